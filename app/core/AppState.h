@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Json.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// The remembered login: the e-mail, the flag and the password from the protected store.
+struct SavedCredentialsRecord {
+    std::optional<QString> email;
+    std::optional<QString> password;
+    bool rememberMe = false;
+};
+
+// Process-wide state of the workstation, for the whole run. Static members only.
+class AppState {
+public:
+    AppState() = delete;
+
+    static const QString defaultApiUrl;
+    static const QString defaultSiteRoot;
+
+    static QString apiUrl;
+    static std::optional<QString> authToken;
+    static Json currentUser;             // null when nobody is logged in
+    static QPointer<QWidget> navigatorKey; // the root view; dialogs without a screen open over it
+
+    static void loadSavedConfig();
+    static void saveApiUrl(const QString& url);
+
+    static std::optional<SavedCredentialsRecord> loadSavedCredentials();
+    static void saveCredentials(const QString& email, const QString& password, bool remember);
+
+    static double safeDouble(const Json& value, double fallback = 0.0);
+    static QString safeString(const Json& value, const QString& fallback = QString());
+    // The object itself (shared, not copied), or an empty object for anything else.
+    static const Json& safeMap(const Json& value);
+
+    static bool hasPermission(const QString& key);
+    static bool isReadOnlyOwner();
+    static QString serverBaseUrl();
+
+    // Modal, right-to-left error dialog over the navigator (nothing when there is none). It opens
+    // and returns at once; callers do not wait for it.
+    static void showGlobalErrorDialog(const QString& message, const QString& title);
+
+    // "server_config.txt" / "auth_credentials.json" beside the executable.
+    static QString configFilePath(const QString& name);
+
+    static void resetForTests();
+};

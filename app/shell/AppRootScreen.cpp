@@ -1,0 +1,47 @@
+#include "AppRootScreen.h"
+
+#include "LoginScreen.h"
+#include "MainDashboardScreen.h"
+#include "core/AppState.h"
+#include "core/ScreenFactory.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+AppRootScreen::AppRootScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("appRootScreen"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    refreshView();
+}
+
+void AppRootScreen::_onLoginSuccess() {
+    m_isLoggedIn = true;
+    refreshView();
+}
+
+void AppRootScreen::_onLogout() {
+    AppState::authToken.reset();
+    AppState::currentUser = Json();
+    m_isLoggedIn = false;
+    refreshView();
+}
+
+void AppRootScreen::refreshView() {
+    if (m_current) {
+        m_layout->removeWidget(m_current);
+        // The old screen may be the caller (its button's handler is still running): delete later.
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    if (m_isLoggedIn) {
+        m_current = ScreenFactory::build(
+            [this](QWidget* parent) { return new MainDashboardScreen([this] { _onLogout(); }, parent); }, this);
+    } else {
+        m_current =
+            ScreenFactory::build([this](QWidget* parent) { return new LoginScreen([this] { _onLoginSuccess(); }, parent); },
+                                 this);
+    }
+    m_layout->addWidget(m_current);
+    m_current->show();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QTcpSocket;
+
+// One request exactly as it arrived: the header lines keep their order and spelling.
+struct HttpRequest {
+    QByteArray method;
+    QByteArray target; // path and query as sent
+    QByteArray path;   // target without the query
+    QByteArray query;  // after '?', undecoded
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const; // first match, case-insensitive
+    bool hasHeader(const QByteArray& name) const;
+    QList<QByteArray> headerNames() const;
+    QString queryValue(const QString& key) const; // percent-decoded
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray contentType = "application/json"; // empty: no Content-Type header
+    QByteArray body;
+    int delayMs = 0;   // answer after this long
+    bool hang = false; // never answer (the client must time out)
+
+    static HttpResponse json(int status, const QByteArray& body);
+};
+
+// A small HTTP/1.1 server on the UI loop: every connection carries one request and is closed after
+// the answer, which is what the workstation's client expects.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    explicit HttpServer(Handler handler, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // Listens on the loopback address; port 0 picks a free one. Returns false when the port is taken.
+    bool listen(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
+    quint16 port() const;
+    QString errorString() const;
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const HttpResponse& response);
+
+    Handler m_handler;
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};

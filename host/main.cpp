@@ -1,0 +1,5 @@
+#include "RunnerMain.h"
+
+int main(int argc, char** argv) {
+    return RunnerMain(argc, argv);
+}

@@ -1,0 +1,58 @@
+#include "core/TextForm.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextForm, NumbersAndValues) {
+    struct Case {
+        Json value;
+        const char* text;
+    } cases[] = {
+        {Json(), "null"},
+        {Json(true), "true"},
+        {Json(5), "5"},
+        {Json(-12), "-12"},
+        {Json(5.0), "5.0"},
+        {Json(150.0), "150.0"},
+        {Json(0.1), "0.1"},
+        {Json(1e-7), "1e-7"},
+        {Json(1e-6), "0.000001"},
+        {Json(1.5e21), "1.5e+21"},
+        {Json(1e20), "100000000000000000000.0"},
+        {Json(-2.5), "-2.5"},
+        {Json("نص"), "نص"},
+        {Json::parse(R"([1, 2.0, "a", null])"), "[1, 2.0, a, null]"},
+        {Json::parse(R"({"a": 1, "b": {"c": [true]}})"), "{a: 1, b: {c: [true]}}"},
+        {Json::parse("12.0"), "12.0"},
+        {Json::parse("1e2"), "100.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextForm::of(c.value), c.text) << c.value.dump();
+}
+
+TEST(TextForm, TrimIncludesByteOrderMark) {
+    EXPECT_EQ(TextForm::trim(QString::fromUtf8("\xEF\xBB\xBF  https://x/api \n")), "https://x/api");
+    EXPECT_EQ(TextForm::trim(QStringLiteral("\u00A0\u2003a b\u3000")), "a b");
+    EXPECT_EQ(TextForm::trim(QStringLiteral("   ")), "");
+}
+
+TEST(TextForm, ParseDecimal) {
+    EXPECT_EQ(TextForm::parseDecimal(std::string("12")), 12.0);
+    EXPECT_EQ(TextForm::parseDecimal(std::string("-1.5e3")), -1500.0);
+    EXPECT_EQ(TextForm::parseDecimal(std::string(".5")), 0.5);
+    EXPECT_EQ(TextForm::parseDecimal(std::string("+3")), 3.0);
+    EXPECT_TRUE(std::isinf(*TextForm::parseDecimal(std::string("Infinity"))));
+    EXPECT_TRUE(std::isnan(*TextForm::parseDecimal(std::string("NaN"))));
+    for (const char* bad : {"", "12 USD", "1,250", "abc", "0x10", "1e", "--1", " 1"})
+        EXPECT_FALSE(TextForm::parseDecimal(std::string(bad)).has_value()) << bad;
+}
+
+TEST(TextForm, CompactBodyKeepsOrderAndNumberForms) {
+    Json body = Json::object();
+    body["room_id"] = 3;
+    body["total"] = 150.0;
+    body["notes"] = "ملاحظة \"مهمة\"\n";
+    body["flag"] = false;
+    body["none"] = nullptr;
+    EXPECT_EQ(TextForm::compactJson(body),
+              "{\"room_id\":3,\"total\":150.0,\"notes\":\"ملاحظة \\\"مهمة\\\"\\n\",\"flag\":false,\"none\":null}");
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "HttpServer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <deque>
+#include <map>
+#include <vector>
+
+// The scripted back-end of request-level tests: an HTTP server on 127.0.0.1 (ephemeral port) that
+// records every request exactly as it arrived and answers from the test's script.
+class ScriptedBackend {
+public:
+    ScriptedBackend();
+
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString apiUrl() const;  // baseUrl() + "/api"
+    // Points AppState::apiUrl at this server.
+    void install() const;
+
+    // Answers every request with this method and path (query ignored; path after "/api").
+    void on(const QByteArray& method, const QByteArray& path, HttpResponse response);
+    void onJson(const QByteArray& method, const QByteArray& path, int status, const QByteArray& body);
+    // One-shot answers, used in order before the standing answer of the same route.
+    void once(const QByteArray& method, const QByteArray& path, HttpResponse response);
+
+    const std::vector<HttpRequest>& requests() const { return m_requests; }
+    std::vector<HttpRequest> requestsTo(const QByteArray& method, const QByteArray& path) const;
+    int count(const QByteArray& method, const QByteArray& path) const;
+    const HttpRequest& last() const { return m_requests.back(); }
+    void clearRequests() { m_requests.clear(); }
+
+    // Waits (spinning the event loop) until n requests have arrived; false on time-out.
+    bool waitForRequests(size_t n, int timeoutMs = 5000) const;
+
+    quint16 port() const { return m_server.port(); }
+
+private:
+    HttpResponse answer(const HttpRequest& request);
+    static QByteArray key(const QByteArray& method, const QByteArray& path);
+
+    std::vector<HttpRequest> m_requests;
+    std::map<QByteArray, HttpResponse> m_standing;
+    std::map<QByteArray, std::deque<HttpResponse>> m_once;
+    HttpServer m_server;
+};
