@@ -1,13 +1,13 @@
 #include "AppModule.h"
 
-#include "core/AppHooks.h"
-#include "core/ScreenFactory.h"
+#include "finance/FinanceModule.h"
+#include "reception/ReceptionModule.h"
 
 namespace AppModule {
 
 void registerScreens() {
-    // Each subsystem adds its screens here as they land, e.g.
-    // ScreenFactory::registerScreen("room_rack", [](QWidget* p) { return new RoomRackTab(p); });
+    ReceptionModule::registerScreens();
+    FinanceModule::registerScreens();
 }
 
 } // namespace AppModule

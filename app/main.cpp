@@ -1,6 +1,7 @@
 // The application module's entry: the host creates the QApplication and the main window and calls
 // tarvelo_app_start with the view to fill.
 #include "core/AppState.h"
+#include "core/AppTheme.h"
 #include "core/Guard.h"
 #include "shell/TarveloApp.h"
 
@@ -20,7 +21,7 @@ TARVELO_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const*
         Guard::installHooks();
         AppModule::registerScreens();
         AppState::loadSavedConfig();
-        TarveloApp::applyProcessTheme();
+        AppTheme::applyProcessTheme();
         auto* layout = view->layout() ? view->layout() : new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new TarveloApp(view));

@@ -14,8 +14,6 @@ public:
 
     // The application title handed to the toolkit; the window's caption stays the host's "tarvelo".
     static QString applicationTitle();
-    // One-time process set-up: English (United States) as the only declared locale, the fonts.
-    static void applyProcessTheme();
 
     AppRootScreen* rootScreen() const { return m_root; }
 

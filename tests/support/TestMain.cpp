@@ -1,7 +1,7 @@
 // The main of every test executable: a guarded QApplication on the offscreen platform.
 #include "core/AppLocale.h"
 #include "core/Guard.h"
-#include "shell/TarveloApp.h"
+#include "core/AppTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication app(argc, argv);
-    TarveloApp::applyProcessTheme();
+    AppTheme::applyProcessTheme();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,8 @@
+#include "FinanceModule.h"
+
+#include "core/AppHooks.h"
+#include "core/ScreenFactory.h"
+
+namespace FinanceModule {
+void registerScreens() {}
+} // namespace FinanceModule
