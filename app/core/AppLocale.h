@@ -3,9 +3,19 @@
 #include <QObject>
 #include <QString>
 
-// The display language: "ar" at every start, "en" after a switch; never stored.
-class AppLocale : public QObject {
+// Carries the change signal. AppLocale derives from it without Q_OBJECT so that its own
+// tr(ar, en) hides QObject's translation function: AppLocale::tr("…", "…") always picks a text.
+class AppLocaleSignals : public QObject {
     Q_OBJECT
+signals:
+    void changed();
+
+protected:
+    AppLocaleSignals() = default;
+};
+
+// The display language: "ar" at every start, "en" after a switch; never stored.
+class AppLocale : public AppLocaleSignals {
 public:
     static QString current();
     static bool isArabic();
@@ -17,9 +27,6 @@ public:
     static AppLocale* notifier();
 
     static void resetForTests();
-
-signals:
-    void changed();
 
 private:
     AppLocale() = default;
