@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+// Captures what the process writes to standard output while it lives (the global hooks' lines).
+class CaptureStdout {
+public:
+    CaptureStdout();
+    ~CaptureStdout();
+    QByteArray text(); // everything written so far
+
+private:
+    int m_saved = -1;
+    int m_read = -1;
+    QByteArray m_text;
+};
