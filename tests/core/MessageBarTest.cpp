@@ -1,0 +1,70 @@
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class MessageBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(800, 600);
+        window.show();
+        AppState::navigatorKey = &window;
+        MessageBar::resetForTests();
+    }
+    void TearDown() override {
+        MessageBar::resetForTests();
+        AppState::navigatorKey = nullptr;
+    }
+    QWidget window;
+};
+
+MessageBarOptions lasting(int ms) {
+    MessageBarOptions o;
+    o.durationMs = ms;
+    return o;
+}
+} // namespace
+
+TEST_F(MessageBarTest, BarsQueueAndExpire) {
+    QWidget screen(&window);
+    MessageBar::show(&screen, "first", lasting(80));
+    MessageBar::show(&screen, "second", lasting(80));
+    EXPECT_EQ(MessageBar::visibleText(), "first");
+    EXPECT_EQ(MessageBar::queuedCount(), 1);
+    QTRY_COMPARE(MessageBar::visibleText(), QString("second"));
+    QTRY_COMPARE(MessageBar::visibleText(), QString());
+    EXPECT_EQ(MessageBar::shownTexts(), (QStringList{"first", "second"}));
+}
+
+TEST_F(MessageBarTest, ActionBarStaysAndHoldsLaterBarsUntilUsed) {
+    QWidget screen(&window);
+    int opened = 0;
+    MessageBarOptions withAction;
+    withAction.durationMs = 50; // ignored: a bar with an action stays
+    withAction.actionText = QStringLiteral("عرض");
+    withAction.action = [&] { ++opened; };
+    MessageBar::show(&screen, "new notification", withAction);
+    MessageBar::show(&screen, "later", lasting(50));
+    QTest::qWait(200);
+    EXPECT_EQ(MessageBar::visibleText(), "new notification");
+    MessageBar::triggerVisibleAction();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(MessageBar::visibleText(), "later");
+    QTRY_COMPARE(MessageBar::visibleText(), QString());
+}
+
+TEST_F(MessageBarTest, ClosedScreenShowsNothingAndDialogBarsLandOnTheMainWindow) {
+    QPointer<QWidget> closed;
+    MessageBar::show(closed, "ghost");
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+
+    auto* dialog = new QWidget(&window, Qt::Dialog);
+    dialog->show();
+    MessageBar::show(dialog, "saved", lasting(2000));
+    delete dialog; // the dialog closes right after asking
+    EXPECT_EQ(MessageBar::visibleText(), "saved");
+    EXPECT_NE(window.findChild<QWidget*>("messageBar"), nullptr);
+}
