@@ -146,7 +146,11 @@ QWidget* hostWindow(QWidget* from) {
 BarHost* hostFor(QWidget* window, bool create) {
     if (!window)
         return nullptr;
-    auto* host = window->findChild<BarHost*>(QString(), Qt::FindDirectChildrenOnly);
+    // BarHost has no meta-object of its own, so findChild/qobject_cast would match any child.
+    BarHost* host = nullptr;
+    for (QObject* child : window->children())
+        if ((host = dynamic_cast<BarHost*>(child)))
+            break;
     if (!host && create)
         host = new BarHost(window);
     return host;
