@@ -1,11 +1,756 @@
 #include "MainDashboardScreen.h"
 
+#include "OverviewTab.h"
+#include "SettingsAndLanguageDialog.h"
+#include "core/Api.h"
+#include "core/AppHooks.h"
+#include "core/AppLocale.h"
+#include "core/AppState.h"
+#include "core/Guard.h"
+#include "core/MessageBar.h"
+#include "core/ScreenFactory.h"
+#include "core/TextForm.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr int kDefaultPollMs = 15000;
+int s_pollIntervalMs = kDefaultPollMs;
+
+// A user key for display: empty when missing or none, texts as they are, anything else in its
+// text form.
+QString userText(const char* key) {
+    const Json& v = jsonAt(AppState::currentUser, key);
+    if (v.is_null())
+        return {};
+    return v.is_string() ? qs(v.get<std::string>()) : TextForm::qOf(v);
+}
+
+// The first character of the name (a whole code point), "U" without a name.
+QString initialOf(const QString& name) {
+    if (name.isEmpty())
+        return QStringLiteral("U");
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+// "unread_count" as an integer, the fraction dropped; anything but a number counts as 0.
+int unreadCountOf(const Json& reply) {
+    const Json& v = jsonAt(reply, "unread_count");
+    double n = 0;
+    if (v.is_number_integer() || v.is_number_unsigned() || v.is_number_float())
+        n = std::trunc(v.get<double>());
+    if (!std::isfinite(n))
+        return 0;
+    return int(std::clamp(n, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+// A text of the first notification: missing or none is empty; another kind fails the poll.
+std::optional<QString> optionalText(const Json& item, const char* key) {
+    const Json& v = jsonAt(item, key);
+    if (v.is_null())
+        return QString();
+    if (!v.is_string())
+        return std::nullopt;
+    return qs(v.get<std::string>());
+}
+
+// Button texts take "&" as a mnemonic marker; the titles carry a literal one.
+QString buttonText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+struct CategoryButton {
+    QPushButton* button = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* title = nullptr;
+    QLabel* badge = nullptr;
+};
+
+const QString kCategoryStyle = QStringLiteral("QPushButton{background:transparent;border:none;border-radius:10px;}"
+                                              "QPushButton:hover{background:#1E293B;}");
+const QString kCategorySelectedStyle =
+    QStringLiteral("QPushButton{background:#1D4ED8;border:none;border-radius:10px;}");
+
+// A name from the user record may be Latin text: keep it at the start side of the reading
+// direction instead of the side its own script would pick.
+void alignToStart(QLabel* label) {
+    const Qt::Alignment side = label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+} // namespace
+
+class MainDashboardScreenState {
+public:
+    QString currentTab = QStringLiteral("dashboard");
+    std::map<QString, QString> selectedSubTabs = {
+        {QStringLiteral("reception"), QStringLiteral("room_rack")},
+        {QStringLiteral("finance"), QStringLiteral("invoices")},
+        {QStringLiteral("operations"), QStringLiteral("cleaning")},
+        {QStringLiteral("settings"), QStringLiteral("deletion_logs")},
+    };
+    bool isLoading = true;
+    Json dashboardData; // null until a load succeeds with data
+    int unreadCount = 0;
+    QTimer* notificationsTimer = nullptr;
+
+    bool started = false;
+    bool closed = false; // logged out: nothing more is sent or applied
+    LoadSequence dashboardLoads;
+    LoadSequence notificationLoads;
+
+    // The content screen and the selection it was built for.
+    QPointer<QWidget> content;
+    QString contentKey;
+    QPointer<OverviewTab> overview;
+
+    // Sidebar.
+    QFrame* sidebar = nullptr;
+    QLabel* hotelName = nullptr;
+    QLabel* subtitle = nullptr;
+    std::map<QString, CategoryButton> categoryButtons;
+    QLabel* avatar = nullptr;
+    QLabel* userName = nullptr;
+    QLabel* userRole = nullptr;
+    QToolButton* logoutButton = nullptr;
+
+    // Top bar and strip.
+    QFrame* topBar = nullptr;
+    QLabel* topIcon = nullptr;
+    QLabel* topTitle = nullptr;
+    QLabel* ownerBadge = nullptr;
+    QPushButton* scannerButton = nullptr;
+    QPushButton* supportChip = nullptr;
+    QPushButton* notificationsChip = nullptr;
+    QToolButton* refreshButton = nullptr;
+    QToolButton* settingsButton = nullptr;
+    QScrollArea* strip = nullptr;
+    std::map<QString, QPushButton*> subTabButtons;
+
+    // Content area.
+    QWidget* contentArea = nullptr;
+    QVBoxLayout* contentLayout = nullptr;
+    QWidget* busy = nullptr;
+};
 
 MainDashboardScreen::MainDashboardScreen(std::function<void()> onLogout, QWidget* parent)
-    : QWidget(parent), m_onLogout(std::move(onLogout)) {
+    : QWidget(parent), m_onLogout(std::move(onLogout)), d(std::make_unique<MainDashboardScreenState>()) {
     setObjectName(QStringLiteral("mainDashboardScreen"));
-    auto* col = new QVBoxLayout(this);
-    col->addWidget(new QLabel(QStringLiteral("لوحة المؤشرات"), this));
+
+    // In a right-to-left home screen the first item stands at the right: the sidebar is on the
+    // start side in both languages.
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    _buildSidebar();
+    root->addWidget(d->sidebar);
+
+    auto* main = new QWidget(this);
+    main->setObjectName(QStringLiteral("shellMain"));
+    auto* col = new QVBoxLayout(main);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    root->addWidget(main, 1);
+    _buildTopBar();
+    col->addWidget(d->topBar);
+    col->addWidget(d->strip);
+
+    d->contentArea = new QWidget(main);
+    d->contentArea->setObjectName(QStringLiteral("contentArea"));
+    d->contentArea->setAttribute(Qt::WA_StyledBackground);
+    d->contentArea->setStyleSheet(QStringLiteral("#contentArea{background:#F1F5F9;}"));
+    d->contentLayout = new QVBoxLayout(d->contentArea);
+    d->contentLayout->setContentsMargins(0, 0, 0, 0);
+    d->busy = new QWidget(d->contentArea);
+    d->busy->setObjectName(QStringLiteral("contentBusy"));
+    auto* busyLayout = new QVBoxLayout(d->busy);
+    auto* spinner = new QProgressBar(d->busy);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 6);
+    busyLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    d->contentLayout->addWidget(d->busy);
+    col->addWidget(d->contentArea, 1);
+
+    d->notificationsTimer = new QTimer(this);
+    connect(d->notificationsTimer, &QTimer::timeout, this,
+            [this] { Guard::run([this] { _fetchNotifications(true); }); });
+
+    connect(AppLocale::notifier(), &AppLocale::changed, this, [this] { refreshView(); });
+    refreshView();
+}
+
+MainDashboardScreen::~MainDashboardScreen() = default;
+
+void MainDashboardScreen::setPollIntervalForTests(int ms) {
+    s_pollIntervalMs = ms > 0 ? ms : kDefaultPollMs;
+}
+
+QString MainDashboardScreen::currentTab() const {
+    return d->currentTab;
+}
+
+QString MainDashboardScreen::selectedSubTab(const QString& categoryId) const {
+    auto it = d->selectedSubTabs.find(categoryId);
+    return it == d->selectedSubTabs.end() ? QString() : it->second;
+}
+
+int MainDashboardScreen::unreadCount() const {
+    return d->unreadCount;
+}
+
+bool MainDashboardScreen::isLoading() const {
+    return d->isLoading;
+}
+
+const Json& MainDashboardScreen::dashboardData() const {
+    return d->dashboardData;
+}
+
+QWidget* MainDashboardScreen::currentContent() const {
+    return d->content;
+}
+
+bool MainDashboardScreen::isPolling() const {
+    return d->notificationsTimer->isActive();
+}
+
+void MainDashboardScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (d->started || d->closed)
+        return;
+    d->started = true;
+    _fetchDashboard();
+    _fetchNotifications(false);
+    d->notificationsTimer->start(s_pollIntervalMs);
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+void MainDashboardScreen::_buildSidebar() {
+    auto* sidebar = d->sidebar = new QFrame(this);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(270);
+    sidebar->setStyleSheet(QStringLiteral("#sidebar{background:#0F172A;}"));
+    auto* col = new QVBoxLayout(sidebar);
+    col->setContentsMargins(14, 18, 14, 14);
+    col->setSpacing(6);
+
+    auto* header = new QHBoxLayout;
+    auto* logo = new QLabel(QStringLiteral("🏨"), sidebar);
+    logo->setStyleSheet(QStringLiteral("font-size:28px;"));
+    header->addWidget(logo);
+    auto* names = new QVBoxLayout;
+    d->hotelName = new QLabel(sidebar);
+    d->hotelName->setObjectName(QStringLiteral("sidebarHotelName"));
+    d->hotelName->setStyleSheet(QStringLiteral("color:white;font-size:16px;font-weight:bold;"));
+    d->subtitle = new QLabel(sidebar);
+    d->subtitle->setObjectName(QStringLiteral("sidebarSubtitle"));
+    d->subtitle->setWordWrap(true);
+    names->addWidget(d->hotelName);
+    names->addWidget(d->subtitle);
+    header->addLayout(names, 1);
+    col->addLayout(header);
+    col->addSpacing(18);
+
+    for (const auto& category : DesktopNav::allCategories()) {
+        CategoryButton cb;
+        cb.button = new QPushButton(sidebar);
+        cb.button->setObjectName(QStringLiteral("category_") + category.id);
+        cb.button->setMinimumHeight(44);
+        cb.button->setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(cb.button);
+        row->setContentsMargins(12, 0, 12, 0);
+        cb.icon = new QLabel(category.icon, cb.button);
+        cb.icon->setStyleSheet(QStringLiteral("font-size:17px;background:transparent;"));
+        cb.title = new QLabel(cb.button);
+        cb.title->setObjectName(QStringLiteral("categoryTitle_") + category.id);
+        cb.badge = new QLabel(cb.button);
+        cb.badge->setObjectName(QStringLiteral("categoryBadge_") + category.id);
+        cb.badge->setAlignment(Qt::AlignCenter);
+        cb.badge->setMinimumWidth(22);
+        cb.badge->setFixedHeight(18);
+        cb.badge->setStyleSheet(
+            QStringLiteral("background:#334155;color:#E2E8F0;border-radius:9px;padding:1px 6px;font-size:11px;"));
+        row->addWidget(cb.icon);
+        row->addWidget(cb.title, 1);
+        row->addWidget(cb.badge, 0, Qt::AlignVCenter);
+        const QString id = category.id;
+        connect(cb.button, &QPushButton::clicked, this, [this, id] {
+            d->currentTab = id;
+            refreshView();
+        });
+        col->addWidget(cb.button);
+        d->categoryButtons[id] = cb;
+    }
+    col->addStretch(1);
+
+    auto* footer = new QFrame(sidebar);
+    footer->setObjectName(QStringLiteral("sidebarFooter"));
+    footer->setStyleSheet(QStringLiteral("#sidebarFooter{background:#1E293B;border-radius:12px;}"));
+    auto* foot = new QHBoxLayout(footer);
+    foot->setContentsMargins(10, 10, 10, 10);
+    d->avatar = new QLabel(footer);
+    d->avatar->setObjectName(QStringLiteral("sidebarAvatar"));
+    d->avatar->setFixedSize(38, 38);
+    d->avatar->setAlignment(Qt::AlignCenter);
+    d->avatar->setStyleSheet(
+        QStringLiteral("background:#1D4ED8;color:white;border-radius:19px;font-weight:bold;font-size:16px;"));
+    foot->addWidget(d->avatar);
+    auto* who = new QVBoxLayout;
+    d->userName = new QLabel(footer);
+    d->userName->setObjectName(QStringLiteral("sidebarUserName"));
+    d->userName->setStyleSheet(QStringLiteral("color:white;font-weight:bold;"));
+    d->userRole = new QLabel(footer);
+    d->userRole->setObjectName(QStringLiteral("sidebarUserRole"));
+    d->userRole->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:11px;"));
+    who->addWidget(d->userName);
+    who->addWidget(d->userRole);
+    foot->addLayout(who, 1);
+    d->logoutButton = new QToolButton(footer);
+    d->logoutButton->setObjectName(QStringLiteral("logoutButton"));
+    d->logoutButton->setText(QStringLiteral("⏻"));
+    d->logoutButton->setStyleSheet(
+        QStringLiteral("QToolButton{color:#F87171;background:transparent;border:none;font-size:20px;}"
+                       "QToolButton:hover{color:#EF4444;}"));
+    d->logoutButton->setCursor(Qt::PointingHandCursor);
+    connect(d->logoutButton, &QToolButton::clicked, this, [this] { _logout(); });
+    foot->addWidget(d->logoutButton);
+    col->addWidget(footer);
+}
+
+void MainDashboardScreen::_buildTopBar() {
+    auto* topBar = d->topBar = new QFrame(this);
+    topBar->setObjectName(QStringLiteral("topBar"));
+    topBar->setFixedHeight(64);
+    topBar->setStyleSheet(QStringLiteral("#topBar{background:white;border-bottom:1px solid #E2E8F0;}"));
+    auto* row = new QHBoxLayout(topBar);
+    row->setContentsMargins(20, 0, 16, 0);
+    row->setSpacing(10);
+
+    d->topIcon = new QLabel(topBar);
+    d->topIcon->setObjectName(QStringLiteral("topBarIcon"));
+    d->topIcon->setStyleSheet(QStringLiteral("font-size:20px;"));
+    d->topTitle = new QLabel(topBar);
+    d->topTitle->setObjectName(QStringLiteral("topBarTitle"));
+    d->topTitle->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;color:#0F172A;"));
+    d->ownerBadge = new QLabel(topBar);
+    d->ownerBadge->setObjectName(QStringLiteral("ownerBadge"));
+    d->ownerBadge->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #FCD34D;"
+                                                "border-radius:10px;padding:3px 10px;font-weight:bold;"));
+    row->addWidget(d->topIcon);
+    row->addWidget(d->topTitle);
+    row->addWidget(d->ownerBadge, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    d->scannerButton = new QPushButton(topBar);
+    d->scannerButton->setObjectName(QStringLiteral("scannerButton"));
+    d->scannerButton->setCursor(Qt::PointingHandCursor);
+    d->scannerButton->setStyleSheet(QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;"
+                                                   "border-radius:8px;padding:8px 14px;font-weight:bold;}"
+                                                   "QPushButton:hover{background:#1E40AF;}"));
+    connect(d->scannerButton, &QPushButton::clicked, this, [this] { _openScannerLookupDialog(); });
+    row->addWidget(d->scannerButton);
+
+    d->supportChip = new QPushButton(topBar);
+    d->supportChip->setObjectName(QStringLiteral("supportChip"));
+    d->supportChip->setCursor(Qt::PointingHandCursor);
+    d->supportChip->setStyleSheet(QStringLiteral("QPushButton{background:#F8FAFC;color:#334155;"
+                                                 "border:1px solid #CBD5E1;border-radius:16px;padding:6px 12px;}"));
+    connect(d->supportChip, &QPushButton::clicked, this, [this] { _openSupportCenter(); });
+    row->addWidget(d->supportChip);
+
+    d->notificationsChip = new QPushButton(topBar);
+    d->notificationsChip->setObjectName(QStringLiteral("notificationsChip"));
+    d->notificationsChip->setCursor(Qt::PointingHandCursor);
+    connect(d->notificationsChip, &QPushButton::clicked, this, [this] { _openNotificationsCenter(); });
+    row->addWidget(d->notificationsChip);
+
+    auto iconButton = [&](const QString& name, const QString& glyph) {
+        auto* b = new QToolButton(topBar);
+        b->setObjectName(name);
+        b->setText(glyph);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QToolButton{font-size:18px;color:#475569;padding:4px;}"));
+        row->addWidget(b);
+        return b;
+    };
+    d->refreshButton = iconButton(QStringLiteral("refreshButton"), QStringLiteral("🔄"));
+    connect(d->refreshButton, &QToolButton::clicked, this, [this] { _fetchDashboard(); });
+    d->settingsButton = iconButton(QStringLiteral("settingsButton"), QStringLiteral("⚙️"));
+    connect(d->settingsButton, &QToolButton::clicked, this, [this] { _openSettingsModal(); });
+
+    d->strip = new QScrollArea(this);
+    d->strip->setObjectName(QStringLiteral("subTabStrip"));
+    d->strip->setFixedHeight(52);
+    d->strip->setWidgetResizable(true);
+    d->strip->setFrameShape(QFrame::NoFrame);
+    d->strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d->strip->setStyleSheet(QStringLiteral("QScrollArea{background:white;border-bottom:1px solid #E2E8F0;}"));
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("subTabChips"));
+    chips->setStyleSheet(QStringLiteral("#subTabChips{background:white;}"));
+    auto* chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(16, 8, 16, 8);
+    chipRow->setSpacing(8);
+    for (const auto& category : DesktopNav::allCategories()) {
+        for (const auto& sub : category.subTabs) {
+            auto* chip = new QPushButton(chips);
+            chip->setObjectName(QStringLiteral("subtab_") + sub.id);
+            chip->setCursor(Qt::PointingHandCursor);
+            const QString id = sub.id;
+            connect(chip, &QPushButton::clicked, this, [this, id] {
+                d->selectedSubTabs[d->currentTab] = id;
+                refreshView();
+            });
+            chipRow->addWidget(chip);
+            d->subTabButtons[id] = chip;
+        }
+    }
+    chipRow->addStretch(1);
+    d->strip->setWidget(chips);
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void MainDashboardScreen::refreshView() {
+    if (d->closed)
+        return;
+    const std::vector<DesktopNavCategory> shown = DesktopNav::visibleCategories();
+    auto find = [&](const QString& id) -> const DesktopNavCategory* {
+        for (const auto& c : shown)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    };
+    const DesktopNavCategory* selected = find(d->currentTab);
+    if (!selected) {
+        // A section the user may not see falls back to the first one shown (the dashboard).
+        d->currentTab = shown.front().id;
+        selected = &shown.front();
+    }
+    QString subTabId;
+    if (selected->hasSubTabs()) {
+        subTabId = selectedSubTab(selected->id);
+        if (!selected->subTab(subTabId)) {
+            subTabId = selected->subTabs.front().id;
+            d->selectedSubTabs[selected->id] = subTabId;
+        }
+    }
+
+    _refreshSidebar(shown);
+    _refreshTopBar(*selected);
+    _refreshStrip(*selected, subTabId);
+    _refreshContent(selected->id, subTabId);
+}
+
+void MainDashboardScreen::_refreshSidebar(const std::vector<DesktopNavCategory>& shown) {
+    const bool owner = AppState::isReadOnlyOwner();
+    const Json& hotel = jsonAt(AppState::currentUser, "hotel_name");
+    d->hotelName->setText(hotel.is_null() ? AppLocale::tr(QStringLiteral("نظام الفندق"), QStringLiteral("Hotel System"))
+                                          : userText("hotel_name"));
+    alignToStart(d->hotelName);
+    if (owner) {
+        d->subtitle->setText(
+            AppLocale::tr(QStringLiteral("👑 مالك الفندق (معاينة فقط)"), QStringLiteral("👑 Hotel Owner (View Only)")));
+        d->subtitle->setStyleSheet(QStringLiteral("color:#F59E0B;font-weight:bold;font-size:12px;"));
+    } else {
+        d->subtitle->setText(
+            AppLocale::tr(QStringLiteral("محطة العمل والتشغيل"), QStringLiteral("Workstation & Operations")));
+        d->subtitle->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:12px;"));
+    }
+
+    for (auto& [id, cb] : d->categoryButtons) {
+        const DesktopNavCategory* category = nullptr;
+        for (const auto& c : shown)
+            if (c.id == id)
+                category = &c;
+        cb.button->setVisible(category != nullptr);
+        if (!category)
+            continue;
+        const bool isSelected = id == d->currentTab;
+        cb.title->setText(category->title());
+        cb.button->setAccessibleName(category->title());
+        cb.title->setStyleSheet(isSelected ? QStringLiteral("color:white;font-weight:bold;background:transparent;")
+                                           : QStringLiteral("color:#CBD5E1;background:transparent;"));
+        cb.badge->setVisible(category->hasSubTabs());
+        cb.badge->setText(QString::number(category->subTabs.size()));
+        cb.button->setStyleSheet(isSelected ? kCategorySelectedStyle : kCategoryStyle);
+        cb.button->setProperty("selected", isSelected);
+    }
+
+    const QString name = userText("name");
+    d->avatar->setText(initialOf(name));
+    d->userName->setText(name);
+    alignToStart(d->userName);
+    d->userRole->setText(AppLocale::tr(QStringLiteral("الدور: "), QStringLiteral("Role: ")) + userText("role"));
+    const QString logoutText = AppLocale::tr(QStringLiteral("تسجيل الخروج"), QStringLiteral("Logout"));
+    d->logoutButton->setToolTip(logoutText);
+    d->logoutButton->setAccessibleName(logoutText);
+}
+
+void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
+    d->topIcon->setText(selected.icon);
+    d->topTitle->setText(selected.title());
+    d->ownerBadge->setVisible(AppState::isReadOnlyOwner());
+    d->ownerBadge->setText(
+        AppLocale::tr(QStringLiteral("👁️ وضع مالك الفندق: مخصص للاطلاع فقط"),
+                      QStringLiteral("👁️ Hotel Owner Mode: View Only")));
+
+    const QString scanText = AppLocale::tr(QStringLiteral("سكنر وبحث سريع"), QStringLiteral("Quick Search & Scanner"));
+    d->scannerButton->setText(QStringLiteral("▣ ") + buttonText(scanText));
+    d->scannerButton->setAccessibleName(scanText);
+    // Arabic in both languages.
+    d->supportChip->setText(QStringLiteral("الدعم الفني 🎧"));
+    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني 🎧"));
+
+    QString chipText;
+    if (d->unreadCount < 1) {
+        chipText = AppLocale::tr(QStringLiteral("مركز الإشعارات"), QStringLiteral("Notifications Center"));
+        d->notificationsChip->setText(QStringLiteral("🔔 ") + chipText);
+        d->notificationsChip->setStyleSheet(
+            QStringLiteral("QPushButton{background:white;color:#475569;border:1px solid #CBD5E1;"
+                           "border-radius:16px;padding:6px 12px;}"));
+    } else {
+        chipText = QString::number(d->unreadCount) + QLatin1Char(' ') +
+                   AppLocale::tr(QStringLiteral("إشعار جديد"), QStringLiteral("New"));
+        d->notificationsChip->setText(QStringLiteral("🔔 ") + chipText);
+        d->notificationsChip->setStyleSheet(
+            QStringLiteral("QPushButton{background:#FEE2E2;color:#DC2626;border:1px solid #FCA5A5;"
+                           "border-radius:16px;padding:6px 12px;font-weight:bold;}"));
+    }
+    d->notificationsChip->setAccessibleName(chipText);
+    d->notificationsChip->setProperty("chipText", chipText);
+
+    const QString refreshText =
+        AppLocale::tr(QStringLiteral("تحديث بيانات الخادم"), QStringLiteral("Refresh Server Data"));
+    d->refreshButton->setToolTip(refreshText);
+    d->refreshButton->setAccessibleName(refreshText);
+    const QString settingsText =
+        AppLocale::tr(QStringLiteral("الإعدادات واللغة"), QStringLiteral("Settings & Language"));
+    d->settingsButton->setToolTip(settingsText);
+    d->settingsButton->setAccessibleName(settingsText);
+}
+
+void MainDashboardScreen::_refreshStrip(const DesktopNavCategory& selected, const QString& subTabId) {
+    d->strip->setVisible(selected.hasSubTabs());
+    for (auto& [id, chip] : d->subTabButtons) {
+        const DesktopNavSubTab* sub = selected.subTab(id);
+        chip->setVisible(sub != nullptr);
+        if (!sub)
+            continue;
+        const bool isSelected = id == subTabId;
+        chip->setText(sub->icon + QLatin1Char(' ') + buttonText(sub->title()));
+        chip->setAccessibleName(sub->title());
+        chip->setProperty("selected", isSelected);
+        chip->setStyleSheet(isSelected ? QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;"
+                                                        "border-radius:16px;padding:6px 14px;font-weight:bold;}")
+                                       : QStringLiteral("QPushButton{background:#F1F5F9;color:#334155;"
+                                                        "border:1px solid #E2E8F0;border-radius:16px;"
+                                                        "padding:6px 14px;}"));
+    }
+}
+
+void MainDashboardScreen::_refreshContent(const QString& categoryId, const QString& subTabId) {
+    auto dropContent = [this] {
+        if (d->content) {
+            d->contentLayout->removeWidget(d->content);
+            // The old screen may be the caller (an overview link): delete it once its handler has run.
+            d->content->hide();
+            d->content->deleteLater();
+        }
+        d->content = nullptr;
+        d->overview = nullptr;
+        d->contentKey.clear();
+    };
+
+    if (d->isLoading && d->dashboardData.is_null()) {
+        dropContent();
+        d->busy->show();
+        return;
+    }
+    d->busy->hide();
+
+    const QString key = categoryId + QLatin1Char('/') + subTabId;
+    if (!d->content || key != d->contentKey) {
+        dropContent();
+        d->content = _buildTabContent(categoryId, subTabId);
+        d->contentKey = key;
+        d->contentLayout->addWidget(d->content);
+        d->content->show();
+    }
+    if (d->overview)
+        d->overview->showData(d->dashboardData);
+}
+
+QWidget* MainDashboardScreen::_buildTabContent(const QString& categoryId, const QString& subTabId) {
+    auto overview = [this] {
+        QWidget* w = ScreenFactory::build([](QWidget* parent) { return new OverviewTab(parent); }, d->contentArea);
+        d->overview = qobject_cast<OverviewTab*>(w);
+        return w;
+    };
+    auto registeredOrEmpty = [this](const QString& key) {
+        if (QWidget* w = ScreenFactory::buildRegistered(key, d->contentArea))
+            return w;
+        // A section whose screen has not been registered shows an empty area.
+        auto* empty = new QWidget(d->contentArea);
+        empty->setObjectName(QStringLiteral("emptyContent_") + key);
+        return empty;
+    };
+
+    if (categoryId == QLatin1String("dashboard"))
+        return overview();
+    if (categoryId == QLatin1String("messenger"))
+        return registeredOrEmpty(QStringLiteral("messenger"));
+    if (DesktopNav::categoryOfSubTab(subTabId).isEmpty())
+        return overview();
+    return registeredOrEmpty(subTabId);
+}
+
+// ---- navigation -----------------------------------------------------------------------------
+
+void MainDashboardScreen::_switchToTarget(const QString& key) {
+    // No permission is tested here: a category the user may not see falls back at the redraw,
+    // while the stored sub-tab stays.
+    const QString category = DesktopNav::categoryOfSubTab(key);
+    if (!category.isEmpty()) {
+        d->currentTab = category;
+        d->selectedSubTabs[category] = key;
+    } else if (key == QLatin1String("messenger")) {
+        d->currentTab = key;
+    } else {
+        d->currentTab = QStringLiteral("dashboard");
+    }
+    refreshView();
+}
+
+void MainDashboardScreen::_navigateToSection(const QString& section, const std::optional<QString>& subTab) {
+    _switchToTarget(subTab ? *subTab : section);
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+void MainDashboardScreen::_fetchDashboard() {
+    if (d->closed)
+        return;
+    d->isLoading = true;
+    refreshView();
+    const int ticket = d->dashboardLoads.next();
+    OverviewTab::fetchDashboard(this, [this, ticket](bool ok, const Json& data) {
+        if (d->closed)
+            return;
+        if (ok && d->dashboardLoads.isLatest(ticket))
+            d->dashboardData = data;
+        // Every load clears the flag when it ends, the superseded ones too.
+        d->isLoading = false;
+        refreshView();
+    });
+}
+
+void MainDashboardScreen::_fetchNotifications(bool silent) {
+    if (d->closed)
+        return;
+    const int ticket = d->notificationLoads.next();
+    Api::send(this, Api::get(QStringLiteral("/staff/notifications")), [this, ticket, silent](const Api::Result& r) {
+        if (!r.succeeded() || d->closed || !d->notificationLoads.isLatest(ticket))
+            return;
+        const int count = unreadCountOf(r.reply);
+        const Json& data = jsonAt(r.reply, "data");
+        if (!data.is_null() && !data.is_array())
+            return;
+        const bool hasItems = data.is_array() && !data.empty();
+        QString title;
+        QString message;
+        if (hasItems) {
+            const Json& first = data.front();
+            if (!first.is_object())
+                return;
+            const auto t = optionalText(first, "title");
+            const auto m = optionalText(first, "message");
+            if (!t || !m)
+                return;
+            title = *t;
+            message = *m;
+        }
+
+        if (silent && count > d->unreadCount && hasItems) {
+            QString text = QStringLiteral("إشعار جديد: ") + title + QStringLiteral(" - ") + message;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const int room = qMax(200, window()->width() - 240);
+            text = QFontMetrics(font()).elidedText(text, Qt::ElideRight, room);
+            MessageBarOptions options;
+            options.background = QColor(0x1D, 0x4E, 0xD8);
+            options.icon = QStringLiteral("🔔");
+            options.actionText = QStringLiteral("عرض");
+            QPointer<MainDashboardScreen> self(this);
+            options.action = [self] {
+                if (self && !self->d->closed)
+                    self->_openNotificationsCenter();
+            };
+            MessageBar::show(this, text, options);
+        }
+        d->unreadCount = count;
+        refreshView();
+    });
+}
+
+// ---- dialogs and logout ---------------------------------------------------------------------
+
+void MainDashboardScreen::_openNotificationsCenter() {
+    // The notifications centre opens here with _navigateToSection as its navigation; whenever it
+    // closes, the count is polled again with _fetchNotifications(true).
+}
+
+void MainDashboardScreen::_openSettingsModal() {
+    auto holder = std::make_shared<QPointer<SettingsAndLanguageDialog>>();
+    auto* dialog = new SettingsAndLanguageDialog(
+        [this, holder] {
+            if (*holder)
+                (*holder)->close();
+            _logout();
+        },
+        this);
+    *holder = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (!d->closed)
+            refreshView();
+    });
+    dialog->open();
+}
+
+void MainDashboardScreen::_openSupportCenter() {
+    // The support centre has no dialog yet: the chip opens nothing.
+}
+
+void MainDashboardScreen::_openScannerLookupDialog() {
+    if (AppHooks::openScannerLookup)
+        AppHooks::openScannerLookup(this);
+}
+
+void MainDashboardScreen::_logout() {
+    if (d->closed)
+        return;
+    // No request goes out after logout: the poll stops and late replies are ignored.
+    d->closed = true;
+    d->notificationsTimer->stop();
+    if (m_onLogout)
+        m_onLogout();
 }

@@ -1,0 +1,108 @@
+#include "ShellFixture.h"
+
+#include "core/MessageBar.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+QString chipText(QWidget* window) {
+    return window->findChild<QAbstractButton*>("notificationsChip")->property("chipText").toString();
+}
+
+} // namespace
+
+// The sequences need every reply applied, so the period leaves each reply time to land before the
+// next poll supersedes it.
+constexpr int kSequencePollMs = 200;
+
+TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
+    MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
+    const std::string longMessage(400, 'Y');
+    m_backend->once("GET", "/staff/notifications",
+                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
+    m_backend->once("GET", "/staff/notifications",
+                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
+    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":3,"data":[]})"));
+    m_backend->once("GET", "/staff/notifications",
+                    HttpResponse::json(200, R"({"unread_count":4.9,"data":[{"title":"طلب","message":"غرفة 12"}]})"));
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
+                          QByteArray::fromStdString(longMessage) + R"("}]})");
+    login(R"({"role":"reception"})");
+    auto* shell = openShell();
+    EXPECT_EQ(chipText(m_window.get()), "مركز الإشعارات");
+
+    // First poll at once, silent: the count without a bar.
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 2; }));
+    EXPECT_EQ(chipText(m_window.get()), "2 إشعار جديد");
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    // An equal count, then a rise with an empty list: still no bar.
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 3; }));
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    // A rise with items: the bar with its action; the count drops the fraction.
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 4; }));
+    ASSERT_EQ(MessageBar::shownTexts().size(), 1);
+    EXPECT_EQ(MessageBar::shownTexts().front(), "إشعار جديد: طلب - غرفة 12");
+    EXPECT_EQ(MessageBar::visibleText(), "إشعار جديد: طلب - غرفة 12");
+    auto* action = m_window->findChild<QAbstractButton*>("messageBarAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "عرض");
+
+    // The next rise queues behind the bar, which stays until used.
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 6; }));
+    ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 7; }, 6000));
+    EXPECT_EQ(MessageBar::visibleText(), "إشعار جديد: طلب - غرفة 12");
+    EXPECT_EQ(MessageBar::queuedCount(), 1);
+    MessageBar::triggerVisibleAction();
+    const QString second = MessageBar::visibleText();
+    EXPECT_TRUE(second.startsWith("إشعار جديد: X - YYY"));
+    // One line, cut with an ellipsis (three dots where the font has no ellipsis character).
+    EXPECT_TRUE(second.endsWith(QChar(0x2026)) || second.endsWith(QStringLiteral("..."))) << second.toStdString();
+    EXPECT_LT(second.size(), 300);
+    EXPECT_EQ(MessageBar::shownTexts().size(), 2); // equal counts after the rise show nothing more
+    EXPECT_EQ(chipText(m_window.get()), "6 إشعار جديد");
+}
+
+TEST_F(ShellFixture, FailedPollsChangeNothingAndShowNothing) {
+    MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
+    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":1,"data":[]})"));
+    for (const char* body :
+         {R"({"unread_count":9,"data":{"items":[]}})", R"({"unread_count":9,"data":[{"title":5,"message":"m"}]})",
+          R"({"unread_count":9,"data":[{"title":"t","message":["m"]}]})", R"({"unread_count":9,"data":[7]})",
+          "not json"})
+        m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, body));
+    m_backend->once("GET", "/staff/notifications", HttpResponse::json(500, R"({"unread_count":9,"data":[]})"));
+    // A count that is not a number counts as 0; a none title counts as empty.
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":"5","data":[{"title":null}]})");
+    login(R"({"role":"reception"})");
+    auto* shell = openShell();
+
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 1; }));
+    bool strayValue = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            strayValue |= shell->unreadCount() != 1 && shell->unreadCount() != 0;
+            return shell->unreadCount() == 0;
+        },
+        6000));
+    EXPECT_FALSE(strayValue);
+    EXPECT_GE(m_backend->count("GET", "/staff/notifications"), 7);
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    EXPECT_EQ(chipText(m_window.get()), "مركز الإشعارات");
+}
+
+TEST_F(ShellFixture, TheNewerPollWinsOverALateOlderReply) {
+    MainDashboardScreen::setPollIntervalForTests(60);
+    HttpResponse late = HttpResponse::json(200, R"({"unread_count":5,"data":[{"title":"t","message":"m"}]})");
+    late.delayMs = 400;
+    m_backend->once("GET", "/staff/notifications", late);
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":1,"data":[{"title":"t","message":"m"}]})");
+    login(R"({"role":"reception"})");
+    auto* shell = openShell();
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 10; }));
+    EXPECT_EQ(shell->unreadCount(), 1);
+    // The rise from 0 to 1 came from a silent poll, so it shows its bar once; the late 5 never lands.
+    EXPECT_EQ(MessageBar::shownTexts(), QStringList{"إشعار جديد: t - m"});
+}

@@ -1,0 +1,155 @@
+#include "ShellFixture.h"
+
+#include "core/AppLocale.h"
+#include "core/AppState.h"
+#include "shell/AppRootScreen.h"
+#include "shell/LoginScreen.h"
+#include "shell/SettingsAndLanguageDialog.h"
+#include "shell/TarveloApp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+namespace {
+
+class SettingsFixture : public ShellFixture {
+protected:
+    // The real root: TarveloApp with its root screen, logged in.
+    MainDashboardScreen* loginThroughRoot() {
+        m_app = new TarveloApp(m_window.get());
+        m_window->layout()->addWidget(m_app);
+        m_app->show();
+        m_app->rootScreen()->_onLoginSuccess();
+        auto* shell = qobject_cast<MainDashboardScreen*>(m_app->rootScreen()->currentScreen());
+        if (shell)
+            waitFor([&] { return !shell->isLoading(); });
+        return shell;
+    }
+
+    SettingsAndLanguageDialog* openSettings() {
+        click("settingsButton");
+        auto* dialog = qobject_cast<SettingsAndLanguageDialog*>(QApplication::activeModalWidget());
+        if (dialog)
+            waitFor([&] { return dialog->isVisible(); });
+        return dialog;
+    }
+
+    static QAbstractButton* child(QWidget* w, const char* name) { return w->findChild<QAbstractButton*>(name); }
+
+    TarveloApp* m_app = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, LanguageSwitchRelabelsAtOnceAndKeepsSubTabDataAndTheDialog) {
+    login(R"({"role":"reception","name":"Sara","hotel_name":"Palm"})");
+    auto* shell = loginThroughRoot();
+    ASSERT_NE(shell, nullptr);
+    click("category_reception");
+    click("subtab_bookings");
+    auto* bookings = qobject_cast<FakeContentScreen*>(shell->currentContent());
+    ASSERT_NE(bookings, nullptr);
+    bookings->loadedRows = 3;
+    const Json dataBefore = shell->dashboardData();
+    const size_t requestsBefore = m_backend->requests().size();
+
+    auto* dialog = openSettings();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dialog->selectedLocale(), "ar");
+    EXPECT_TRUE(child(dialog, "langTile_ar")->property("selected").toBool());
+    EXPECT_EQ(dialog->findChild<QLabel*>("settingsUserRole")->text(), "الدور: reception · Palm");
+
+    child(dialog, "langTile_en")->click();
+    EXPECT_EQ(AppLocale::current(), "en");
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(child(dialog, "langTile_en")->property("selected").toBool());
+    EXPECT_TRUE(child(dialog, "langTile_en")->text().contains(QStringLiteral("✓")));
+    EXPECT_FALSE(child(dialog, "langTile_ar")->text().contains(QStringLiteral("✓")));
+    EXPECT_EQ(dialog->findChild<QLabel*>("settingsUserRole")->text(), "Role: reception · Palm");
+    EXPECT_EQ(child(dialog, "dialogLogoutButton")->text(), "🚪 Logout from System");
+
+    // The shell, relabelled, on the same sub-tab with the same screen and data.
+    EXPECT_EQ(find<QLabel>("categoryTitle_reception")->text(), "Reception & Rooms");
+    EXPECT_EQ(find<QLabel>("topBarTitle")->text(), "Reception & Rooms");
+    EXPECT_EQ(find<QLabel>("sidebarSubtitle")->text(), "Workstation & Operations");
+    EXPECT_EQ(find<QLabel>("sidebarUserRole")->text(), "Role: reception");
+    EXPECT_EQ(find<QAbstractButton>("subtab_bookings")->accessibleName(), "Bookings");
+    EXPECT_EQ(find<QAbstractButton>("notificationsChip")->property("chipText").toString(), "Notifications Center");
+    EXPECT_EQ(find<QAbstractButton>("supportChip")->text(), "الدعم الفني 🎧");
+    EXPECT_EQ(find<QAbstractButton>("settingsButton")->toolTip(), "Settings & Language");
+    EXPECT_EQ(shell->currentTab(), "reception");
+    EXPECT_EQ(shell->selectedSubTab("reception"), "bookings");
+    EXPECT_EQ(shell->currentContent(), bookings);
+    EXPECT_EQ(bookings->loadedRows, 3);
+    EXPECT_EQ(shell->dashboardData(), dataBefore);
+    // The home screen turns; the caption stays the host's.
+    EXPECT_EQ(m_app->rootScreen()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(shell->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(m_window->windowTitle(), "tarvelo");
+    EXPECT_EQ(m_backend->requests().size(), requestsBefore);
+
+    child(dialog, "langTile_ar")->click();
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(m_app->rootScreen()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(find<QLabel>("topBarTitle")->text(), "الاستقبال والتسكين");
+
+    QPointer<QWidget> guard(dialog);
+    child(dialog, "settingsCloseButton")->click();
+    ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shell->currentContent(), bookings);
+}
+
+TEST_F(SettingsFixture, LogoutFromTheDialogReturnsToAFreshLoginScreenWithoutARequest) {
+    login(R"({"role":"reception","name":"Sara"})");
+    auto* shell = loginThroughRoot();
+    ASSERT_NE(shell, nullptr);
+    QPointer<MainDashboardScreen> shellGuard(shell);
+    auto* dialog = openSettings();
+    ASSERT_NE(dialog, nullptr);
+    child(dialog, "langTile_en")->click();
+    QPointer<QWidget> dialogGuard(dialog);
+    const size_t requestsBefore = m_backend->requests().size();
+
+    child(dialog, "dialogLogoutButton")->click();
+    EXPECT_FALSE(m_app->rootScreen()->isLoggedIn());
+    EXPECT_FALSE(AppState::authToken.has_value());
+    EXPECT_TRUE(AppState::currentUser.is_null());
+    ASSERT_TRUE(waitFor([&] { return dialogGuard.isNull() && shellGuard.isNull(); }));
+    EXPECT_NE(qobject_cast<LoginScreen*>(m_app->rootScreen()->currentScreen()), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(AppLocale::current(), "en"); // the chosen language stays for the run
+    EXPECT_EQ(m_backend->requests().size(), requestsBefore);
+}
+
+TEST_F(SettingsFixture, DialogOpenedInEnglishWithAnIncompleteUser) {
+    login(R"({"role":"reception"})");
+    AppLocale::setLocale("en");
+    int logoutRequests = 0;
+    SettingsAndLanguageDialog dialog([&] { ++logoutRequests; }, m_window.get());
+    EXPECT_EQ(dialog.objectName(), "settingsDialog");
+    EXPECT_EQ(dialog.width(), 440);
+    EXPECT_EQ(dialog.layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(child(&dialog, "langTile_en")->property("selected").toBool());
+    EXPECT_FALSE(child(&dialog, "langTile_ar")->property("selected").toBool());
+    EXPECT_EQ(dialog.findChild<QLabel*>("settingsAvatar")->text(), "U");
+    EXPECT_EQ(dialog.findChild<QLabel*>("settingsUserName")->text(), "");
+    EXPECT_EQ(dialog.findChild<QLabel*>("settingsUserRole")->text(), "Role: reception · ");
+    EXPECT_EQ(dialog.findChild<QLabel*>("settingsLanguageLabel")->text(), "System Language");
+
+    child(&dialog, "langTile_en")->click(); // already selected: nothing changes
+    EXPECT_EQ(AppLocale::current(), "en");
+    child(&dialog, "langTile_ar")->click();
+    EXPECT_EQ(AppLocale::current(), "ar");
+    EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dialog.findChild<QLabel*>("settingsUserRole")->text(), "الدور: reception · ");
+    EXPECT_EQ(child(&dialog, "settingsCloseButton")->accessibleName(), "إغلاق");
+    child(&dialog, "dialogLogoutButton")->click();
+    EXPECT_EQ(logoutRequests, 1);
+}
