@@ -2,13 +2,21 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-// The first screen of every run (placeholder until the login lands).
+class LoginScreenState;
+
+// The first screen of every run and the one the root returns to after logout: staff sign in with
+// e-mail and password; the server-address dialog opens from its settings button.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     explicit LoginScreen(std::function<void()> onLoginSuccess, QWidget* parent = nullptr);
+    ~LoginScreen() override;
+
+    const std::function<void()>& onLoginSuccess() const { return m_onLoginSuccess; }
 
 private:
     std::function<void()> m_onLoginSuccess;
+    std::unique_ptr<LoginScreenState> m_state;
 };

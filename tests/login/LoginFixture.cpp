@@ -1,0 +1,149 @@
+#include "LoginFixture.h"
+
+#include "core/AppLocale.h"
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+#include "platform/ExecutableDir.h"
+#include "shell/LoginScreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void LoginFixture::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    platform::setExecutableDirForTests(m_dir.path());
+    if (useFakeStore())
+        platform::setProtectedStoreForTests(&m_store);
+    AppState::resetForTests();
+    AppLocale::resetForTests();
+    MessageBar::resetForTests();
+    m_backend = std::make_unique<ScriptedBackend>();
+    m_backend->install();
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("testWindow"));
+    m_window->setLayoutDirection(Qt::RightToLeft);
+    m_window->resize(900, 800);
+    new QVBoxLayout(m_window.get());
+    AppState::navigatorKey = m_window.get();
+    m_window->show();
+}
+
+void LoginFixture::TearDown() {
+    m_screen = nullptr;
+    m_window.reset();
+    m_backend.reset();
+    AppState::navigatorKey = nullptr;
+    AppState::resetForTests();
+    MessageBar::resetForTests();
+    platform::setProtectedStoreForTests(nullptr);
+    platform::setExecutableDirForTests(QString());
+}
+
+QString LoginFixture::credentialsPath() const {
+    return m_dir.filePath(QStringLiteral("auth_credentials.json"));
+}
+
+void LoginFixture::writeCredentialsFile(const QByteArray& bytes) const {
+    QFile file(credentialsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+std::optional<QByteArray> LoginFixture::readCredentialsFile() const {
+    QFile file(credentialsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+LoginScreen* LoginFixture::makeScreen() {
+    delete m_screen;
+    m_screen = new LoginScreen([this] { ++m_successCalls; }, m_window.get());
+    m_window->layout()->addWidget(m_screen);
+    m_screen->show();
+    return m_screen;
+}
+
+template <class T> static T* child(QWidget* root, const char* name) {
+    T* w = root ? root->findChild<T*>(QLatin1String(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QLineEdit* LoginFixture::emailField() const {
+    return child<QLineEdit>(m_screen, "emailField");
+}
+QLineEdit* LoginFixture::passwordField() const {
+    return child<QLineEdit>(m_screen, "passwordField");
+}
+QCheckBox* LoginFixture::rememberCheck() const {
+    return child<QCheckBox>(m_screen, "rememberCheck");
+}
+QAbstractButton* LoginFixture::loginButton() const {
+    return child<QAbstractButton>(m_screen, "loginButton");
+}
+QLabel* LoginFixture::errorBox() const {
+    return child<QLabel>(m_screen, "loginError");
+}
+
+QString LoginFixture::errorText() const {
+    QLabel* box = errorBox();
+    return box && box->isVisible() ? box->text() : QString();
+}
+
+void LoginFixture::submit(const QString& email, const QString& password) {
+    emailField()->setText(email);
+    passwordField()->setText(password);
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+}
+
+bool LoginFixture::waitForIdle(int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (m_successCalls > 0 || loginButton()->isEnabled())
+            return true;
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+void LoginFixture::whenModal(std::function<void(QDialog*)> fn) {
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [fn = std::move(fn), deadline, poll] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            fn(dialog);
+            // A dialog that the step left open would hang the test in exec().
+            QTimer::singleShot(3000, dialog, [dialog] {
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog stayed open";
+                    dialog->reject();
+                }
+            });
+            *poll = nullptr; // breaks the self-reference
+            return;
+        }
+        if (deadline->hasExpired()) {
+            ADD_FAILURE() << "no modal dialog appeared";
+            *poll = nullptr;
+            return;
+        }
+        QTimer::singleShot(10, [poll] {
+            if (auto step = *poll) // a copy: the step may clear *poll while it runs
+                step();
+        });
+    };
+    QTimer::singleShot(0, [poll] {
+        if (auto step = *poll)
+            step();
+    });
+}
