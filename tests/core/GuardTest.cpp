@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include "Wait.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -103,11 +105,11 @@ TEST(GlobalAppErrorViewTest, EmptyTraceShowsNoBoxAndOkClosesTheDialogAbove) {
     QDialog dialog(&root);
     auto* view = new GlobalAppErrorView({QStringLiteral("inside dialog"), QString()}, &dialog);
     dialog.open();
-    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    WAIT_TRUE(QApplication::activeModalWidget() == &dialog, 5000);
     view->findChild<QPushButton*>("stackTraceToggle")->click();
     EXPECT_FALSE(view->findChild<QWidget*>("stackTraceBox")->isVisible());
     view->findChild<QPushButton*>("errorOkButton")->click();
-    QTRY_VERIFY(!dialog.isVisible());
+    WAIT_TRUE(!dialog.isVisible(), 5000);
 }
 
 TEST(GlobalErrorDialogTest, OpensOnlyWithANavigatorAndIsRightToLeft) {
@@ -119,12 +121,12 @@ TEST(GlobalErrorDialogTest, OpensOnlyWithANavigatorAndIsRightToLeft) {
     root.show();
     AppState::navigatorKey = &root;
     AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء الطباعة: x"), QStringLiteral("خطأ"));
-    QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+    WAIT_TRUE(QApplication::activeModalWidget() != nullptr, 5000);
     QWidget* dialog = QApplication::activeModalWidget();
     EXPECT_EQ(dialog->objectName(), "globalErrorDialog");
     EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(dialog->findChild<QLabel*>("globalErrorMessage")->text(), QStringLiteral("حدث خطأ أثناء الطباعة: x"));
     dialog->findChild<QPushButton*>("globalErrorOk")->click();
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    WAIT_TRUE(QApplication::activeModalWidget() == nullptr, 5000);
     AppState::navigatorKey = nullptr;
 }

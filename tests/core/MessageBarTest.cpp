@@ -3,6 +3,8 @@
 
 #include <QPointer>
 #include <QTest>
+#include "Wait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,8 +36,8 @@ TEST_F(MessageBarTest, BarsQueueAndExpire) {
     MessageBar::show(&screen, "second", lasting(80));
     EXPECT_EQ(MessageBar::visibleText(), "first");
     EXPECT_EQ(MessageBar::queuedCount(), 1);
-    QTRY_COMPARE(MessageBar::visibleText(), QString("second"));
-    QTRY_COMPARE(MessageBar::visibleText(), QString());
+    WAIT_EQ(MessageBar::visibleText(), QString("second"));
+    WAIT_EQ(MessageBar::visibleText(), QString());
     EXPECT_EQ(MessageBar::shownTexts(), (QStringList{"first", "second"}));
 }
 
@@ -53,7 +55,7 @@ TEST_F(MessageBarTest, ActionBarStaysAndHoldsLaterBarsUntilUsed) {
     MessageBar::triggerVisibleAction();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(MessageBar::visibleText(), "later");
-    QTRY_COMPARE(MessageBar::visibleText(), QString());
+    WAIT_EQ(MessageBar::visibleText(), QString());
 }
 
 TEST_F(MessageBarTest, ClosedScreenShowsNothingAndDialogBarsLandOnTheMainWindow) {

@@ -1,0 +1,141 @@
+#include "printing/PrinterOptionsDialog.h"
+#include "PrintingTestSupport.h"
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+#include "platform/Browser.h"
+#include "platform/LinuxBrowser.h"
+#include "platform/PrinterList.h"
+#include "printing/NativePrintAndSaveService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps every detection pending until the test answers it.
+class ManualPrinterList : public platform::PrinterList {
+public:
+    std::vector<Done> pending;
+    void fetch(int, Done done) override { pending.push_back(std::move(done)); }
+};
+
+class PrinterOptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        MessageBar::resetForTests();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        AppState::navigatorKey = window.get();
+        NativePrintAndSaveService::setTempDirForTests(dir.path());
+        auto list = std::make_unique<ManualPrinterList>();
+        printers = list.get();
+        platform::setPrinterListForTests(std::move(list));
+        auto dialog = std::make_unique<FakeSaveFileDialog>();
+        saveDialog = dialog.get();
+        platform::setSaveFileDialogForTests(std::move(dialog));
+        auto opener = std::make_unique<FakeFileOpener>();
+        files = opener.get();
+        platform::setFileOpenerForTests(std::move(opener));
+        platform::setBrowserForTests(
+            std::make_unique<platform::LinuxBrowser>(QStringList{dir.filePath(QStringLiteral("none"))}));
+    }
+    void TearDown() override {
+        MessageBar::resetForTests();
+        AppState::navigatorKey = nullptr;
+        window.reset();
+        NativePrintAndSaveService::resetForTests();
+        platform::setBrowserForTests(nullptr);
+        platform::setFileOpenerForTests(nullptr);
+        platform::setSaveFileDialogForTests(nullptr);
+        platform::setPrinterListForTests(nullptr);
+    }
+
+    QPointer<PrinterOptionsDialog> openDialog(const QString& kind, const QString& paper = QStringLiteral("thermal")) {
+        auto* d = new PrinterOptionsDialog(QStringLiteral("خيارات"), kind, paper, QStringLiteral("<p>THE DOCUMENT</p>"),
+                                           QStringLiteral("فاتورة_1.pdf"), window.get());
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->open();
+        return d;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> window;
+    ManualPrinterList* printers = nullptr;
+    FakeSaveFileDialog* saveDialog = nullptr;
+    FakeFileOpener* files = nullptr;
+};
+
+TEST_F(PrinterOptionsDialogTest, NewestDetectionWins) {
+    auto d = openDialog(QStringLiteral("invoice"));
+    ASSERT_EQ(printers->pending.size(), 1u);
+    auto* combo = d->findChild<QComboBox*>(QStringLiteral("printerCombo"));
+    EXPECT_FALSE(combo->isVisible());
+    d->findChild<QPushButton*>(QStringLiteral("printerRefresh"))->click();
+    ASSERT_EQ(printers->pending.size(), 2u);
+    printers->pending[1](QStringList{QStringLiteral("New A"), QStringLiteral("New B")});
+    printers->pending[0](QStringList{QStringLiteral("Old")}); // late answer of the first detection
+    EXPECT_TRUE(combo->isVisible());
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("New A"));
+
+    // A failed detection shows the fall-back names with the first selected.
+    d->findChild<QPushButton*>(QStringLiteral("printerRefresh"))->click();
+    printers->pending.back()(std::nullopt);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("طابعة النظام الافتراضية (Default Printer)"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(PrinterOptionsDialogTest, TilesOnlyForInvoicesAndTheyChangeNothingPrinted) {
+    auto statement = openDialog(QStringLiteral("statement"), QStringLiteral("a4"));
+    EXPECT_EQ(statement->findChild<QRadioButton*>(QStringLiteral("paperThermal")), nullptr);
+    statement->close();
+
+    auto d = openDialog(QStringLiteral("invoice"));
+    auto* thermal = d->findChild<QRadioButton*>(QStringLiteral("paperThermal"));
+    auto* a4 = d->findChild<QRadioButton*>(QStringLiteral("paperA4"));
+    EXPECT_TRUE(thermal->isChecked());
+    a4->click();
+    EXPECT_TRUE(a4->isChecked());
+    EXPECT_FALSE(thermal->isChecked());
+    d->findChild<QPushButton*>(QStringLiteral("printerOptionsPrint"))->click();
+    WAIT_TRUE(d.isNull(), 5000);        // closes before printing
+    ASSERT_EQ(files->opened.size(), 1); // no browser: the default program
+    QFile page(files->opened[0]);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<p>THE DOCUMENT</p>"));
+}
+
+TEST_F(PrinterOptionsDialogTest, FailedSaveStaysOpenAndSuccessCloses) {
+    QFile blocker(dir.filePath(QStringLiteral("plain")));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    auto d = openDialog(QStringLiteral("invoice"));
+    auto* save = d->findChild<QPushButton*>(QStringLiteral("printerOptionsSave"));
+    saveDialog->answer = dir.filePath(QStringLiteral("plain/x/doc.pdf"));
+    save->click();
+    WAIT_EQ(MessageBar::visibleText(), QStringLiteral("تعذر حفظ الملف، يرجى التحقق من أذونات المجلد."));
+    ASSERT_FALSE(d.isNull());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(saveDialog->proposedNames.value(0), QStringLiteral("فاتورة_1.pdf"));
+    EXPECT_EQ(saveDialog->filters.value(0), QStringLiteral("ملف PDF (*.pdf)|*.pdf|ملف HTML (*.html)|*.html"));
+    MessageBar::dismissVisible();
+
+    saveDialog->answer = dir.filePath(QStringLiteral("doc.html"));
+    save->click();
+    WAIT_TRUE(d.isNull(), 5000);
+    WAIT_EQ(MessageBar::visibleText(),
+            QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + dir.filePath(QStringLiteral("doc.html")));
+    MessageBar::triggerVisibleAction();
+    EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("doc.html"))});
+}
+
+} // namespace

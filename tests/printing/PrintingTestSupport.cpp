@@ -1,0 +1,52 @@
+#include "PrintingTestSupport.h"
+
+#include <QFile>
+#include <QTimer>
+
+void FakeSaveFileDialog::ask(QWidget*, const QString& title, const QString& proposedName, const QString& filter,
+                             Done done) {
+    titles << title;
+    proposedNames << proposedName;
+    filters << filter;
+    QTimer::singleShot(0, [done, a = answer] { done(a); });
+}
+
+QString writeScript(const QString& dir, const QString& name, const QString& body) {
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("#!/bin/sh\n" + body.toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString writeFakeBrowser(const QString& dir, const QString& name, const QString& behaviour) {
+    const QString args = dir + QLatin1Char('/') + name + QStringLiteral(".args");
+    QString write;
+    if (behaviour == QLatin1String("pdf"))
+        write = QStringLiteral("printf '%%PDF-1.4 fake' > \"$out\"");
+    else if (behaviour == QLatin1String("empty"))
+        write = QStringLiteral(": > \"$out\"");
+    else if (behaviour == QLatin1String("slow"))
+        write = QStringLiteral("sleep 3; printf '%%PDF-1.4 late' > \"$out\"");
+    else
+        write = QStringLiteral(":");
+    return writeScript(dir, name,
+                       QStringLiteral("out=\n"
+                                      "for a in \"$@\"; do\n"
+                                      "  printf '%s\\n' \"$a\" >> '%1'\n"
+                                      "  case \"$a\" in --print-to-pdf=*) out=\"${a#--print-to-pdf=}\";; esac\n"
+                                      "done\n"
+                                      "printf -- '--end--\\n' >> '%1'\n"
+                                      "[ -n \"$out\" ] && { %2; }\n"
+                                      "exit 0\n")
+                           .arg(args, write));
+}
+
+QStringList recordedArguments(const QString& scriptPath) {
+    QFile f(scriptPath + QStringLiteral(".args"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

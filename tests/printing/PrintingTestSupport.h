@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/FileOpener.h"
+#include "platform/SaveFileDialog.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
+
+// A save dialog that answers at once from the event loop with a preset path.
+class FakeSaveFileDialog : public platform::SaveFileDialog {
+public:
+    std::optional<QString> answer;
+    QStringList proposedNames;
+    QStringList filters;
+    QStringList titles;
+
+    void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
+             Done done) override;
+};
+
+// Records the files handed to the desktop; answers with a preset result.
+class FakeFileOpener : public platform::FileOpener {
+public:
+    QStringList opened;
+    bool result = true;
+    bool open(const QString& path) override {
+        opened << path;
+        return result;
+    }
+};
+
+// Writes an executable shell script (a stand-in browser or lpstat) and returns its path.
+QString writeScript(const QString& dir, const QString& name, const QString& body);
+
+// The fake browser: "pdf" writes a small PDF to the --print-to-pdf path, "empty" an empty file,
+// "nothing" writes nothing, "slow" waits 3 s and then writes the PDF. Every run appends its
+// arguments, one a line, to <dir>/<name>.args.
+QString writeFakeBrowser(const QString& dir, const QString& name, const QString& behaviour);
+
+// The arguments of the fake browser's runs so far.
+QStringList recordedArguments(const QString& scriptPath);
+
+#include "Wait.h"

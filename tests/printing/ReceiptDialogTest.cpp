@@ -1,0 +1,192 @@
+#include "PrintingTestSupport.h"
+#include "core/AppHooks.h"
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+#include "finance/FinanceModule.h"
+#include "finance/InvoicePrintReceiptDialog.h"
+#include "platform/Browser.h"
+#include "platform/LinuxBrowser.h"
+#include "platform/PrinterList.h"
+#include "printing/NativePrintAndSaveService.h"
+#include "printing/PrinterOptionsDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Never answers: the options dialog opened from the receipt stays detecting.
+class SilentPrinterList : public platform::PrinterList {
+public:
+    void fetch(int, Done) override {}
+};
+
+class ReceiptDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        AppState::resetForTests();
+        MessageBar::resetForTests();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        AppState::navigatorKey = window.get();
+        NativePrintAndSaveService::setTempDirForTests(dir.path());
+        auto dialog = std::make_unique<FakeSaveFileDialog>();
+        saveDialog = dialog.get();
+        platform::setSaveFileDialogForTests(std::move(dialog));
+        auto opener = std::make_unique<FakeFileOpener>();
+        files = opener.get();
+        platform::setFileOpenerForTests(std::move(opener));
+        platform::setBrowserForTests(
+            std::make_unique<platform::LinuxBrowser>(QStringList{dir.filePath(QStringLiteral("none"))}));
+        platform::setPrinterListForTests(std::make_unique<SilentPrinterList>());
+    }
+    void TearDown() override {
+        MessageBar::resetForTests();
+        AppState::navigatorKey = nullptr;
+        window.reset();
+        NativePrintAndSaveService::resetForTests();
+        platform::setBrowserForTests(nullptr);
+        platform::setFileOpenerForTests(nullptr);
+        platform::setSaveFileDialogForTests(nullptr);
+        platform::setPrinterListForTests(nullptr);
+        AppState::resetForTests();
+    }
+
+    InvoicePrintReceiptDialog* openDialog(const char* invoice) {
+        auto* d = InvoicePrintReceiptDialog::open(window.get(), Json::parse(invoice));
+        return d;
+    }
+
+    template <class T> static T* child(QWidget* w, const char* name) {
+        T* found = w->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> window;
+    FakeSaveFileDialog* saveDialog = nullptr;
+    FakeFileOpener* files = nullptr;
+};
+
+TEST_F(ReceiptDialogTest, ProposedFileNamesFollowTheLayout) {
+    saveDialog->answer = std::nullopt;
+    auto* d = openDialog(R"({"invoice_number":"#INV-7","amount":10})");
+    auto* save = child<QPushButton>(d, "receiptSave");
+    save->click();
+    WAIT_EQ(saveDialog->proposedNames.size(), 1);
+    EXPECT_EQ(saveDialog->proposedNames[0], QStringLiteral("فاتورة_INV-7_حراري.pdf"));
+    EXPECT_EQ(saveDialog->filters[0], NativePrintAndSaveService::defaultSaveFilter());
+    // Cancelling shows nothing and gives the button back.
+    WAIT_TRUE(save->isEnabled(), 5000);
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+
+    child<QPushButton>(d, "receiptChipA4")->click();
+    EXPECT_EQ(d->printMode(), QStringLiteral("a4"));
+    EXPECT_EQ(child<QPushButton>(d, "receiptPrint")->text(),
+              QStringLiteral("🖨️ طباعة A4 (نافذة الطابعات)"));
+    save->click();
+    WAIT_EQ(saveDialog->proposedNames.size(), 2);
+    EXPECT_EQ(saveDialog->proposedNames[1], QStringLiteral("فاتورة_INV-7_A4.pdf"));
+
+    auto* byId = openDialog(R"({"id":12})");
+    EXPECT_EQ(child<QLabel>(byId, "receiptTitle")->text(),
+              QStringLiteral("🖨️ فاتورة وإيصال سداد رقم #12"));
+    child<QPushButton>(byId, "receiptSave")->click();
+    WAIT_EQ(saveDialog->proposedNames.size(), 3);
+    EXPECT_EQ(saveDialog->proposedNames[2], QStringLiteral("فاتورة_12_حراري.pdf"));
+}
+
+TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
+    // No browser: the HTML beside the chosen name is what the bar names and opens.
+    const QString chosen = dir.filePath(QStringLiteral("receipt.pdf"));
+    saveDialog->answer = chosen;
+    auto* d = openDialog(R"({"invoice_number":"INV-8","amount":1500000,"currency":"SYP"})");
+    auto* save = child<QPushButton>(d, "receiptSave");
+    save->click();
+    EXPECT_FALSE(save->isEnabled());
+    const QString saved = chosen + QStringLiteral(".html");
+    WAIT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + saved);
+    EXPECT_TRUE(save->isEnabled());
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("1500000.00 SYP")));
+    EXPECT_TRUE(html.contains(QStringLiteral("فاتورة إيصال INV-8")));
+    // The bar stays until its action is used.
+    QTest::qWait(50);
+    EXPECT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + saved);
+    MessageBar::triggerVisibleAction();
+    EXPECT_EQ(files->opened, QStringList{saved});
+}
+
+TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
+    QFile blocker(dir.filePath(QStringLiteral("plain")));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    saveDialog->answer = dir.filePath(QStringLiteral("plain/x/receipt.pdf"));
+    auto* d = openDialog(R"({"id":1})");
+    child<QPushButton>(d, "receiptSave")->click();
+    WAIT_EQ(MessageBar::visibleText(), QStringLiteral("تعذر حفظ الفاتورة، يرجى التحقق من أذونات المجلد."));
+    EXPECT_TRUE(child<QPushButton>(d, "receiptSave")->isEnabled());
+}
+
+TEST_F(ReceiptDialogTest, PreviewsGroupThousandsAndHideZeroServices) {
+    auto* d = openDialog(R"({"invoice_number":"INV-9","amount":1500000,"service_amount":0,"tax":0})");
+    EXPECT_EQ(child<QLabel>(d, "previewBase")->text(), QStringLiteral("1,500,000.00 USD"));
+    EXPECT_EQ(child<QLabel>(d, "previewTotal")->text(), QStringLiteral("1,500,000.00 USD"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("previewService")), nullptr);
+    EXPECT_NE(d->findChild<QWidget*>(QStringLiteral("receiptBarcode")), nullptr);
+    child<QPushButton>(d, "receiptChipA4")->click();
+    WAIT_TRUE(d->findChild<QWidget*>(QStringLiteral("a4Preview")) != nullptr, 5000);
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("previewService")), nullptr);
+    EXPECT_EQ(child<QLabel>(d, "previewServicesAndTax")->text(), QStringLiteral("0.00 USD"));
+    // Record texts stay plain text in the preview.
+    auto* markup = openDialog(R"({"guest_name":"<b>x</b>"})");
+    EXPECT_EQ(child<QLabel>(markup, "previewGuest")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ReceiptDialogTest, PrintFailureOpensTheErrorDialog) {
+    files->result = false; // nothing can show the page
+    auto* d = openDialog(R"({"id":1})");
+    child<QPushButton>(d, "receiptPrint")->click();
+    QWidget* error = nullptr;
+    WAIT_TRUE((error = window->findChild<QWidget*>(QStringLiteral("globalErrorDialog"))) != nullptr, 5000);
+    const QString message = error->findChild<QLabel*>(QStringLiteral("globalErrorMessage"))->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("تعذر تشغيل نافذة الطباعة: ")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\nيمكنك حفظ الفاتورة كملف PDF كخيار بديل ومضمون.")));
+    EXPECT_EQ(error->windowTitle(), QStringLiteral("تنبيه أثناء طباعة الفاتورة"));
+}
+
+TEST_F(ReceiptDialogTest, PrinterOptionsGetTheCurrentDocument) {
+    auto* d = openDialog(R"({"invoice_number":"INV-5"})");
+    child<QPushButton>(d, "receiptChipA4")->click();
+    child<QPushButton>(d, "receiptPrinterOptions")->click();
+    PrinterOptionsDialog* options = nullptr;
+    WAIT_TRUE((options = d->findChild<PrinterOptionsDialog*>()) != nullptr, 5000);
+    EXPECT_EQ(options->dialogTitle(), QStringLiteral("إعدادات وخيارات الطباعة للفاتورة INV-5"));
+    EXPECT_EQ(options->documentKind(), QStringLiteral("invoice"));
+    EXPECT_EQ(options->paperFormat(), QStringLiteral("a4"));
+    EXPECT_EQ(options->defaultFileName(), QStringLiteral("فاتورة_INV-5.pdf"));
+    EXPECT_TRUE(options->htmlContent().contains(QStringLiteral("<title>فاتورة رسمية INV-5</title>")));
+}
+
+TEST_F(ReceiptDialogTest, ReceptionOpensTheDialogThroughTheHook) {
+    FinanceModule::registerScreens();
+    ASSERT_TRUE(AppHooks::openInvoiceReceipt);
+    AppHooks::openInvoiceReceipt(window.get(), Json::parse(R"({"invoice_number":"R-1"})"));
+    InvoicePrintReceiptDialog* d = nullptr;
+    WAIT_TRUE((d = window->findChild<InvoicePrintReceiptDialog*>()) != nullptr, 5000);
+    EXPECT_TRUE(d->isModal());
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(d->printMode(), QStringLiteral("thermal"));
+}
+
+} // namespace
