@@ -1,59 +1,33 @@
 #include "RunnerMain.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QMainWindow>
-#include <cstdio>
+#include "CommandLine.h"
+#include "HostApplication.h"
+#include "HostWindow.h"
+#include "SystemTheme.h"
 
-namespace {
-using StartFn = int (*)(QWidget*, int, const char* const*);
-using ReportFn = void (*)(const char*);
-ReportFn reportUnhandled = nullptr;
-
-class HostApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            if (reportUnhandled)
-                reportUnhandled(e.what());
-        } catch (...) {
-            if (reportUnhandled)
-                reportUnhandled("unknown exception");
-        }
-        return false;
-    }
-};
-} // namespace
+#include <memory>
 
 int RunnerMain(int argc, char** argv) {
-    HostApplication app(argc, argv);
-    const QString dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    const QString module = dataDir + QStringLiteral("/app.so");
-    QLibrary library(module);
-    StartFn start = nullptr;
-    if (QFileInfo::exists(module) && QFileInfo::exists(dataDir + "/icudtl.dat") &&
-        QFileInfo(dataDir + "/assets").isDir() && library.load()) {
-        start = reinterpret_cast<StartFn>(library.resolve("tarvelo_app_start"));
-        reportUnhandled = reinterpret_cast<ReportFn>(library.resolve("tarvelo_app_report_unhandled"));
-    }
-    if (!start) {
-        std::fputs("Failed to create view controller.\n", stderr);
+    // The arguments are the application entry's; Qt sees only the program name, so that none of
+    // them is taken as one of Qt's own options.
+    HostProject project;
+    project.arguments = CommandLine::CollectCommandLineArguments(argc, argv);
+    static char programName[] = "tarvelo";
+    static char* qtArgv[] = {argc > 0 && argv && argv[0] ? argv[0] : programName, nullptr};
+    static int qtArgc = 1;
+    HostApplication app(qtArgc, qtArgv);
+    // Only the main window's close ends the loop, as its quit-when-closed flag says.
+    app.setQuitOnLastWindowClosed(false);
+    project.dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+
+    auto theme = SystemTheme::create();
+    auto window = std::make_unique<HostWindow>(project, *theme);
+    if (!window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720))) {
+        window.reset();
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("tarvelo"));
-    auto* view = new QWidget(&window);
-    window.setCentralWidget(view);
-    window.setGeometry(10, 10, 1280, 720);
-    if (start(view, argc, argv) != 0) {
-        std::fputs("Failed to create view controller.\n", stderr);
-        return 1;
-    }
-    window.show();
-    return app.exec();
+    window->SetQuitWhenClosed(true);
+    app.exec();
+    window.reset();
+    return 0;
 }

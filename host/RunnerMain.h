@@ -1,4 +1,5 @@
 #pragma once
 
-// The host program: window, application module, message loop. Returns the process exit code.
+// The host program: the application, the main window with the application module in it, and the
+// event loop until the window is closed. Returns the process exit code.
 int RunnerMain(int argc, char** argv);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The process's single QApplication. No exception may cross Qt's event loop: what a handler lets
+// through is handed to the application module's reporter, and the program goes on.
+class HostApplication : public QApplication {
+    Q_OBJECT
+public:
+    using Reporter = void (*)(const char* error);
+
+    HostApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The module's reporter, once it is loaded; without one, caught errors go to standard output.
+    static void setUnhandledReporter(Reporter reporter);
+
+private:
+    static void _report(const char* error);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "HostProject.h"
+#include "TopLevelWindow.h"
+#include "ViewController.h"
+
+#include <functional>
+#include <memory>
+
+// The main window: runs the application module in its view and shows itself once the view has
+// drawn its first frame.
+class HostWindow : public TopLevelWindow {
+    Q_OBJECT
+public:
+    using ControllerFactory = std::function<std::unique_ptr<ViewController>(int, int, const HostProject&)>;
+
+    HostWindow(const HostProject& project, SystemTheme& theme, ControllerFactory createController = {});
+    ~HostWindow() override;
+
+protected:
+    bool OnWindowCreated() override;
+    void OnWindowDestroyed() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _watchFirstFrameForBenchmark();
+
+    HostProject m_project;
+    ControllerFactory m_createController;
+    std::unique_ptr<ViewController> m_viewController;
+    bool m_benchmarkFrameSeen = false;
+};

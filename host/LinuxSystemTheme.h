@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SystemTheme.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <optional>
+
+class PortalSettingsInterface;
+class QProcess;
+
+// Reads the freedesktop portal's colour scheme, else GNOME's setting, else GTK_THEME; on X11 the title
+// bar follows through the window property _GTK_THEME_VARIANT, which window managers read.
+class LinuxSystemTheme : public SystemTheme {
+    Q_OBJECT
+public:
+    explicit LinuxSystemTheme(QObject* parent = nullptr);
+    ~LinuxSystemTheme() override;
+
+    Scheme preference() override;
+    void applyToWindow(QWindow* window, Scheme scheme) override;
+
+    // The three sources' values; nullopt when the source gave nothing usable.
+    static std::optional<Scheme> fromPortalValue(const QVariant& value);
+    static std::optional<Scheme> fromGSettingsOutput(const QByteArray& output);
+    static std::optional<Scheme> fromGtkTheme(const QByteArray& gtkTheme);
+
+private:
+    std::optional<Scheme> _readPortal();
+    std::optional<Scheme> _readGSettings();
+    void _watchGSettings();
+
+    PortalSettingsInterface* m_portal = nullptr;
+    QProcess* m_monitor = nullptr;
+};

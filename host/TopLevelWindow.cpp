@@ -1,0 +1,89 @@
+#include "TopLevelWindow.h"
+
+#include "SystemTheme.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWindow>
+
+TopLevelWindow::TopLevelWindow(SystemTheme& theme, QWidget* parent) : QMainWindow(parent), m_theme(theme) {
+    setObjectName(QStringLiteral("hostWindow"));
+    connect(&m_theme, &SystemTheme::preferenceChanged, this, &TopLevelWindow::_applyTheme);
+}
+
+TopLevelWindow::~TopLevelWindow() {
+    DestroyNativeWindow();
+}
+
+bool TopLevelWindow::CreateTopLevelWindow(const QString& title, const QPoint& origin, const QSize& size) {
+    DestroyNativeWindow();
+    setWindowTitle(title);
+    setGeometry(QRect(origin, size));
+    winId(); // the native window now, still unmapped, so its theme is set before it is first shown
+    if (!windowHandle())
+        return false;
+    _applyTheme();
+    return OnWindowCreated();
+}
+
+void TopLevelWindow::DestroyNativeWindow() {
+    OnWindowDestroyed();
+    if (testAttribute(Qt::WA_WState_Created))
+        destroy();
+}
+
+QRect TopLevelWindow::ClientArea() const {
+    return QRect(QPoint(0, 0), size());
+}
+
+void TopLevelWindow::AttachChildContent(QWidget* content) {
+    m_childContent = content;
+    if (!content)
+        return;
+    setCentralWidget(content);
+    content->resize(ClientArea().size());
+    content->setFocus();
+}
+
+void TopLevelWindow::SetQuitWhenClosed(bool quitWhenClosed) {
+    m_quitWhenClosed = quitWhenClosed;
+}
+
+bool TopLevelWindow::ShowNormal() {
+    showNormal();
+    return isVisible();
+}
+
+bool TopLevelWindow::OnWindowCreated() {
+    return true;
+}
+
+void TopLevelWindow::OnWindowDestroyed() {}
+
+void TopLevelWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    m_childContent = nullptr;
+    OnWindowDestroyed();
+    if (m_quitWhenClosed)
+        QCoreApplication::exit(0);
+}
+
+void TopLevelWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange)
+        _applyTheme();
+}
+
+bool TopLevelWindow::event(QEvent* event) {
+    // Qt gives the focus back to the last focused widget on activation; the content only needs it
+    // when nothing inside has had it yet.
+    if (event->type() == QEvent::WindowActivate && m_childContent && !focusWidget())
+        m_childContent->setFocus();
+    return QMainWindow::event(event);
+}
+
+void TopLevelWindow::_applyTheme() {
+    ApplySystemTheme(windowHandle(), m_theme);
+}

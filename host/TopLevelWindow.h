@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+
+class SystemTheme;
+
+// A top-level window created hidden, with a title bar that follows the desktop's dark or light
+// preference, one child content filling it, and optionally the end of the event loop when closed.
+class TopLevelWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TopLevelWindow(SystemTheme& theme, QWidget* parent = nullptr);
+    ~TopLevelWindow() override;
+
+    // Creates the native window, not shown. Origin and size are logical pixels; Qt scales them for
+    // the screen's DPI itself, so they are not scaled here again.
+    bool CreateTopLevelWindow(const QString& title, const QPoint& origin, const QSize& size);
+    void DestroyNativeWindow();
+    QRect ClientArea() const;
+    // The content becomes the window's only child, fitted to the client area, and takes the focus.
+    void AttachChildContent(QWidget* content);
+    void SetQuitWhenClosed(bool quitWhenClosed);
+    bool ShowNormal();
+
+protected:
+    virtual bool OnWindowCreated();
+    virtual void OnWindowDestroyed();
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void _applyTheme();
+
+    SystemTheme& m_theme;
+    bool m_quitWhenClosed = false;
+    QWidget* m_childContent = nullptr;
+};

@@ -1,0 +1,190 @@
+// The built host as a process on a private X server: failure exits, the window it maps, its theme
+// property following the desktop portal, its DPI scaling, and the exit code on close.
+#include "FakePortal.h"
+#include "XvfbDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+const QByteArray kFailure = "Failed to create view controller.\n";
+
+QString binDir() {
+    return QString::fromLocal8Bit(qgetenv("TARVELO_BIN_DIR"));
+}
+
+// Waits with the event loop running: the host asks our fake portal while it starts.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class HostProcessTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display = new XvfbDisplay;
+        if (!display->start()) {
+            delete display;
+            display = nullptr;
+        }
+        portal = new FakePortal;
+        if (!portal->registerOnSessionBus()) {
+            delete portal;
+            portal = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite() {
+        delete portal;
+        portal = nullptr;
+        delete display;
+        display = nullptr;
+    }
+
+    void SetUp() override {
+        if (!display)
+            GTEST_SKIP() << "Xvfb could not be started";
+        if (!portal)
+            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+        ASSERT_FALSE(binDir().isEmpty());
+        display->takeMappedWindows();
+    }
+
+    void TearDown() override {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished(3000);
+        }
+        if (display)
+            display->setResources({});
+    }
+
+    void startHost(const QString& program) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display->displayName());
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        env.remove(QStringLiteral("GTK_THEME"));
+        host.setProcessEnvironment(env);
+        host.start(program, {QStringLiteral("an-argument")});
+        ASSERT_TRUE(host.waitForStarted(5000));
+    }
+
+    bool waitForExit(int timeoutMs) {
+        return waitUntil([this] { return host.state() == QProcess::NotRunning; }, timeoutMs);
+    }
+
+    uint32_t waitForWindow() {
+        std::optional<uint32_t> window;
+        waitUntil([&] { return (window = display->findViewableWindow("tarvelo")).has_value(); }, 15000);
+        return window.value_or(0);
+    }
+
+    // Closes the window as a window manager would and expects a clean exit.
+    void closeAndExpectZero(uint32_t window) {
+        display->sendDeleteWindow(window);
+        ASSERT_TRUE(waitForExit(10000)) << "the host did not end after its window was closed";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0);
+        EXPECT_FALSE(host.readAllStandardError().contains(kFailure));
+    }
+
+    static inline XvfbDisplay* display = nullptr;
+    static inline FakePortal* portal = nullptr;
+    QProcess host;
+};
+
+} // namespace
+
+TEST_F(HostProcessTest, MissingDataEndsWithOneBeforeAnyWindowIsShown) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& data)> breakData;
+    } cases[] = {
+        {"app.so missing", [](const fs::path& data) { fs::remove(data / "app.so"); }},
+        {"icudtl.dat missing", [](const fs::path& data) { fs::remove(data / "icudtl.dat"); }},
+        {"assets missing", [](const fs::path& data) { fs::remove_all(data / "assets"); }},
+        {"data folder missing", [](const fs::path& data) { fs::remove_all(data); }},
+        {"app.so not a library",
+         [](const fs::path& data) {
+             fs::remove(data / "app.so");
+             fs::copy_file(data / "icudtl.dat", data / "app.so");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir copy;
+        ASSERT_TRUE(copy.isValid());
+        const fs::path bin = fs::path(copy.path().toStdString()) / "bin";
+        fs::copy(binDir().toStdString(), bin, fs::copy_options::recursive);
+        c.breakData(bin / "data");
+
+        display->takeMappedWindows();
+        startHost(QString::fromStdString((bin / "tarvelo").string()));
+        ASSERT_TRUE(waitForExit(10000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 1);
+        EXPECT_EQ(host.readAllStandardError(), kFailure);
+        EXPECT_TRUE(display->takeMappedWindows().empty()) << "a window was mapped";
+    }
+}
+
+TEST_F(HostProcessTest, WindowTitleGeometryThemeFollowsThePortalAndCloseEndsWithZero) {
+    portal->setColorScheme(1);
+    startHost(binDir() + QStringLiteral("/tarvelo"));
+    const uint32_t window = waitForWindow();
+    ASSERT_NE(window, 0u) << host.readAllStandardError().toStdString();
+
+    EXPECT_EQ(display->textProperty(window, "WM_NAME"), QByteArray("tarvelo"));
+    EXPECT_EQ(display->textProperty(window, "_NET_WM_NAME"), QByteArray("tarvelo"));
+    EXPECT_EQ(display->geometry(window), QRect(10, 10, 1280, 720));
+    EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), QByteArray("dark"));
+    // Read from the desktop portal, which the host asked.
+    EXPECT_GE(portal->reads(), 1);
+
+    portal->setColorScheme(2);
+    EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "light"; }, 5000));
+
+    // One picture of the window for people to look at; it must not be blank.
+    QTest::qWait(300);
+    const QImage shot = display->grab(display->geometry(window));
+    ASSERT_FALSE(shot.isNull());
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("host-window.png"));
+    shot.save(path);
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+    bool varied = false;
+    for (int y = 0; y < shot.height() && !varied; y += 8)
+        for (int x = 0; x < shot.width() && !varied; x += 8)
+            varied = shot.pixel(x, y) != shot.pixel(0, 0);
+    EXPECT_TRUE(varied) << "the window shows nothing";
+
+    closeAndExpectZero(window);
+}
+
+TEST_F(HostProcessTest, ScaledOnceForTheScreenDpiAndNoPreferenceSetsNoVariant) {
+    display->setResources("Xft.dpi:\t144\n");
+    portal->setColorScheme(0);
+    startHost(binDir() + QStringLiteral("/tarvelo"));
+    const uint32_t window = waitForWindow();
+    ASSERT_NE(window, 0u) << host.readAllStandardError().toStdString();
+
+    // 1.5 times the logical (10, 10) and 1280 by 720; scaled twice it would be 2880 wide.
+    EXPECT_EQ(display->geometry(window), QRect(15, 15, 1920, 1080));
+    EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), std::nullopt);
+
+    closeAndExpectZero(window);
+}

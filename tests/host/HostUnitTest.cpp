@@ -1,0 +1,220 @@
+// The host's pieces in-process: argument decoding, the desktop preference sources, and the main
+// window's life (hidden creation, themed before it is shown, shown after the first frame, close).
+#include "CommandLine.h"
+#include "HostWindow.h"
+#include "LinuxSystemTheme.h"
+#include "SystemTheme.h"
+#include "ViewController.h"
+
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using Scheme = SystemTheme::Scheme;
+
+TEST(CommandLine, StrictUtf8) {
+    const std::string maxBmp(CommandLine::kMaxUtf16Units, 'a');
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"ascii", "--flag", "--flag"},
+        {"arabic", "فندق", "فندق"},
+        {"emoji", "\xF0\x9F\x8F\xA8", "\xF0\x9F\x8F\xA8"},
+        {"empty", "", ""},
+        {"lone continuation", "a\x80z", ""},
+        {"latin-1 byte", "caf\xE9", ""},
+        {"overlong slash", "\xC0\xAF", ""},
+        {"overlong three bytes", "\xE0\x80\xAF", ""},
+        {"encoded surrogate", "\xED\xA0\x80", ""},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", ""},
+        {"truncated sequence", "ok\xE2\x82", ""},
+        {"exactly at the cap", maxBmp, maxBmp},
+        {"over the cap is cut", maxBmp + "bc", maxBmp},
+        {"pair split by the cap", std::string(CommandLine::kMaxUtf16Units - 1, 'a') + "\xF0\x9F\x8F\xA8", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLine::toStrictUtf8(c.input), c.expected) << c.name;
+}
+
+TEST(CommandLine, InvalidArgumentKeepsItsPlace) {
+    const char* argv[] = {"/opt/tarvelo/tarvelo", "first", "bad\xFF", "", "آخر", nullptr};
+    const std::vector<std::string> expected = {"first", "", "", "آخر"};
+    EXPECT_EQ(CommandLine::CollectCommandLineArguments(5, argv), expected);
+    EXPECT_TRUE(CommandLine::CollectCommandLineArguments(1, argv).empty());
+    EXPECT_TRUE(CommandLine::CollectCommandLineArguments(0, nullptr).empty());
+}
+
+TEST(LinuxSystemTheme, PreferenceSources) {
+    const QVariant nested = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u)))));
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(nested), Scheme::Dark);
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(QVariant::fromValue(QDBusVariant(QVariant(2u)))), Scheme::Light);
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(QVariant(0u)), Scheme::Unknown);
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(QVariant(7u)), Scheme::Unknown);
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(QVariant(QStringLiteral("dark"))), std::nullopt);
+    EXPECT_EQ(LinuxSystemTheme::fromPortalValue(QVariant()), std::nullopt);
+
+    EXPECT_EQ(LinuxSystemTheme::fromGSettingsOutput("'prefer-dark'\n"), Scheme::Dark);
+    EXPECT_EQ(LinuxSystemTheme::fromGSettingsOutput("'prefer-light'\n"), Scheme::Light);
+    EXPECT_EQ(LinuxSystemTheme::fromGSettingsOutput("'default'\n"), Scheme::Unknown);
+    EXPECT_EQ(LinuxSystemTheme::fromGSettingsOutput("\n"), std::nullopt);
+
+    EXPECT_EQ(LinuxSystemTheme::fromGtkTheme("Adwaita:dark"), Scheme::Dark);
+    EXPECT_EQ(LinuxSystemTheme::fromGtkTheme("Adwaita"), Scheme::Light);
+    EXPECT_EQ(LinuxSystemTheme::fromGtkTheme(""), std::nullopt);
+}
+
+namespace {
+
+class FakeSystemTheme : public SystemTheme {
+public:
+    struct Applied {
+        QWindow* window;
+        Scheme scheme;
+        bool windowVisible;
+    };
+
+    Scheme preference() override { return current; }
+    void applyToWindow(QWindow* window, Scheme scheme) override {
+        applied.push_back({window, scheme, window->isVisible()});
+    }
+    void change(Scheme scheme) {
+        current = scheme;
+        emit preferenceChanged();
+    }
+
+    Scheme current = Scheme::Dark;
+    std::vector<Applied> applied;
+};
+
+// Stands in for the application module: one child that counts its paints and what it saw.
+class PaintProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        if (window()->isVisible())
+            ++paintsWhileShown;
+    }
+    int paints = 0;
+    int paintsWhileShown = 0;
+};
+
+QPointer<PaintProbe> g_probe;
+std::vector<std::string> g_entryArguments;
+
+int fakeEntry(QWidget* view, int argc, const char* const* argv) {
+    g_entryArguments.assign(argv, argv + argc);
+    EXPECT_EQ(argv[argc], nullptr);
+    auto* layout = new QVBoxLayout(view);
+    g_probe = new PaintProbe(view);
+    g_probe->setObjectName(QStringLiteral("paintProbe"));
+    layout->addWidget(g_probe);
+    return 0;
+}
+
+int failingEntry(QWidget*, int, const char* const*) {
+    return 1;
+}
+
+HostWindow::ControllerFactory factoryFor(ViewController::StartFn entry) {
+    return [entry](int width, int height, const HostProject& project) {
+        return ViewController::createWithEntry(width, height, project, entry);
+    };
+}
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_probe = nullptr;
+        g_entryArguments.clear();
+        project.dataDir = QStringLiteral("/nonexistent/data");
+        project.arguments = {"one", "", "ثلاثة"};
+    }
+
+    HostProject project;
+    FakeSystemTheme theme;
+};
+
+} // namespace
+
+TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
+    HostWindow window(project, theme, factoryFor(&fakeEntry));
+    ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("tarvelo"));
+    EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(theme.applied.size(), 1u);
+    EXPECT_EQ(theme.applied[0].window, window.windowHandle());
+    EXPECT_EQ(theme.applied[0].scheme, Scheme::Dark);
+    EXPECT_FALSE(theme.applied[0].windowVisible);
+
+    // The module ran with the arguments and its view has been drawn once, before the window shows.
+    EXPECT_EQ(g_entryArguments, project.arguments);
+    ASSERT_TRUE(g_probe);
+    EXPECT_EQ(g_probe->paints, 1);
+    EXPECT_EQ(g_probe->paintsWhileShown, 0);
+    EXPECT_EQ(g_probe->parentWidget()->size(), QSize(1280, 720)); // the view fills the client area
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
+    EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
+}
+
+TEST_F(HostWindowTest, PreferenceChangeIsAppliedAgainButNoPreferenceChangesNothing) {
+    HostWindow window(project, theme, factoryFor(&fakeEntry));
+    ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+
+    theme.change(Scheme::Light);
+    ASSERT_EQ(theme.applied.size(), 2u);
+    EXPECT_EQ(theme.applied[1].scheme, Scheme::Light);
+    EXPECT_TRUE(theme.applied[1].windowVisible);
+
+    theme.change(Scheme::Unknown);
+    EXPECT_EQ(theme.applied.size(), 2u);
+}
+
+TEST_F(HostWindowTest, FailedStartNeverShowsTheWindow) {
+    HostWindow window(project, theme, factoryFor(&failingEntry));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
+    QTest::qWait(50);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.centralWidget(), nullptr);
+}
+
+TEST_F(HostWindowTest, MissingModuleFilesFailWithTheMessage) {
+    // The real factory with a data folder that does not exist.
+    HostWindow window(project, theme);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(HostWindowTest, ClosingReleasesTheViewAndEndsTheLoopWithZero) {
+    auto window = std::make_unique<HostWindow>(project, theme, factoryFor(&fakeEntry));
+    ASSERT_TRUE(window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+    window->SetQuitWhenClosed(true);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+    QPointer<QWidget> view = window->centralWidget();
+    ASSERT_TRUE(view);
+
+    QEventLoop loop;
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+}
