@@ -3,4 +3,4 @@
 namespace ReceptionModule {
 // Registers the reception sub-tabs ("room_rack", "bookings", ...) with the shell's screen factory.
 void registerScreens();
-}
+} // namespace ReceptionModule

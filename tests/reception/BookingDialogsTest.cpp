@@ -1,0 +1,263 @@
+#include "ReceptionTestSupport.h"
+
+#include "reception/CreateBookingDialog.h"
+#include "reception/EditBookingDialog.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const char* kRooms = R"({"data":[
+ {"id":4,"room_number":"104","status":"occupied","room_type":"Suite","price_usd":90,"price_syp":900000},
+ {"id":5,"room_number":"105","status":"available","room_type":"Twin","price_usd":33.3,"price_syp":750000},
+ {"id":6,"room_number":"106","status":"available","needs_cleaning":true,"price_usd":40,"price_syp":500000},
+ {"id":7,"room_number":"107","status":"cleaning","price_usd":10,"price_syp":1}
+]})";
+
+class CreateBooking : public ReceptionTest {
+protected:
+    void SetUp() override {
+        ReceptionTest::SetUp();
+        CreateBookingDialog::setTodayForTests(QDate(2024, 3, 30)); // the clocks change on the 31st in Berlin
+        backend.onJson("GET", "/staff/rooms", 200, kRooms);
+    }
+    void TearDown() override {
+        CreateBookingDialog::setTodayForTests({});
+        ReceptionTest::TearDown();
+    }
+
+    CreateBookingDialog* open(const Json& roomId = Json(), std::optional<QString> name = std::nullopt,
+                              std::optional<QString> phone = std::nullopt) {
+        dialog = new CreateBookingDialog(
+            roomId, name, phone, [this] { ++successes; }, host.get());
+        dialog->open();
+        waitForRooms();
+        return dialog;
+    }
+
+    void waitForRooms() {
+        ASSERT_TRUE(waitUntil([&] { return !dialog->findChild<QWidget*>("createRoomsBusy")->isVisible(); }, 5000));
+    }
+
+    QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+    QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    QPushButton* confirm() { return dialog->findChild<QPushButton*>("createConfirm"); }
+
+    CreateBookingDialog* dialog = nullptr;
+    int successes = 0;
+};
+
+TEST_F(CreateBooking, OffersAvailableRoomsPlusTheGivenOneAndPreselects) {
+    open();
+    auto* rooms = dialog->findChild<QComboBox*>("createRoom");
+    ASSERT_EQ(rooms->count(), 2); // 105 and 106: the cleaning flag does not exclude
+    EXPECT_EQ(rooms->itemText(0), "غرفة 105 (Twin) - $33.3 / 750000 ل.س");
+    EXPECT_EQ(rooms->currentIndex(), 0);
+    EXPECT_EQ(backend.last().target, "/api/staff/rooms");
+    delete dialog;
+
+    open(Json(4));
+    rooms = dialog->findChild<QComboBox*>("createRoom");
+    ASSERT_EQ(rooms->count(), 3);
+    EXPECT_EQ(rooms->currentIndex(), 0); // room 104, listed in the order received
+    EXPECT_EQ(text("createTotal"), "الإجمالي: 90 USD");
+}
+
+TEST_F(CreateBooking, BodyKeyOrderNightsAcrossTheClockChangeAndCentRounding) {
+    open(Json(), QStringLiteral("  Omar  "), QStringLiteral(" 0999 "));
+    EXPECT_EQ(text("createNights"), "عدد الليالي: 1 ليلة");
+    EXPECT_EQ(text("createTotal"), "الإجمالي: 33.3 USD");
+    dialog->pickCheckOutDate(QDate(2024, 4, 2));
+    EXPECT_EQ(text("createNights"), "عدد الليالي: 3 ليلة");
+    EXPECT_EQ(text("createTotal"), "الإجمالي: 99.9 USD"); // not 99.89999999999999
+    backend.once("POST", "/staff/bookings", HttpResponse::json(200, R"({"message":"تم"})"));
+    click(dialog, "createConfirm");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    const HttpRequest& r = backend.last();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/api/staff/bookings");
+    expectHeaders(r, true);
+    EXPECT_EQ(
+        QString::fromUtf8(r.body),
+        QString::fromUtf8(R"({"room_id":5,"guest_name":"Omar","guest_father_name":"","guest_phone":"0999",)"
+                          R"("guest_nationality":"سوري","guest_national_id":"","check_in":"2024-03-30",)"
+                          R"("check_out":"2024-04-02","currency":"USD","status":"checked_in","total_price":99.9})"));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+    EXPECT_EQ(lastBar(), "تم");
+    EXPECT_EQ(successes, 1);
+}
+
+TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
+    open();
+    edit("createGuestName")->setText("Lina");
+    click(dialog, "createCurrency_SYP");
+    dialog->findChild<QRadioButton*>("createModePreBooking")->click();
+    EXPECT_EQ(confirm()->text(), "تأكيد الحجز المسبق 🔵");
+    dialog->pickCheckInDate(QDate(2024, 4, 1));
+    EXPECT_EQ(dialog->findChild<QPushButton*>("createCheckOut")->text(), "📅 2024-04-02"); // moved past the arrival
+    dialog->pickCheckOutDate(QDate(2024, 4, 4));
+    EXPECT_EQ(text("createTotal"), "الإجمالي: 2250000 SYP");
+    backend.once("POST", "/staff/bookings", HttpResponse::json(200, "{}"));
+    click(dialog, "createConfirm");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    EXPECT_TRUE(backend.last().body.endsWith(
+        R"("check_in":"2024-04-01","check_out":"2024-04-04","currency":"SYP","status":"confirmed","total_price":2250000})"))
+        << backend.last().body.constData();
+    ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << "lastBar()";
+}
+
+TEST(CreateBookingTotal, RoundsToCentsAndKeepsIntegers) {
+    EXPECT_EQ(CreateBookingDialog::stayTotal(Json(33.3), 3), Json(99.9));
+    EXPECT_TRUE(CreateBookingDialog::stayTotal(Json(120), 3).is_number_integer());
+    EXPECT_EQ(CreateBookingDialog::stayTotal(Json(120), 3), Json(360));
+    EXPECT_EQ(CreateBookingDialog::stayTotal(Json(0.1), 3), Json(0.3));
+    EXPECT_EQ(CreateBookingDialog::stayTotal(Json(), 3), Json(0));
+}
+
+TEST_F(CreateBooking, ConfirmFollowsTheNameAndIsDisabledWhileSending) {
+    open();
+    EXPECT_FALSE(confirm()->isEnabled());
+    edit("createGuestName")->setText("   ");
+    EXPECT_FALSE(confirm()->isEnabled());
+    edit("createGuestName")->setText("Sami");
+    EXPECT_TRUE(confirm()->isEnabled());
+    backend.once("POST", "/staff/bookings", HttpResponse{200, "application/json", "{}", 0, true});
+    click(dialog, "createConfirm");
+    EXPECT_FALSE(confirm()->isEnabled());
+    confirm()->click();
+    QTest::qWait(100);
+    EXPECT_EQ(backend.count("POST", "/staff/bookings"), 1);
+}
+
+TEST_F(CreateBooking, RefusalKeepsTheInputAndNoRoomsDisablesConfirm) {
+    open();
+    edit("createGuestName")->setText("Sami");
+    backend.once("POST", "/staff/bookings", HttpResponse::json(422, R"({"message":"بيانات ناقصة"})"));
+    click(dialog, "createConfirm");
+    ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("بيانات ناقصة")); }, 5000)) << "lastBar()";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(edit("createGuestName")->text(), "Sami");
+    EXPECT_TRUE(confirm()->isEnabled());
+    EXPECT_EQ(successes, 0);
+    delete dialog;
+
+    backend.onJson("GET", "/staff/rooms", 200, R"({"data":[{"id":1,"status":"booked"}]})");
+    open();
+    EXPECT_TRUE(dialog->findChild<QLabel*>("createNoRooms")->isVisible());
+    edit("createGuestName")->setText("Sami");
+    EXPECT_FALSE(confirm()->isEnabled());
+}
+
+TEST_F(CreateBooking, TheDeparturePickerStartsAfterTheArrival) {
+    open();
+    QDate first;
+    QTimer::singleShot(0, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        auto* calendar = picker->findChild<QCalendarWidget*>("datePickerCalendar");
+        first = calendar->minimumDate();
+        calendar->setSelectedDate(QDate(2024, 4, 5));
+        click(picker, "datePickerOk");
+    });
+    click(dialog, "createCheckOut");
+    EXPECT_EQ(first, QDate(2024, 3, 31));
+    EXPECT_EQ(text("createNights"), "عدد الليالي: 6 ليلة");
+}
+
+class EditBooking : public ReceptionTest {
+protected:
+    EditBookingDialog* open(const char* booking) {
+        dialog = new EditBookingDialog(
+            Json::parse(booking), [this] { ++saves; }, host.get());
+        dialog->open();
+        return dialog;
+    }
+    QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+    QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    QString tile(const char* name) { return dialog->findChild<QPushButton*>(name)->text().section('\n', 1); }
+
+    EditBookingDialog* dialog = nullptr;
+    int saves = 0;
+};
+
+TEST_F(EditBooking, BodyKeyOrderTrimmedValuesAndPriceAsNumber) {
+    open(R"({"id":12,"status":"checked_in","guest":{"name":"  Omar ","phone":"0999"},"room":{"room_number":"101"},
+             "check_in":"2024-10-26","check_out":"2024-10-28","total_price":1500,"currency":"SYP","notes":" late "})");
+    EXPECT_EQ(dialog->findChild<QLabel*>("editTitle")->text(), "🗓️ تعديل الحجز #12 (غرفة 101)");
+    EXPECT_EQ(edit("editPrice")->text(), "1500.00");
+    EXPECT_EQ(dialog->findChild<QComboBox*>("editCurrency")->currentText(), "SYP (ل.س)");
+    EXPECT_EQ(text("editNights"), "إجمالي فترة الإقامة: 2 ليالٍ"); // the clocks go back on the 27th
+    backend.once("PUT", "/staff/bookings/12", HttpResponse::json(200, "{}"));
+    click(dialog, "editSave");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    const HttpRequest& r = backend.last();
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.target, "/api/staff/bookings/12");
+    expectHeaders(r, true);
+    EXPECT_EQ(r.body, R"({"check_in":"2024-10-26","check_out":"2024-10-28","guest_name":"Omar","guest_phone":"0999",)"
+                      R"("currency":"SYP","total_price":1500.0,"status":"checked_in","notes":"late"})");
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+    EXPECT_EQ(lastBar(), "تم تحديث بيانات الحجز بنجاح.");
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(EditBooking, DepartureIsTheNextCalendarDayEvenOnAClockChange) {
+    struct Case {
+        const char* booking;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {R"({"id":1,"check_in":"2024-10-27","check_out":"2024-10-26"})", "2024-10-27", "2024-10-28"},
+        {R"({"id":1,"check_in":"2024-03-31"})", "2024-03-31", "2024-04-01"},
+        {R"({"id":1,"check_in":"2024-03-30T00:00:00","check_out":"2024-04-01T00:00:00"})", "2024-03-30", "2024-04-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.booking);
+        open(c.booking);
+        EXPECT_EQ(tile("editCheckIn"), c.in);
+        EXPECT_EQ(tile("editCheckOut"), c.out);
+        EXPECT_EQ(dialog->_nights(),
+                  QDate::fromString(c.in, Qt::ISODate).daysTo(QDate::fromString(c.out, Qt::ISODate)));
+        delete dialog;
+    }
+    open(R"({"id":1,"check_in":"2024-10-20","check_out":"2024-10-22"})");
+    dialog->pickCheckInDate(QDate(2024, 10, 27));
+    EXPECT_EQ(tile("editCheckOut"), "2024-10-28");
+    EXPECT_EQ(text("editNights"), "إجمالي فترة الإقامة: 1 ليالٍ");
+    dialog->pickCheckInDate(QDate(2024, 10, 25)); // earlier: the departure stays
+    EXPECT_EQ(tile("editCheckOut"), "2024-10-28");
+    delete dialog;
+
+    open(R"({"id":1})");
+    EXPECT_EQ(tile("editCheckIn"), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_F(EditBooking, DefaultsUnknownValuesRefusalAndSavingState) {
+    open(R"({"id":3,"status":"on_hold","guest":{"name":"A"}})");
+    EXPECT_EQ(dialog->findChild<QComboBox*>("editCurrency")->currentText(), "USD ($)");
+    EXPECT_EQ(dialog->findChild<QComboBox*>("editStatus")->currentIndex(), -1);
+    EXPECT_EQ(edit("editPrice")->text(), "0.00");
+    backend.once("PUT", "/staff/bookings/3",
+                 HttpResponse{422, "application/json", R"({"message":"مرفوض"})", 200, false});
+    click(dialog, "editSave");
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("مرفوض")); }, 5000)) << "lastBar()";
+    EXPECT_TRUE(backend.last().body.contains(R"("status":"on_hold")"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
+    EXPECT_EQ(saves, 0);
+
+    backend.once("PUT", "/staff/bookings/3", HttpResponse{200, "text/html", "<html/>", 0, false});
+    click(dialog, "editSave");
+    QTest::qWait(200);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(MessageBar::shownTexts().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "ReceptionTestSupport.h"
+
+#include "reception/CheckoutBookingDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char* kBooking = R"({"id":41,"guest_name":"Lina","guest":{"name":"Other"},"room_number":"999",
+  "check_in":"2024-05-01","check_out":"2024-05-04","total_price":"1,250.5","currency":"USD"})";
+
+class CheckoutDialog : public ReceptionTest {
+protected:
+    void TearDown() override {
+        CheckoutBookingDialog::setTimeoutMs(20000);
+        ReceptionTest::TearDown();
+    }
+
+    CheckoutBookingDialog* open(const Json& booking, const Json& room = Json()) {
+        dialog = new CheckoutBookingDialog(
+            booking, room, [this] { ++successes; }, host.get());
+        dialog->open();
+        return dialog;
+    }
+
+    QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+
+    CheckoutBookingDialog* dialog = nullptr;
+    int successes = 0;
+};
+
+TEST_F(CheckoutDialog, DefaultBodyTargetHeadersAndSuccessReturnsTheReply) {
+    open(Json::parse(kBooking), Json{{"room_number", "210"}, {"room_type", "Suite"}});
+    EXPECT_TRUE(text("checkoutGuest").contains("Lina"));
+    EXPECT_EQ(text("checkoutRoom"), "🚪 غرفة 210 (Suite)");
+    EXPECT_EQ(text("checkoutStayPrice"), "أجرة الإقامة: 1,250.50 USD"); // commas removed before parsing
+    EXPECT_EQ(text("checkoutTotal"), "1,250.50 USD");
+    EXPECT_EQ(CheckoutBookingDialog::timeoutMs(), 20000);
+
+    backend.once("POST", "/staff/bookings/41/check-out",
+                 HttpResponse::json(200, R"({"message":"done","invoice":{"id":3}})"));
+    click(dialog, "checkoutConfirm");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    const HttpRequest& r = backend.last();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/api/staff/bookings/41/check-out");
+    EXPECT_EQ(r.body, R"({"service_amount":0.0,"service_description":"","payment_method":"cash"})");
+    expectHeaders(r, true);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+    ASSERT_TRUE(dialog->checkoutReply().has_value());
+    EXPECT_EQ((*dialog->checkoutReply())["invoice"]["id"], 3);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(CheckoutDialog, TypedServicesAndPaymentMethodTravelAndUpdateTheTotal) {
+    struct Case {
+        const char* amount;
+        const char* description;
+        const char* chip;
+        const char* total;
+        const char* body;
+    } cases[] = {
+        {"1,500", "  ميني بار  ", "checkoutPayment_card", "2,750.50 USD",
+         R"({"service_amount":1500.0,"service_description":"ميني بار","payment_method":"card"})"},
+        {" 12.25 ", "", "checkoutPayment_bank", "1,262.75 USD",
+         R"({"service_amount":12.25,"service_description":"","payment_method":"bank"})"},
+        {"abc", "x", "checkoutPayment_cash", "1,250.50 USD",
+         R"({"service_amount":0.0,"service_description":"x","payment_method":"cash"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        backend.clearRequests();
+        open(Json::parse(kBooking));
+        edit("checkoutServiceAmount")->setText(QString::fromUtf8(c.amount));
+        edit("checkoutServiceDescription")->setText(QString::fromUtf8(c.description));
+        click(dialog, c.chip);
+        EXPECT_EQ(text("checkoutTotal"), QString::fromUtf8(c.total));
+        backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(200, "{}"));
+        click(dialog, "checkoutConfirm");
+        ASSERT_TRUE(backend.waitForRequests(1));
+        EXPECT_EQ(backend.last().body, QByteArray(c.body));
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+        delete dialog;
+    }
+}
+
+TEST_F(CheckoutDialog, SummaryFallbacksAndInvoiceNote) {
+    open(Json::parse(R"({"id":1,"guest":{"name":"Karim"},"invoice":"paid",
+                         "room":{"room_number":12,"room_type":{"name":"Deluxe"}},"total_price":100})"));
+    EXPECT_TRUE(text("checkoutGuest").contains("Karim"));
+    EXPECT_EQ(text("checkoutRoom"), "🚪 غرفة 12 (Deluxe)");
+    EXPECT_FALSE(dialog->findChild<QLabel*>("checkoutInvoiceNote")->property("paid").toBool());
+    delete dialog;
+
+    open(Json::parse(R"({"id":1,"currency":"SYP","total_price":100,"invoice":{"status":"paid","total":75000}})"),
+         Json{{"type", "Twin"}});
+    EXPECT_TRUE(text("checkoutGuest").contains("نزيل"));
+    EXPECT_EQ(text("checkoutRoom"), "🚪 غرفة — (Twin)");
+    EXPECT_TRUE(text("checkoutInvoiceNote").contains("الفاتورة مسددة مسبقاً بقيمة 75,000.00 SYP"));
+    edit("checkoutServiceAmount")->setText("50");
+    EXPECT_EQ(text("checkoutTotal"), "150.00 SYP"); // stay price plus services, paid or not
+}
+
+TEST_F(CheckoutDialog, RefusalShowsTheMessageAndKeepsTheInput) {
+    open(Json::parse(kBooking));
+    edit("checkoutServiceAmount")->setText("20");
+    backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(422, R"({"message":"للنزيل رصيد مفتوح"})"));
+    click(dialog, "checkoutConfirm");
+    ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("للنزيل رصيد مفتوح")); }, 5000)) << "lastBar()";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(edit("checkoutServiceAmount")->text(), "20");
+    EXPECT_FALSE(dialog->checkoutReply().has_value());
+    EXPECT_EQ(successes, 0);
+
+    MessageBar::dismissVisible(); // bars queue behind the visible one
+    backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(500, "{}"));
+    click(dialog, "checkoutConfirm"); // enabled again
+    ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("فشل تسجيل المغادرة.")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(backend.count("POST", "/staff/bookings/41/check-out"), 2);
+}
+
+TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
+    struct Case {
+        const char* name;
+        HttpResponse reply;
+        const char* errorPart;
+    } cases[] = {
+        {"time-out", HttpResponse{200, "application/json", "{}", 0, true}, "TimeoutException"},
+        {"html", HttpResponse{502, "text/html", "<html>bad gateway</html>", 0, false}, "FormatException"},
+    };
+    CheckoutBookingDialog::setTimeoutMs(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Json::parse(kBooking));
+        backend.once("POST", "/staff/bookings/41/check-out", c.reply);
+        click(dialog, "checkoutConfirm");
+        auto* confirm = dialog->findChild<QWidget*>("checkoutConfirm");
+        EXPECT_FALSE(confirm->isEnabled()); // one request in flight per dialog
+        QWidget* error = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (error = host->findChild<QWidget*>("globalErrorDialog")) != nullptr; }, 5000));
+        const QString message = error->findChild<QLabel*>("globalErrorMessage")->text();
+        EXPECT_TRUE(message.startsWith("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ")) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.errorPart)) << message.toStdString();
+        EXPECT_EQ(error->windowTitle(), "تنبيه أثناء تسجيل المغادرة");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(confirm->isEnabled());
+        EXPECT_FALSE(dialog->checkoutReply().has_value());
+        delete error;
+        delete dialog;
+    }
+    EXPECT_EQ(successes, 0);
+}
+
+TEST_F(CheckoutDialog, AReplyAfterCancelIsDropped) {
+    open(Json::parse(kBooking));
+    backend.once("POST", "/staff/bookings/41/check-out", HttpResponse{200, "application/json", "{}", 300, false});
+    click(dialog, "checkoutConfirm");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    click(dialog, "checkoutCancel"); // stays available while sending
+    QTest::qWait(500);
+    EXPECT_FALSE(dialog->checkoutReply().has_value());
+    EXPECT_EQ(successes, 0);
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+}
+
+} // namespace
