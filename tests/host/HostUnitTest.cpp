@@ -5,6 +5,7 @@
 #include "LinuxSystemTheme.h"
 #include "SystemTheme.h"
 #include "ViewController.h"
+#include "Wait.h"
 
 #include <QDBusVariant>
 #include <QEventLoop>
@@ -164,7 +165,7 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     EXPECT_EQ(g_probe->paintsWhileShown, 0);
     EXPECT_EQ(g_probe->parentWidget()->size(), QSize(1280, 720)); // the view fills the client area
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    WAIT_TRUE(window.isVisible(), 5000);
     EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
     EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
 }
@@ -172,7 +173,7 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
 TEST_F(HostWindowTest, PreferenceChangeIsAppliedAgainButNoPreferenceChangesNothing) {
     HostWindow window(project, theme, factoryFor(&fakeEntry));
     ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    WAIT_TRUE(window.isVisible(), 5000);
 
     theme.change(Scheme::Light);
     ASSERT_EQ(theme.applied.size(), 2u);
@@ -206,7 +207,7 @@ TEST_F(HostWindowTest, ClosingReleasesTheViewAndEndsTheLoopWithZero) {
     auto window = std::make_unique<HostWindow>(project, theme, factoryFor(&fakeEntry));
     ASSERT_TRUE(window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
     window->SetQuitWhenClosed(true);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+    WAIT_TRUE(window->isVisible(), 5000);
     QPointer<QWidget> view = window->centralWidget();
     ASSERT_TRUE(view);
 
