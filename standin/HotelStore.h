@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+using Json = nlohmann::ordered_json;
+
+// One table of records, by id (iteration runs in id order).
+using Table = std::map<qint64, Json>;
+
+// The whole hotel in memory: seeded from the sample data file, changed by the requests, never
+// written back.
+class HotelStore {
+public:
+    Json hotel = Json::object();
+    Json availablePermissions = Json::object();
+    Json availableRoles = Json::array();
+    Json printerSettings = Json::object();
+
+    Table users;
+    Table roomTypes;
+    Table rooms;
+    Table guests;
+    Table bookings;
+    Table invoices;
+    Table entries; // the cash book
+    Table maintenance;
+    Table complaints;
+    Table deletionLogs;
+    Table notifications;
+    Table supportTickets;
+    Table chatMessages;
+
+    // Reads and checks a sample data document. Dates are moved by the days between its
+    // "reference_date" and today, so the sample always looks current. std::nullopt with a reason.
+    static std::optional<HotelStore> fromJson(const Json& document, const QDate& today, QString* error);
+    static std::optional<HotelStore> fromFile(const QString& path, const QDate& today, QString* error);
+
+    // Adds generated rooms and bookings (with their guests, invoices and cash-book entries) until
+    // the hotel holds at least the given numbers; the same seed gives the same records.
+    void grow(quint32 seed, int roomCount, int bookingCount, const QDate& today);
+
+    qint64 nextId(const Table& table) const { return table.empty() ? 1 : table.rbegin()->first + 1; }
+    Json* find(Table& table, qint64 id);
+    const Json* find(const Table& table, qint64 id) const;
+
+    // Passwords are kept only as salted PBKDF2 digests.
+    static Json passwordRecord(const QString& password);
+    static bool passwordMatches(const Json& user, const QString& password);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of tarvelo-standin.
+struct StandinOptions {
+    quint16 port = 8000;
+    QString dataFile;   // empty: sample-data.json beside the executable
+    quint32 seed = 1;   // for the generated records
+    int rooms = 0;      // generate rooms until the hotel has at least this many
+    int bookings = 0;   // likewise for bookings
+    int delayMs = 0;    // every reply waits this long
+    int pageSize = 0;   // items on the first (only) page of paged lists; 0: all of them
+    bool quiet = false; // no request log
+    bool help = false;
+
+    // std::nullopt with a reason when an option is unknown or its value is bad.
+    static std::optional<StandinOptions> parse(const QStringList& arguments, QString* error);
+    static QString usage();
+};

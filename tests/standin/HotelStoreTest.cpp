@@ -1,0 +1,145 @@
+// The sample data file, its checks, and the generated records for size.
+#include "HotelStore.h"
+#include "StandinFixture.h"
+#include "StandinOptions.h"
+
+#include <QDate>
+
+namespace {
+
+const Json& sample() {
+    return StandinFixture::sampleDocument();
+}
+
+} // namespace
+
+TEST(HotelStore, SampleHoldsEveryKindOfRecord) {
+    QString error;
+    auto store = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    EXPECT_EQ(store->rooms.size(), 40u);
+    EXPECT_EQ(store->roomTypes.size(), 4u);
+    std::set<std::string> roomStatuses, bookingStatuses, roles, currencies;
+    for (const auto& [id, r] : store->rooms)
+        roomStatuses.insert(r["status"].get<std::string>());
+    for (const auto& [id, b] : store->bookings)
+        bookingStatuses.insert(b["status"].get<std::string>());
+    for (const auto& [id, u] : store->users)
+        roles.insert(u["role"].get<std::string>());
+    for (const auto& [id, i] : store->invoices)
+        currencies.insert(i["currency"].get<std::string>());
+    EXPECT_EQ(roomStatuses, (std::set<std::string>{"available", "booked", "occupied", "cleaning", "maintenance"}));
+    EXPECT_EQ(bookingStatuses,
+              (std::set<std::string>{"pending", "confirmed", "checked_in", "checked_out", "cancelled"}));
+    EXPECT_EQ(roles, (std::set<std::string>{"super_admin", "admin", "hotel_admin", "hotel_owner", "reception",
+                                            "accountant", "cleaner", "maintenance", "guest"}));
+    EXPECT_EQ(currencies, (std::set<std::string>{"USD", "SYP"}));
+    for (const auto* table :
+         {&store->guests, &store->entries, &store->maintenance, &store->complaints, &store->deletionLogs,
+          &store->notifications, &store->supportTickets, &store->chatMessages})
+        EXPECT_FALSE(table->empty());
+    // Passwords are kept only as digests.
+    for (const auto& [id, u] : store->users) {
+        EXPECT_FALSE(u.contains("password"));
+        EXPECT_TRUE(u["password_digest"].is_object());
+    }
+}
+
+TEST(HotelStore, DatesFollowTodaySoTheSampleLooksCurrent) {
+    const QDate reference = QDate::fromString(QString::fromStdString(sample()["reference_date"].get<std::string>()),
+                                              QStringLiteral("yyyy-MM-dd"));
+    const QDate today = reference.addDays(40);
+    QString error;
+    auto store = HotelStore::fromJson(sample(), today, &error);
+    ASSERT_TRUE(store);
+    const Json& original = sample()["bookings"][0];
+    const Json& moved = store->bookings.at(original["id"]);
+    const QDate before = QDate::fromString(QString::fromStdString(original["check_in"]), QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(moved["check_in"], before.addDays(40).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    // Times of day stay; birth dates do not move.
+    const Json& guest = sample()["guests"][0];
+    EXPECT_EQ(store->guests.at(guest["id"])["birth_date"], guest["birth_date"]);
+    const std::string created = original["created_at"];
+    EXPECT_EQ(moved["created_at"].get<std::string>().substr(10), created.substr(10));
+}
+
+TEST(HotelStore, BadDocumentsAreRefusedWithAReason) {
+    const struct {
+        const char* name;
+        std::function<void(Json&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"not an object", [](Json& d) { d = Json::array(); }, "object"},
+        {"no hotel", [](Json& d) { d.erase("hotel"); }, "hotel"},
+        {"no users", [](Json& d) { d["users"] = Json::array(); }, "users"},
+        {"user without password", [](Json& d) { d["users"][0].erase("password"); }, "password"},
+        {"two users, one e-mail", [](Json& d) { d["users"][1]["email"] = d["users"][0]["email"]; }, "e-mail"},
+        {"rooms not a list", [](Json& d) { d["rooms"] = Json::object(); }, "rooms"},
+        {"duplicate room id", [](Json& d) { d["rooms"][1]["id"] = d["rooms"][0]["id"]; }, "twice"},
+        {"unknown room status", [](Json& d) { d["rooms"][0]["status"] = "flooded"; }, "room 1"},
+        {"booking of an unknown room", [](Json& d) { d["bookings"][0]["room_id"] = 99999; }, "booking"},
+        {"booking with a bad date", [](Json& d) { d["bookings"][0]["check_in"] = "yesterday"; }, "booking"},
+        {"invoice of an unknown booking", [](Json& d) { d["invoices"][0]["booking_id"] = 99999; }, "invoice"},
+    };
+    for (const auto& c : cases) {
+        Json document = sample();
+        c.spoil(document);
+        QString error;
+        EXPECT_FALSE(HotelStore::fromJson(document, QDate::currentDate(), &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(HotelStore::fromFile(QStringLiteral("/nonexistent/sample.json"), QDate::currentDate(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/sample.json")));
+}
+
+TEST(HotelStore, GrowsToTheRequestedSizeTheSameWayForTheSameSeed) {
+    QString error;
+    auto a = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
+    auto b = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
+    ASSERT_TRUE(a && b);
+    std::map<qint64, Json> roomsBefore(a->rooms.begin(), a->rooms.end());
+    a->grow(42, 2000, 20000, QDate::currentDate());
+    b->grow(42, 2000, 20000, QDate::currentDate());
+    EXPECT_EQ(a->rooms.size(), 2000u);
+    EXPECT_EQ(a->bookings.size(), 20000u);
+    EXPECT_EQ(Json(a->bookings.rbegin()->second), Json(b->bookings.rbegin()->second));
+    // The sample's rooms keep their state; generated stays are in the past or pending.
+    for (const auto& [id, room] : roomsBefore)
+        EXPECT_EQ(a->rooms.at(id), room);
+    std::set<std::string> numbers;
+    for (const auto& [id, room] : a->rooms)
+        EXPECT_TRUE(numbers.insert(room["room_number"].get<std::string>()).second);
+    const size_t sampleBookings = sample()["bookings"].size();
+    for (auto it = std::next(a->bookings.begin(), static_cast<long>(sampleBookings)); it != a->bookings.end(); ++it)
+        EXPECT_NE(it->second["status"], "checked_in");
+}
+
+TEST(StandinOptions, ParsesTheCommandLine) {
+    QString error;
+    auto options = StandinOptions::parse({"tarvelo-standin", "--port", "0", "--data=/x.json", "--seed", "7", "--rooms",
+                                          "2000", "--bookings=20000", "--delay", "150", "--page-size", "20", "--quiet"},
+                                         &error);
+    ASSERT_TRUE(options) << error.toStdString();
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->dataFile, "/x.json");
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->rooms, 2000);
+    EXPECT_EQ(options->bookings, 20000);
+    EXPECT_EQ(options->delayMs, 150);
+    EXPECT_EQ(options->pageSize, 20);
+    EXPECT_TRUE(options->quiet);
+
+    auto defaults = StandinOptions::parse({"tarvelo-standin"}, &error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->port, 8000);
+    EXPECT_TRUE(defaults->dataFile.isEmpty());
+
+    for (const QStringList& bad :
+         {QStringList{"x", "--port", "70000"}, QStringList{"x", "--port", "-1"}, QStringList{"x", "--port"},
+          QStringList{"x", "--delay", "soon"}, QStringList{"x", "--data="}, QStringList{"x", "--colour", "red"},
+          QStringList{"x", "stray"}}) {
+        EXPECT_FALSE(StandinOptions::parse(bad, &error)) << bad.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

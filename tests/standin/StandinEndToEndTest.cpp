@@ -1,0 +1,100 @@
+// The whole workstation against the running stand-in: a receptionist signs in on the real login
+// screen and reaches the shell of the sample hotel.
+#include "StandinProcess.h"
+
+#include "core/AppState.h"
+#include "platform/ExecutableDir.h"
+#include "platform/ProtectedStore.h"
+#include "platform/ProtectedStoreFake.h"
+#include "shell/TarveloApp.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString samplePassword(const char* email) {
+    QFile file(StandinProcess::sampleData());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    for (const Json& user : document.value("users", Json::array()))
+        if (user.value("email", std::string()) == email)
+            return QString::fromStdString(user.value("password", std::string()));
+    return {};
+}
+
+class StandinEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        // The remembered login goes to a throwaway folder and an in-memory keyring.
+        platform::setExecutableDirForTests(m_dir.path());
+        platform::setProtectedStoreForTests(&m_keyring);
+        AppState::resetForTests();
+    }
+    void TearDown() override {
+        m_app.reset();
+        AppState::resetForTests();
+        platform::setProtectedStoreForTests(nullptr);
+        platform::setExecutableDirForTests(QString());
+    }
+
+    QTemporaryDir m_dir;
+    platform::ProtectedStoreFake m_keyring;
+    std::unique_ptr<TarveloApp> m_app;
+};
+
+} // namespace
+
+TEST_F(StandinEndToEndTest, ReceptionistLogsInAndSeesTheHotel) {
+    StandinProcess standin;
+    ASSERT_TRUE(standin.start({"--quiet"})) << standin.standardError().toStdString();
+    AppState::apiUrl = standin.apiUrl();
+
+    m_app = std::make_unique<TarveloApp>();
+    m_app->resize(1280, 800);
+    m_app->show();
+
+    QLineEdit* email = nullptr;
+    QLineEdit* password = nullptr;
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] {
+            email = m_app->findChild<QLineEdit*>(QStringLiteral("emailField"));
+            password = m_app->findChild<QLineEdit*>(QStringLiteral("passwordField"));
+            button = m_app->findChild<QAbstractButton*>(QStringLiteral("loginButton"));
+            return email && password && button;
+        },
+        5000))
+        << "the login screen has no emailField / passwordField / loginButton";
+
+    email->clear();
+    QTest::keyClicks(email, QStringLiteral("reception@yasmin-hotel.test"));
+    password->clear();
+    QTest::keyClicks(password, samplePassword("reception@yasmin-hotel.test"));
+    button->click();
+
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] { return m_app->findChild<QWidget*>(QStringLiteral("mainDashboardScreen")) != nullptr; }, 10000))
+        << "no shell after the login";
+    EXPECT_TRUE(AppState::authToken.has_value());
+    EXPECT_EQ(AppState::currentUser["role"], "reception");
+    EXPECT_EQ(AppState::currentUser["hotel_name"], "فندق الياسمين الدمشقي");
+    // The shell names the hotel it signed in to.
+    EXPECT_TRUE(StandinProcess::waitFor(
+        [&] {
+            for (QLabel* label : m_app->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("فندق الياسمين الدمشقي")))
+                    return true;
+            return false;
+        },
+        5000));
+}
