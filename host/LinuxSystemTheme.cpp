@@ -4,10 +4,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -39,6 +42,16 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 } // namespace
 
 LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {
+    // Reading the preference costs a bus connection or a child process, tens of milliseconds: it is
+    // read once the event loop runs, so the first frame does not wait for it, and the window
+    // follows as soon as the answer is in.
+    QTimer::singleShot(0, this, [this] {
+        _connectPortal();
+        _refresh();
+    });
+}
+
+void LinuxSystemTheme::_connectPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -47,7 +60,7 @@ LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {
     connect(m_portal, &PortalSettingsInterface::SettingChanged, this,
             [this](const QString& nameSpace, const QString& key, const QDBusVariant&) {
                 if (nameSpace == kAppearance && key == kColorScheme)
-                    emit preferenceChanged();
+                    _refresh();
             });
 }
 
@@ -59,15 +72,38 @@ LinuxSystemTheme::~LinuxSystemTheme() {
 }
 
 SystemTheme::Scheme LinuxSystemTheme::preference() {
-    if (auto scheme = _readPortal())
-        return *scheme;
-    if (auto scheme = _readGSettings()) {
-        _watchGSettings();
-        return *scheme;
+    return m_scheme;
+}
+
+void LinuxSystemTheme::_refresh() {
+    if (!m_portal) {
+        _readGSettings();
+        return;
     }
+    auto* watcher = new QDBusPendingCallWatcher(m_portal->asyncCall(QStringLiteral("Read"), kAppearance, kColorScheme), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        std::optional<Scheme> scheme;
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            scheme = fromPortalValue(reply.arguments().constFirst());
+        if (scheme)
+            _settle(*scheme);
+        else
+            _readGSettings();
+    });
+}
+
+void LinuxSystemTheme::_settle(Scheme scheme) {
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    emit preferenceChanged();
+}
+
+void LinuxSystemTheme::_settleFromGtkTheme() {
     if (auto scheme = fromGtkTheme(qgetenv("GTK_THEME")))
-        return *scheme;
-    return Scheme::Unknown;
+        _settle(*scheme);
 }
 
 void LinuxSystemTheme::applyToWindow(QWindow* window, Scheme scheme) {
@@ -121,31 +157,38 @@ std::optional<SystemTheme::Scheme> LinuxSystemTheme::fromGtkTheme(const QByteArr
     return text.toLower().endsWith(":dark") ? Scheme::Dark : Scheme::Light;
 }
 
-std::optional<SystemTheme::Scheme> LinuxSystemTheme::_readPortal() {
-    if (!m_portal)
-        return std::nullopt;
-    const QDBusMessage reply = m_portal->call(QStringLiteral("Read"), kAppearance, kColorScheme);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return fromPortalValue(reply.arguments().constFirst());
-}
-
-std::optional<SystemTheme::Scheme> LinuxSystemTheme::_readGSettings() {
+void LinuxSystemTheme::_readGSettings() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, QStringList{QStringLiteral("get")} + kGSettingsKey);
-    if (!process.waitForFinished(kGSettingsTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kGSettingsTimeoutMs);
-        return std::nullopt;
+    if (program.isEmpty()) {
+        _settleFromGtkTheme();
+        return;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return fromGSettingsOutput(process.readAllStandardOutput());
+    auto* process = new QProcess(this);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        std::optional<Scheme> scheme;
+        if (status == QProcess::NormalExit && exitCode == 0)
+            scheme = fromGSettingsOutput(process->readAllStandardOutput());
+        if (!scheme) {
+            _settleFromGtkTheme();
+            return;
+        }
+        _watchGSettings();
+        _settle(*scheme);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+            _settleFromGtkTheme();
+        }
+    });
+    process->start(program, QStringList{QStringLiteral("get")} + kGSettingsKey);
+    limit->start(kGSettingsTimeoutMs);
 }
 
 void LinuxSystemTheme::_watchGSettings() {
@@ -160,7 +203,7 @@ void LinuxSystemTheme::_watchGSettings() {
     m_monitor->setStandardErrorFile(QProcess::nullDevice());
     connect(m_monitor, &QProcess::readyReadStandardOutput, this, [this] {
         m_monitor->readAllStandardOutput();
-        emit preferenceChanged();
+        _refresh();
     });
     m_monitor->start(program, QStringList{QStringLiteral("monitor")} + kGSettingsKey);
 }

@@ -17,6 +17,8 @@ public:
     explicit LinuxSystemTheme(QObject* parent = nullptr);
     ~LinuxSystemTheme() override;
 
+    // The last preference read; the first read starts once the event loop runs and
+    // preferenceChanged() tells when an answer differs from what was known.
     Scheme preference() override;
     void applyToWindow(QWindow* window, Scheme scheme) override;
 
@@ -26,9 +28,14 @@ public:
     static std::optional<Scheme> fromGtkTheme(const QByteArray& gtkTheme);
 
 private:
-    std::optional<Scheme> _readPortal();
-    std::optional<Scheme> _readGSettings();
+    void _connectPortal();
+    void _refresh();
+    void _readGSettings();
     void _watchGSettings();
+    void _settle(Scheme scheme);
+    void _settleFromGtkTheme();
+
+    Scheme m_scheme = Scheme::Unknown; // the last answer; Unknown until one is in
 
     PortalSettingsInterface* m_portal = nullptr;
     QProcess* m_monitor = nullptr;

@@ -152,7 +152,8 @@ TEST_F(HostProcessTest, WindowTitleGeometryThemeFollowsThePortalAndCloseEndsWith
     EXPECT_EQ(display->textProperty(window, "WM_NAME"), QByteArray("tarvelo"));
     EXPECT_EQ(display->textProperty(window, "_NET_WM_NAME"), QByteArray("tarvelo"));
     EXPECT_EQ(display->geometry(window), QRect(10, 10, 1280, 720));
-    EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), QByteArray("dark"));
+    // The preference is read once the window is up, so the first frame does not wait for it.
+    EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "dark"; }, 5000));
     // Read from the desktop portal, which the host asked.
     EXPECT_GE(portal->reads(), 1);
 
@@ -184,6 +185,9 @@ TEST_F(HostProcessTest, ScaledOnceForTheScreenDpiAndNoPreferenceSetsNoVariant) {
 
     // 1.5 times the logical (10, 10) and 1280 by 720; scaled twice it would be 2880 wide.
     EXPECT_EQ(display->geometry(window), QRect(15, 15, 1920, 1080));
+    // Only once the portal has answered "no preference" does the missing property mean anything.
+    EXPECT_TRUE(waitUntil([&] { return portal->reads() >= 1; }, 5000));
+    QTest::qWait(100);
     EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), std::nullopt);
 
     closeAndExpectZero(window);
