@@ -52,7 +52,9 @@ QStringList LinuxBrowser::pdfArguments(const QString& pageUrl, const QString& pd
     args << QStringLiteral("--disable-gpu") << QStringLiteral("--no-first-run")
          << QStringLiteral("--disable-background-networking") << QStringLiteral("--disable-component-update")
          << QStringLiteral("--disable-sync") << QStringLiteral("--disable-quic")
-         << QStringLiteral("--user-data-dir=") + userDataDir << QStringLiteral("--no-pdf-header-footer")
+         // The throwaway profile must not ask the desktop keyring for its cookie key: with no
+         // unlocked keyring the browser waits for a password prompt until the time-out.
+         << QStringLiteral("--password-store=basic") << QStringLiteral("--user-data-dir=") + userDataDir << QStringLiteral("--no-pdf-header-footer")
          << QStringLiteral("--print-to-pdf=") + pdfPath << pageUrl;
     return args;
 }
