@@ -298,7 +298,7 @@ public:
         m_guest = new EmojiLine(this);
         m_guest->setFont(bold);
         m_phone = new EmojiLine(this);
-        m_dates = new EmojiLine(this, true);
+        m_dates = new EmojiLine(this); // one line: two wrapping halves overflowed the card
         m_box = new EmojiLine(this);
         m_box->setElide(true);
         m_box->setAutoFillBackground(true);
