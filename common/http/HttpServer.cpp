@@ -7,6 +7,10 @@
 
 namespace {
 
+// Nothing the workstation sends comes near this; a larger announcement is refused, not buffered.
+constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
 const char* reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
@@ -19,6 +23,7 @@ const char* reasonPhrase(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 409: return "Conflict";
+    case 413: return "Payload Too Large";
     case 422: return "Unprocessable Entity";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -108,8 +113,13 @@ void HttpServer::onReadyRead(QTcpSocket* socket) {
     QByteArray& buf = it.value();
     buf += socket->readAll();
     const int headerEnd = buf.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
+    if (headerEnd < 0) {
+        if (buf.size() > kMaxHeaderBytes) {
+            m_buffers.remove(socket);
+            socket->abort();
+        }
         return;
+    }
 
     HttpRequest req;
     const QList<QByteArray> lines = buf.left(headerEnd).split('\n');
@@ -130,6 +140,11 @@ void HttpServer::onReadyRead(QTcpSocket* socket) {
         if (name.compare("content-length", Qt::CaseInsensitive) == 0)
             contentLength = value.toLongLong();
         req.headers.emplace_back(std::move(name), std::move(value));
+    }
+    if (contentLength < 0 || contentLength > kMaxBodyBytes) {
+        m_buffers.remove(socket);
+        answer(socket, HttpResponse::json(413, R"({"status":"error","message":"الطلب أكبر من المسموح."})"));
+        return;
     }
     if (buf.size() - (headerEnd + 4) < contentLength)
         return; // wait for the rest of the body
