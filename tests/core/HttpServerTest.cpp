@@ -12,7 +12,7 @@ QByteArray exchangeRaw(quint16 port, const QByteArray& bytes) {
         return {};
     socket.write(bytes);
     QByteArray reply;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             reply += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;
