@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <string>
 
 // Records are JSON objects read key by key; key order is kept and integers stay apart from floats.
@@ -21,4 +22,13 @@ inline const Json& jsonAt(const Json& record, const char* key) {
         return none;
     auto it = record.find(key);
     return it == record.end() ? none : *it;
+}
+
+// The first value that is present (not missing, not null); null when none is.
+inline const Json& firstPresent(std::initializer_list<const Json*> values) {
+    static const Json none;
+    for (const Json* v : values)
+        if (!v->is_null())
+            return *v;
+    return none;
 }

@@ -13,15 +13,6 @@
 
 namespace {
 
-// The first value that is present (not missing, not null); null when none is.
-const Json& firstPresent(std::initializer_list<const Json*> values) {
-    static const Json none;
-    for (const Json* v : values)
-        if (!v->is_null())
-            return *v;
-    return none;
-}
-
 } // namespace
 
 QString InvoiceFields::defaultHotelName() {

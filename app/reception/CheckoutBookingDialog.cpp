@@ -44,14 +44,6 @@ QString formatMoney(const Json& value) {
     return Money::formatNumber(parseAmountText(TextForm::qOf(value)));
 }
 
-const Json& firstPresent(std::initializer_list<const Json*> values) {
-    static const Json none;
-    for (const Json* v : values)
-        if (!v->is_null())
-            return *v;
-    return none;
-}
-
 } // namespace
 
 class CheckoutBookingDialogState {
