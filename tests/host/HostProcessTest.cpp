@@ -23,13 +23,7 @@ QString binDir() {
 
 // Waits with the event loop running: the host asks our fake portal while it starts.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 class HostProcessTest : public ::testing::Test {

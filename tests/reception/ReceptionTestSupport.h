@@ -50,13 +50,7 @@ protected:
 
     // Spins the event loop until the condition holds; false at the deadline.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
+        return QTest::qWaitFor(condition, timeoutMs);
     }
 
     void loginAsOwner() { AppState::currentUser = Json{{"role", "hotel_owner"}}; }
