@@ -2,13 +2,17 @@
 // screen and reaches the shell of the sample hotel.
 #include "StandinProcess.h"
 
+#include "AppModule.h"
 #include "core/AppState.h"
+#include "reception/RoomRackTab.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProtectedStore.h"
 #include "platform/ProtectedStoreFake.h"
 #include "shell/TarveloApp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +51,33 @@ protected:
         platform::setExecutableDirForTests(QString());
     }
 
+    // Signs in on the real login screen; true once the shell is shown.
+    void logIn(const char* account) {
+        m_app = std::make_unique<TarveloApp>();
+        m_app->resize(1280, 800);
+        m_app->show();
+        QLineEdit* email = nullptr;
+        QLineEdit* password = nullptr;
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(StandinProcess::waitFor(
+            [&] {
+                email = m_app->findChild<QLineEdit*>(QStringLiteral("emailField"));
+                password = m_app->findChild<QLineEdit*>(QStringLiteral("passwordField"));
+                button = m_app->findChild<QAbstractButton*>(QStringLiteral("loginButton"));
+                return email && password && button;
+            },
+            5000))
+            << "the login screen has no emailField / passwordField / loginButton";
+        email->clear();
+        QTest::keyClicks(email, QString::fromUtf8(account));
+        password->clear();
+        QTest::keyClicks(password, samplePassword(account));
+        button->click();
+        ASSERT_TRUE(StandinProcess::waitFor(
+            [&] { return m_app->findChild<QWidget*>(QStringLiteral("mainDashboardScreen")) != nullptr; }, 10000))
+            << "no shell after the login";
+    }
+
     QTemporaryDir m_dir;
     platform::ProtectedStoreFake m_keyring;
     std::unique_ptr<TarveloApp> m_app;
@@ -58,33 +89,7 @@ TEST_F(StandinEndToEndTest, ReceptionistLogsInAndSeesTheHotel) {
     StandinProcess standin;
     ASSERT_TRUE(standin.start({"--quiet"})) << standin.standardError().toStdString();
     AppState::apiUrl = standin.apiUrl();
-
-    m_app = std::make_unique<TarveloApp>();
-    m_app->resize(1280, 800);
-    m_app->show();
-
-    QLineEdit* email = nullptr;
-    QLineEdit* password = nullptr;
-    QAbstractButton* button = nullptr;
-    ASSERT_TRUE(StandinProcess::waitFor(
-        [&] {
-            email = m_app->findChild<QLineEdit*>(QStringLiteral("emailField"));
-            password = m_app->findChild<QLineEdit*>(QStringLiteral("passwordField"));
-            button = m_app->findChild<QAbstractButton*>(QStringLiteral("loginButton"));
-            return email && password && button;
-        },
-        5000))
-        << "the login screen has no emailField / passwordField / loginButton";
-
-    email->clear();
-    QTest::keyClicks(email, QStringLiteral("reception@yasmin-hotel.test"));
-    password->clear();
-    QTest::keyClicks(password, samplePassword("reception@yasmin-hotel.test"));
-    button->click();
-
-    ASSERT_TRUE(StandinProcess::waitFor(
-        [&] { return m_app->findChild<QWidget*>(QStringLiteral("mainDashboardScreen")) != nullptr; }, 10000))
-        << "no shell after the login";
+    ASSERT_NO_FATAL_FAILURE(logIn("reception@yasmin-hotel.test"));
     EXPECT_TRUE(AppState::authToken.has_value());
     EXPECT_EQ(AppState::currentUser["role"], "reception");
     EXPECT_EQ(AppState::currentUser["hotel_name"], "فندق الياسمين الدمشقي");
@@ -97,4 +102,51 @@ TEST_F(StandinEndToEndTest, ReceptionistLogsInAndSeesTheHotel) {
             return false;
         },
         5000));
+}
+
+TEST_F(StandinEndToEndTest, CheckOutFromTheRackEndsWithTheReceiptAndACleaningRoom) {
+    StandinProcess standin;
+    ASSERT_TRUE(standin.start({"--quiet"})) << standin.standardError().toStdString();
+    AppState::apiUrl = standin.apiUrl();
+    AppModule::registerScreens();
+    ASSERT_NO_FATAL_FAILURE(logIn("reception@yasmin-hotel.test"));
+
+    auto* reception = m_app->findChild<QAbstractButton*>(QStringLiteral("category_reception"));
+    ASSERT_TRUE(StandinProcess::waitFor([&] {
+        reception = m_app->findChild<QAbstractButton*>(QStringLiteral("category_reception"));
+        return reception && reception->isVisible();
+    }, 10000));
+    reception->click();
+    RoomRackTab* rack = nullptr;
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] { return (rack = m_app->findChild<RoomRackTab*>()) && !rack->shownRoomIds().empty(); }, 10000));
+
+    Json occupied;
+    for (const Json& id : rack->shownRoomIds())
+        if (rack->cardStateOf(id) == QLatin1String("occupied")) {
+            occupied = id;
+            break;
+        }
+    ASSERT_FALSE(occupied.is_null()) << "the sample hotel has an occupied room";
+    ASSERT_TRUE(rack->triggerCardAction(occupied));
+
+    QDialog* checkout = nullptr;
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] {
+            checkout = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return checkout && checkout->objectName() == QLatin1String("checkoutBookingDialog");
+        },
+        5000));
+    checkout->findChild<QAbstractButton*>(QStringLiteral("checkoutConfirm"))->click();
+
+    // The reply's invoice opens in the receipt dialog, and the reloaded rack shows the room in cleaning.
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->objectName() == QLatin1String("invoicePrintReceiptDialog");
+        },
+        10000));
+    EXPECT_TRUE(StandinProcess::waitFor([&] { return rack->cardStateOf(occupied) == QLatin1String("cleaning"); },
+                                        10000));
+    QApplication::activeModalWidget()->close();
 }
