@@ -73,5 +73,7 @@ void AppState::saveCredentials(const QString& email, const QString& password, bo
     // A failed save keeps the previous record whole: the store is only touched once the file is in place.
     if (!file.commit())
         return;
-    platform::protectedStore().write(storeKey(), password);
+    // A password that could not be stored must not leave the previous one behind for the new e-mail.
+    if (!platform::protectedStore().write(storeKey(), password))
+        platform::protectedStore().remove(storeKey());
 }

@@ -11,7 +11,7 @@ std::optional<QString> ProtectedStoreFake::read(const QString& key) {
 
 bool ProtectedStoreFake::write(const QString& key, const QString& secret) {
     ++calls;
-    if (!available)
+    if (!available || failWrites)
         return false;
     entries.insert(key, secret);
     return true;

@@ -16,6 +16,7 @@ public:
 
     QMap<QString, QString> entries;
     bool available = true;
+    bool failWrites = false; // a reachable store that refuses to store (reads and removals work)
     int calls = 0;
 };
 

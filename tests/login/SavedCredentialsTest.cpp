@@ -81,4 +81,14 @@ TEST_F(SavedCredentialsTest, FailuresAreSilentAndNeverFallBackToClearText) {
     platform::setExecutableDirForTests(m_dir.filePath(QStringLiteral("missing/folder")));
     AppState::saveCredentials(QStringLiteral("x@b.c"), QStringLiteral("other"), true);
     EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral("previous"));
+
+    // A store that refuses the new password drops the previous one: it belonged to another login.
+    platform::setExecutableDirForTests(m_dir.path());
+    m_store.failWrites = true;
+    AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("new-pw"), true);
+    EXPECT_FALSE(m_store.entries.contains(kKey));
+    record = AppState::loadSavedCredentials();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->email, QStringLiteral("new@b.c"));
+    EXPECT_FALSE(record->password.has_value());
 }
