@@ -99,10 +99,13 @@ void addRow(QWidget* parent, QVBoxLayout* col, const QString& label, const QStri
 
 QLabel* separator(QWidget* parent, QChar c, bool bold = false) {
     auto* l = text(parent, QString(48, c),
-                   QStringLiteral("color:#64748B;font-family:Consolas;") +
+                   QStringLiteral("color:#64748B;font-family:Consolas;font-size:11px;") +
                        (bold ? QStringLiteral("font-weight:bold;") : QString()));
     l->setWordWrap(false);
     l->setAlignment(Qt::AlignCenter);
+    // A line that does not wrap must not widen the card beyond the fixed preview width: the
+    // right-to-left scroll area would cut the card's left side off.
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
@@ -270,8 +273,9 @@ QWidget* a4Preview(const InvoiceFields& f) {
         auto* block = new QVBoxLayout;
         block->addWidget(text(card, QString::fromUtf8(who), QStringLiteral("font-size:11px;")));
         block->addWidget(text(card, QString(24, QLatin1Char('.')), QStringLiteral("color:#64748B;")));
+        if (!signatures->isEmpty())
+            signatures->addStretch(); // the two blocks at the two ends
         signatures->addLayout(block);
-        signatures->addStretch();
     }
     col->addSpacing(16);
     col->addLayout(signatures);
@@ -434,10 +438,15 @@ void InvoicePrintReceiptDialog::_showBuildError(const QString& error) {
 }
 
 void InvoicePrintReceiptDialog::_setPrintMode(const QString& mode) {
-    if (m_state->printMode != mode) {
-        m_state->printMode = mode;
+    auto& s = *m_state;
+    if (s.printMode == mode) {
+        // Clicking the selected chip unchecks it: put it back, leaving the preview (and its scroll) alone.
+        s.thermalChip->setChecked(mode == QLatin1String("thermal"));
+        s.a4Chip->setChecked(mode != QLatin1String("thermal"));
+        return;
     }
-    refreshView(); // also puts a chip that was clicked while selected back to checked
+    s.printMode = mode;
+    refreshView();
 }
 
 QString InvoicePrintReceiptDialog::_fileNumberLabel() const {

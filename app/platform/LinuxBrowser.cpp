@@ -46,16 +46,17 @@ QStringList LinuxBrowser::printWindowArguments(const QString& pageUrl) const {
 
 QStringList LinuxBrowser::pdfArguments(const QString& pageUrl, const QString& pdfPath,
                                        const QString& userDataDir) const {
-    QStringList args{QStringLiteral("--headless")};
+    QStringList args{QStringLiteral("--headless=new")};
     if (runningAsRoot())
         args << QStringLiteral("--no-sandbox");
     args << QStringLiteral("--disable-gpu") << QStringLiteral("--no-first-run")
          << QStringLiteral("--disable-background-networking") << QStringLiteral("--disable-component-update")
-         << QStringLiteral("--disable-sync") << QStringLiteral("--disable-quic")
+         << QStringLiteral("--disable-sync")
+         << QStringLiteral("--disable-quic")
          // The throwaway profile must not ask the desktop keyring for its cookie key: with no
          // unlocked keyring the browser waits for a password prompt until the time-out.
-         << QStringLiteral("--password-store=basic") << QStringLiteral("--user-data-dir=") + userDataDir << QStringLiteral("--no-pdf-header-footer")
-         << QStringLiteral("--print-to-pdf=") + pdfPath << pageUrl;
+         << QStringLiteral("--password-store=basic") << QStringLiteral("--user-data-dir=") + userDataDir
+         << QStringLiteral("--no-pdf-header-footer") << QStringLiteral("--print-to-pdf=") + pdfPath << pageUrl;
     return args;
 }
 

@@ -82,10 +82,9 @@ TEST_F(PrintServiceTest, RenderedPdfIsReportedAndTheExportPageGoes) {
     EXPECT_TRUE(tempPages(QStringLiteral("hotel_export_")).isEmpty());
 
     const QStringList args = recordedArguments(browser);
-    for (const char* flag :
-         {"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-          "--disable-component-update", "--disable-sync", "--disable-quic", "--password-store=basic",
-          "--no-pdf-header-footer"})
+    for (const char* flag : {"--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                             "--disable-component-update", "--disable-sync", "--disable-quic", "--password-store=basic",
+                             "--no-pdf-header-footer"})
         EXPECT_TRUE(args.contains(QString::fromLatin1(flag))) << flag;
     EXPECT_TRUE(args.contains(QStringLiteral("--print-to-pdf=") + target));
     // The page address survives "#", "%", "?" and spaces in the folder name.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,45 @@ TEST_F(ReceiptDialogTest, PreviewsGroupThousandsAndHideZeroServices) {
     // Record texts stay plain text in the preview.
     auto* markup = openDialog(R"({"guest_name":"<b>x</b>"})");
     EXPECT_EQ(child<QLabel>(markup, "previewGuest")->textFormat(), Qt::PlainText);
+}
+
+// The preview must fit its fixed-width area: a right-to-left scroll area clips what overflows on
+// the left, with no scroll bar to reach it.
+TEST_F(ReceiptDialogTest, PreviewsFitTheirAreaInBothLayouts) {
+    auto* d = openDialog(R"({"invoice_number":"INV-2024-000123","amount":1500000,"service_amount":250,
+        "service_description":"غسيل ملابس وخدمة الغرف","tax":15,"guest_name":"عبد الرحمن محمد الحسيني",
+        "room":{"room_number":"1204","room_type":"جناح ملكي بإطلالة بحرية"}})");
+    WAIT_TRUE(d->isVisible(), 5000);
+    auto* area = child<QScrollArea>(d, "receiptPreviewArea");
+    for (const char* chip : {"receiptChipThermal", "receiptChipA4"}) {
+        child<QPushButton>(d, chip)->click();
+        QApplication::processEvents();
+        d->resize(d->minimumSizeHint());
+        QApplication::processEvents();
+        QWidget* content = area->widget();
+        ASSERT_NE(content, nullptr);
+        const int room = area->viewport()->width();
+        EXPECT_LE(content->minimumSizeHint().width(), room) << chip;
+        EXPECT_LE(content->width(), room) << chip;
+        EXPECT_GE(content->x(), 0) << chip;
+        for (const QLabel* line : content->findChildren<QLabel*>()) {
+            if (line->wordWrap())
+                continue;
+            EXPECT_LE(line->sizeHint().width(), line->width()) << chip << " " << line->text().toStdString();
+        }
+    }
+}
+
+TEST_F(ReceiptDialogTest, SelectedChipChangesNothing) {
+    auto* d = openDialog(R"({"id":3})");
+    auto* area = child<QScrollArea>(d, "receiptPreviewArea");
+    auto* thermal = child<QPushButton>(d, "receiptChipThermal");
+    QWidget* preview = area->widget();
+    thermal->click();
+    EXPECT_TRUE(thermal->isChecked());
+    EXPECT_FALSE(child<QPushButton>(d, "receiptChipA4")->isChecked());
+    EXPECT_EQ(area->widget(), preview); // not rebuilt
+    EXPECT_EQ(d->printMode(), QStringLiteral("thermal"));
 }
 
 TEST_F(ReceiptDialogTest, PrintFailureOpensTheErrorDialog) {

@@ -2,6 +2,8 @@
 
 #include "core/AppLocale.h"
 #include "core/AppState.h"
+#include "platform/ProtectedStore.h"
+#include "platform/ProtectedStoreFake.h"
 #include "shell/AppRootScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/SettingsAndLanguageDialog.h"
@@ -9,8 +11,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -152,4 +156,65 @@ TEST_F(SettingsFixture, DialogOpenedInEnglishWithAnIncompleteUser) {
     EXPECT_EQ(child(&dialog, "settingsCloseButton")->accessibleName(), "إغلاق");
     child(&dialog, "dialogLogoutButton")->click();
     EXPECT_EQ(logoutRequests, 1);
+}
+
+// Through the real root: each login builds a shell that starts at the overview, each logout a login
+// screen that reads the remembered login again and never keeps a password that was not remembered.
+TEST_F(SettingsFixture, LoginAndLogoutThroughTheRootBuildFreshScreens) {
+    platform::ProtectedStoreFake store;
+    platform::setProtectedStoreForTests(&store);
+    struct RestoreStore {
+        ~RestoreStore() { platform::setProtectedStoreForTests(nullptr); }
+    } restoreStore;
+    m_backend->onJson("POST", "/auth/login", 200, R"({"status":"success","token":"tok","user":{"role":"reception"}})");
+    m_app = new TarveloApp(m_window.get());
+    m_window->layout()->addWidget(m_app);
+    m_app->show();
+    AppRootScreen* root = m_app->rootScreen();
+
+    struct Round {
+        QString password;
+        bool remember;
+        QString nextEmail, nextPassword; // what the next login screen starts with
+    } rounds[] = {
+        {QStringLiteral("first pw"), true, QStringLiteral("staff@hotel.example"), QStringLiteral("first pw")},
+        {QStringLiteral("second pw"), false, QString(), QString()},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.password.toStdString());
+        QPointer<LoginScreen> login = qobject_cast<LoginScreen*>(root->currentScreen());
+        ASSERT_NE(login, nullptr);
+        login->findChild<QLineEdit*>("emailField")->setText(QStringLiteral(" staff@hotel.example "));
+        login->findChild<QLineEdit*>("passwordField")->setText(r.password);
+        login->findChild<QCheckBox*>("rememberCheck")->setChecked(r.remember);
+        login->findChild<QAbstractButton*>("loginButton")->click();
+        ASSERT_TRUE(waitFor([&] { return root->isLoggedIn(); }));
+        ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+        EXPECT_EQ(AppState::authToken, std::optional<QString>(QStringLiteral("tok")));
+
+        auto* shell = qobject_cast<MainDashboardScreen*>(root->currentScreen());
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->currentTab(), "dashboard");
+        EXPECT_EQ(shell->selectedSubTab("reception"), "room_rack");
+        ASSERT_TRUE(waitFor([&] { return !shell->isLoading(); }));
+        click("category_reception");
+        click("subtab_bookings");
+
+        const size_t sent = m_backend->requests().size();
+        QPointer<MainDashboardScreen> shellGuard(shell);
+        click("logoutButton");
+        EXPECT_FALSE(root->isLoggedIn());
+        EXPECT_FALSE(AppState::authToken.has_value());
+        EXPECT_TRUE(AppState::currentUser.is_null());
+        ASSERT_TRUE(waitFor([&] { return shellGuard.isNull(); }));
+        EXPECT_EQ(m_backend->requests().size(), sent);
+
+        auto* next = qobject_cast<LoginScreen*>(root->currentScreen());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->findChild<QLineEdit*>("emailField")->text(), r.nextEmail);
+        EXPECT_EQ(next->findChild<QLineEdit*>("passwordField")->text(), r.nextPassword);
+        EXPECT_TRUE(next->findChild<QCheckBox*>("rememberCheck")->isChecked());
+        EXPECT_FALSE(next->findChild<QLabel*>("loginError")->isVisibleTo(m_window.get()));
+    }
+    EXPECT_TRUE(store.entries.isEmpty());
 }
