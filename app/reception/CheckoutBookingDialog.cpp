@@ -103,10 +103,11 @@ public:
             invoiceNote->setStyleSheet(QStringLiteral("background:#DCFCE7;color:#166534;border:1px solid #86EFAC;"
                                                       "border-radius:8px;padding:10px;"));
         } else {
-            invoiceNote->setText(QStringLiteral("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في "
-                                                "دفتر "
-                                                "اليومية، "
-                                                "وتحويل الغرفة لقسم التنظيف."));
+            invoiceNote->setText(QStringLiteral(
+                "ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في "
+                "دفتر "
+                "اليومية، "
+                "وتحويل الغرفة لقسم التنظيف."));
             invoiceNote->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #FCD34D;"
                                                       "border-radius:8px;padding:10px;"));
         }

@@ -240,10 +240,12 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         d->selectedRoomId = jsonAt(d->rooms[size_t(index)], "id");
         d->refreshView();
     });
-    d->noRoomsNote = new QLabel(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
-                                               "تفريغ "
-                                               "غرفة."),
-                                body);
+    d->noRoomsNote = new QLabel(
+        QStringLiteral(
+            "⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
+            "تفريغ "
+            "غرفة."),
+        body);
     d->noRoomsNote->setObjectName(QStringLiteral("createNoRooms"));
     d->noRoomsNote->setStyleSheet(QStringLiteral("color:#DC2626;"));
     d->noRoomsNote->setWordWrap(true);

@@ -152,6 +152,15 @@ TEST_F(CreateBooking, RefusalKeepsTheInputAndNoRoomsDisablesConfirm) {
     EXPECT_TRUE(dialog->findChild<QLabel*>("createNoRooms")->isVisible());
     edit("createGuestName")->setText("Sami");
     EXPECT_FALSE(confirm()->isEnabled());
+    delete dialog;
+
+    // A failed load selects nothing, not even the room the opener named.
+    backend.once("GET", "/staff/rooms", HttpResponse{500, "text/html", "<h1>down</h1>", 0, false});
+    open(Json(5));
+    EXPECT_TRUE(dialog->findChild<QLabel*>("createNoRooms")->isVisible());
+    edit("createGuestName")->setText("Sami");
+    EXPECT_FALSE(confirm()->isEnabled());
+    EXPECT_EQ(text("createTotal"), "الإجمالي: 0 USD");
 }
 
 TEST_F(CreateBooking, TheDeparturePickerStartsAfterTheArrival) {

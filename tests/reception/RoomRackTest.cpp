@@ -331,6 +331,12 @@ TEST_F(RoomRack, FailedLoadKeepsTheListAndNewestLoadWins) {
     click(tab, "roomRackRefresh");
     waitForLoads(2);
     EXPECT_EQ(shown().size(), 11u);
+    // A "data" that is not a list is a failed load too.
+    backend.once("GET", "/staff/rooms", HttpResponse::json(200, R"({"data":{"id":1}})"));
+    click(tab, "roomRackRefresh");
+    waitForLoads(3);
+    EXPECT_EQ(shown().size(), 11u);
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 
     // An older, slower load must not overwrite a newer one.
     backend.once("GET", "/staff/rooms", HttpResponse{200, "application/json", R"({"data":[{"id":1}]})", 400, false});
@@ -338,7 +344,7 @@ TEST_F(RoomRack, FailedLoadKeepsTheListAndNewestLoadWins) {
     click(tab, "roomRackRefresh");
     QTest::qWait(30);
     click(tab, "roomRackRefresh");
-    ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/rooms")) == (4); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/rooms")) == (5); }, 5000))
         << "backend.count(\"GET\", \"/staff/rooms\")";
     QTest::qWait(600);
     EXPECT_EQ(shown(), (std::vector<int>{2, 3}));
