@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/AppTheme.h"
 #include "core/Guard.h"
+#include "core/PlainTextLabels.h"
 #include "shell/TarveloApp.h"
 
 #include "AppModule.h"
@@ -19,6 +20,7 @@ TARVELO_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const*
     int rc = 1;
     Guard::run([&] {
         Guard::installHooks();
+        PlainTextLabels::install();
         AppModule::registerScreens();
         AppState::loadSavedConfig();
         AppTheme::applyProcessTheme();

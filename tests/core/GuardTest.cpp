@@ -130,3 +130,14 @@ TEST(GlobalErrorDialogTest, OpensOnlyWithANavigatorAndIsRightToLeft) {
     WAIT_TRUE(QApplication::activeModalWidget() == nullptr, 5000);
     AppState::navigatorKey = nullptr;
 }
+
+TEST(PlainTextLabelsTest, RecordValuesThatLookLikeMarkupStayText) {
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("<b>نزيل</b> <img src=\"file:///etc/passwd\">"), &window);
+    window.show();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    auto* later = new QLabel(&window);
+    later->show();
+    later->setText(QStringLiteral("<a href=\"x\">y</a>"));
+    EXPECT_EQ(later->textFormat(), Qt::PlainText);
+}

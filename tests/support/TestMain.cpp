@@ -1,6 +1,7 @@
 // The main of every test executable: a guarded QApplication on the offscreen platform.
 #include "core/AppLocale.h"
 #include "core/Guard.h"
+#include "core/PlainTextLabels.h"
 #include "core/AppTheme.h"
 
 #include <gtest/gtest.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication app(argc, argv);
     AppTheme::applyProcessTheme();
+    PlainTextLabels::install();
     return RUN_ALL_TESTS();
 }
