@@ -2,6 +2,7 @@
 
 #include "OverviewTab.h"
 #include "SettingsAndLanguageDialog.h"
+#include "UserCard.h"
 #include "core/Api.h"
 #include "core/AppHooks.h"
 #include "core/AppLocale.h"
@@ -31,22 +32,6 @@ namespace {
 
 constexpr int kDefaultPollMs = 15000;
 int s_pollIntervalMs = kDefaultPollMs;
-
-// A user key for display: empty when missing or none, texts as they are, anything else in its
-// text form.
-QString userText(const char* key) {
-    const Json& v = jsonAt(AppState::currentUser, key);
-    if (v.is_null())
-        return {};
-    return v.is_string() ? qs(v.get<std::string>()) : TextForm::qOf(v);
-}
-
-// The first character of the name (a whole code point), "U" without a name.
-QString initialOf(const QString& name) {
-    if (name.isEmpty())
-        return QStringLiteral("U");
-    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
-}
 
 // "unread_count" as an integer, the fraction dropped; anything but a number counts as 0.
 int unreadCountOf(const Json& reply) {
@@ -85,13 +70,6 @@ const QString kCategoryStyle = QStringLiteral("QPushButton{background:transparen
                                               "QPushButton:hover{background:#1E293B;}");
 const QString kCategorySelectedStyle =
     QStringLiteral("QPushButton{background:#1D4ED8;border:none;border-radius:10px;}");
-
-// A name from the user record may be Latin text: keep it at the start side of the reading
-// direction instead of the side its own script would pick.
-void alignToStart(QLabel* label) {
-    const Qt::Alignment side = label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
-}
 
 } // namespace
 
@@ -465,8 +443,8 @@ void MainDashboardScreen::_refreshSidebar(const std::vector<DesktopNavCategory>&
     const bool owner = AppState::isReadOnlyOwner();
     const Json& hotel = jsonAt(AppState::currentUser, "hotel_name");
     d->hotelName->setText(hotel.is_null() ? AppLocale::tr(QStringLiteral("نظام الفندق"), QStringLiteral("Hotel System"))
-                                          : userText("hotel_name"));
-    alignToStart(d->hotelName);
+                                          : UserCard::text("hotel_name"));
+    UserCard::alignToStart(d->hotelName);
     if (owner) {
         d->subtitle->setText(
             AppLocale::tr(QStringLiteral("👑 مالك الفندق (معاينة فقط)"), QStringLiteral("👑 Hotel Owner (View Only)")));
@@ -496,11 +474,11 @@ void MainDashboardScreen::_refreshSidebar(const std::vector<DesktopNavCategory>&
         cb.button->setProperty("selected", isSelected);
     }
 
-    const QString name = userText("name");
-    d->avatar->setText(initialOf(name));
+    const QString name = UserCard::text("name");
+    d->avatar->setText(UserCard::initialOf(name));
     d->userName->setText(name);
-    alignToStart(d->userName);
-    d->userRole->setText(AppLocale::tr(QStringLiteral("الدور: "), QStringLiteral("Role: ")) + userText("role"));
+    UserCard::alignToStart(d->userName);
+    d->userRole->setText(AppLocale::tr(QStringLiteral("الدور: "), QStringLiteral("Role: ")) + UserCard::text("role"));
     const QString logoutText = AppLocale::tr(QStringLiteral("تسجيل الخروج"), QStringLiteral("Logout"));
     d->logoutButton->setToolTip(logoutText);
     d->logoutButton->setAccessibleName(logoutText);

@@ -1,5 +1,6 @@
 #include "SettingsAndLanguageDialog.h"
 
+#include "UserCard.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/Json.h"
@@ -12,32 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A user key for display: empty when missing or none, texts as they are, anything else in its
-// text form.
-QString userText(const char* key) {
-    const Json& v = jsonAt(AppState::currentUser, key);
-    if (v.is_null())
-        return {};
-    return v.is_string() ? qs(v.get<std::string>()) : TextForm::qOf(v);
-}
-
-// The first character of the name (a whole code point), "U" without a name.
-QString initialOf(const QString& name) {
-    if (name.isEmpty())
-        return QStringLiteral("U");
-    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
-}
-
-// A name from the user record may be Latin text: keep it at the start side of the reading
-// direction instead of the side its own script would pick.
-void alignToStart(QLabel* label) {
-    const Qt::Alignment side = label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
-}
-
-} // namespace
+namespace {} // namespace
 
 class SettingsAndLanguageDialogState {
 public:
@@ -170,12 +146,12 @@ void SettingsAndLanguageDialog::refreshView() {
     d->closeButton->setToolTip(closeText);
     d->closeButton->setAccessibleName(closeText);
 
-    const QString name = userText("name");
-    d->avatar->setText(initialOf(name));
+    const QString name = UserCard::text("name");
+    d->avatar->setText(UserCard::initialOf(name));
     d->userName->setText(name);
-    alignToStart(d->userName);
-    d->userRole->setText(AppLocale::tr(QStringLiteral("الدور: "), QStringLiteral("Role: ")) + userText("role") +
-                         QStringLiteral(" · ") + userText("hotel_name"));
+    UserCard::alignToStart(d->userName);
+    d->userRole->setText(AppLocale::tr(QStringLiteral("الدور: "), QStringLiteral("Role: ")) + UserCard::text("role") +
+                         QStringLiteral(" · ") + UserCard::text("hotel_name"));
 
     d->languageLabel->setText(
         AppLocale::tr(QStringLiteral("اختيار لغة النظام (Language)"), QStringLiteral("System Language")));
