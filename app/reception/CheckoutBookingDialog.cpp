@@ -30,18 +30,13 @@ const char* const kPaymentMethods[][2] = {
 };
 
 // "1,500" and " 1500 " both read as 1500; anything else that does not parse counts as 0.
-double parseAmountText(QString text) {
-    text.remove(QLatin1Char(','));
-    return TextForm::parseDecimal(TextForm::trim(text)).value_or(0.0);
+double parseAmountText(const QString& text) {
+    return AppState::safeDouble(Json(ss(text)));
 }
 
 // The dialog's money text: the common rule, but texts lose their "," before parsing.
 QString formatMoney(const Json& value) {
-    if (value.is_null())
-        return QStringLiteral("0.00");
-    if (value.is_number())
-        return Money::formatNumber(value.get<double>());
-    return Money::formatNumber(parseAmountText(TextForm::qOf(value)));
+    return Money::formatNumber(AppState::safeDouble(value));
 }
 
 } // namespace
