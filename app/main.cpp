@@ -7,6 +7,7 @@
 #include "shell/TarveloApp.h"
 
 #include "AppModule.h"
+#include "StartupMarks.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -23,10 +24,13 @@ TARVELO_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const*
         PlainTextLabels::install();
         AppModule::registerScreens();
         AppState::loadSavedConfig();
+        StartupMarks::mark("process-state");
         AppTheme::applyProcessTheme();
+        StartupMarks::mark("theme-fonts");
         auto* layout = view->layout() ? view->layout() : new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new TarveloApp(view));
+        StartupMarks::mark("login-built");
         rc = 0;
     });
     return rc;

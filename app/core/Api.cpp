@@ -1,5 +1,7 @@
 #include "Api.h"
 
+#include <utility>
+
 #include "AppState.h"
 #include "Guard.h"
 #include "TextForm.h"
@@ -13,6 +15,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +47,30 @@ QNetworkAccessManager* manager() {
     return builtIn;
 }
 
+// An upload body that can be read once and never rewound.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
 struct Exchange {
     QPointer<QObject> context;
     bool contextGiven = false;
@@ -51,7 +79,17 @@ struct Exchange {
     bool timedOut = false;
 };
 
+constexpr int kMaxReplyDepth = 256;
+int s_inFlight = 0;
+std::function<void(const Request&, const Result&)> s_observer;
+
 void deliver(const std::shared_ptr<Exchange>& ex, Result result) {
+    // Counted down once the callback has run (or was dropped), so requests it sends overlap.
+    struct Done {
+        ~Done() { --s_inFlight; }
+    } done;
+    if (s_observer)
+        s_observer(ex->request, result);
     if (ex->contextGiven && !ex->context)
         return; // the screen has closed: nothing of the reply is applied
     Guard::run([&] {
@@ -80,23 +118,31 @@ Result errorResult(const QString& text, int status = 0) {
     return r;
 }
 
-bool decodeJson(const QByteArray& body, const QByteArray& contentType, Json& out, QString& error) {
-    const auto text = decodeBody(body, contentType);
-    if (!text) {
-        error = QStringLiteral("FormatException: invalid bytes for the reply's charset");
-        return false;
+// The charset a reply is read in: the one its content type names, else UTF-8 for
+// application/json and Latin-1 for anything else.
+QByteArray charsetOf(const QByteArray& contentType) {
+    QByteArray mime = contentType;
+    QByteArray charset;
+    const QList<QByteArray> parts = contentType.split(';');
+    if (!parts.isEmpty()) {
+        mime = parts.first().trimmed().toLower();
+        for (int i = 1; i < parts.size(); ++i) {
+            const QByteArray p = parts[i].trimmed();
+            if (p.toLower().startsWith("charset=")) {
+                charset = p.mid(8).trimmed();
+                if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                    charset = charset.mid(1, charset.size() - 2);
+            }
+        }
     }
-    try {
-        out = Json::parse(text->toStdString());
-    } catch (const std::exception& e) {
-        error = QStringLiteral("FormatException: ") + QString::fromUtf8(e.what());
-        return false;
-    }
-    if (!out.is_object()) {
-        error = QStringLiteral("FormatException: the reply is not a JSON object");
-        return false;
-    }
-    return true;
+    if (charset.isEmpty())
+        charset = mime == "application/json" ? QByteArray("utf-8") : QByteArray("latin1");
+    return charset;
+}
+
+bool readsAsUtf8(const QByteArray& contentType) {
+    const auto encoding = QStringConverter::encodingForName(charsetOf(contentType).constData());
+    return encoding && *encoding == QStringConverter::Utf8;
 }
 
 bool statusSuccess(const Json& reply) {
@@ -107,13 +153,11 @@ bool statusSuccess(const Json& reply) {
 Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
     Result r;
     r.status = status;
+    // A write with no test is done once it completed without an error, and a status of 400 or more
+    // is one. A read with no test takes the reply whatever its status.
+    const bool statusPasses = req.test == Test::None ? status < 400 || req.method == "GET" : status == 200;
     auto passes = [&](const Json& reply) {
-        switch (req.test) {
-        case Test::Status200: return status == 200;
-        case Test::StatusSuccess: return status == 200 && statusSuccess(reply);
-        case Test::None: return true;
-        }
-        return false;
+        return statusPasses && (req.test != Test::StatusSuccess || statusSuccess(reply));
     };
     QString error;
     switch (req.decode) {
@@ -123,16 +167,20 @@ Result evaluate(const Request& req, int status, const QByteArray& body, const QB
             r.outcome = Outcome::Failure; // cannot be tested without the body
         return r;
     case Decode::AfterSuccess:
-        if (req.test != Test::None && status != 200) {
+        if (!statusPasses) {
             r.outcome = Outcome::Failure;
             return r;
         }
-        if (!decodeJson(body, contentType, r.reply, error))
+        if (auto decoded = decodeReply(body, contentType, &error))
+            r.reply = std::move(*decoded);
+        else
             return errorResult(error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     case Decode::First:
-        if (!decodeJson(body, contentType, r.reply, error))
+        if (auto decoded = decodeReply(body, contentType, &error))
+            r.reply = std::move(*decoded);
+        else
             return errorResult(error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
@@ -151,23 +199,46 @@ QString Result::message(const QString& fallback) const {
     return qs(m.get<std::string>());
 }
 
-std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType) {
-    QByteArray mime = contentType;
-    QByteArray charset;
-    const QList<QByteArray> parts = contentType.split(';');
-    if (!parts.isEmpty()) {
-        mime = parts.first().trimmed().toLower();
-        for (int i = 1; i < parts.size(); ++i) {
-            const QByteArray p = parts[i].trimmed();
-            if (p.toLower().startsWith("charset=")) {
-                charset = p.mid(8).trimmed();
-                if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-                    charset = charset.mid(1, charset.size() - 2);
-            }
+std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& contentType, QString* error) {
+    auto fail = [error](const QString& text) -> std::optional<Json> {
+        if (error)
+            *error = QStringLiteral("FormatException: ") + text;
+        return std::nullopt;
+    };
+    // Replies are a few levels deep; a deeper one is unreadable (every reader of a value walks it
+    // recursively, and a few hundred thousand brackets would exhaust the stack).
+    const auto depthCheck = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxReplyDepth)
+            throw std::runtime_error("the reply is nested too deeply");
+        return true;
+    };
+    Json out;
+    try {
+        if (readsAsUtf8(contentType)) {
+            // The JSON reader takes UTF-8 as it is and refuses ill-formed bytes itself: a large list
+            // is not copied into a QString and back first.
+            out = Json::parse(body.constBegin(), body.constEnd(), depthCheck);
+        } else {
+            const auto text = decodeBody(body, contentType);
+            if (!text)
+                return fail(QStringLiteral("invalid bytes for the reply's charset"));
+            out = Json::parse(text->toStdString(), depthCheck);
         }
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
-    if (charset.isEmpty())
-        charset = mime == "application/json" ? QByteArray("utf-8") : QByteArray("latin1");
+    if (!out.is_object())
+        return fail(QStringLiteral("the reply is not a JSON object"));
+    return out;
+}
+
+QString Result::messageOr(const QString& fallback) const {
+    const Json& m = jsonAt(reply, "message");
+    return m.is_string() ? qs(m.get<std::string>()) : fallback;
+}
+
+std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
     auto encoding = QStringConverter::encodingForName(charset.constData());
     if (!encoding)
         return std::nullopt;
@@ -179,6 +250,7 @@ std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& cont
 }
 
 void send(QObject* context, Request request, Callback onDone) {
+    ++s_inFlight;
     auto ex = std::make_shared<Exchange>();
     ex->context = context;
     ex->contextGiven = context != nullptr;
@@ -214,10 +286,18 @@ void send(QObject* context, Request request, Callback onDone) {
     nr.setRawHeader("Accept", "application/json");
 
     QNetworkReply* reply = nullptr;
-    if (req.body)
-        reply = manager()->sendCustomRequest(nr, req.method, payload);
-    else
+    if (req.method != "GET") {
+        // Qt's client sends a request again when the connection closes before the answer; a write
+        // must never reach the server twice, so its body is one the client cannot rewind, and the
+        // second attempt becomes an error instead.
+        nr.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        nr.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        auto* body = new OneShotBody(payload);
+        reply = manager()->sendCustomRequest(nr, req.method, body);
+        body->setParent(reply);
+    } else {
         reply = manager()->sendCustomRequest(nr, req.method);
+    }
 
     const int limit = req.timeoutMs >= 0 ? req.timeoutMs : timeoutMs;
     if (limit > 0) {
@@ -278,7 +358,11 @@ Request del(const QString& path, std::optional<Json> body) {
 }
 
 QString encodeQueryText(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(TextForm::trim(text), "!*'()"));
+    return percentEncode(TextForm::trim(text));
+}
+
+QString percentEncode(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()"));
 }
 
 QString pathId(const Json& id) {
@@ -310,6 +394,24 @@ Json listOrPageItems(const Json& reply) {
     return pageItems(reply);
 }
 
+Json listAt(Json&& object, const char* key) {
+    if (object.is_object())
+        if (auto it = object.find(key); it != object.end() && it->is_array())
+            return std::move(*it);
+    return listAt(std::as_const(object), key); // empty, or the wrong shape's error
+}
+
+Json listOrPageItems(Json&& reply) {
+    if (reply.is_object())
+        if (auto it = reply.find("data"); it != reply.end()) {
+            if (it->is_array())
+                return std::move(*it);
+            if (it->is_object())
+                return listAt(std::move(*it), "data");
+        }
+    return listOrPageItems(std::as_const(reply));
+}
+
 void setNetworkAccessManager(QNetworkAccessManager* m) {
     injectedManager = m;
     if (m) {
@@ -324,6 +426,14 @@ void setDefaultTimeoutMs(int ms) {
 
 int defaultTimeoutMs() {
     return timeoutMs;
+}
+
+int inFlightCount() {
+    return s_inFlight;
+}
+
+void setObserverForTests(std::function<void(const Request&, const Result&)> observer) {
+    s_observer = std::move(observer);
 }
 
 } // namespace Api

@@ -16,7 +16,8 @@ namespace Api {
 
 // How a reply is decoded: only after a successful status, before the status is tested, or never.
 enum class Decode { AfterSuccess, First, None };
-// What counts as success: status 200; status 200 and "status" == "success"; no test at all.
+// What counts as success: status 200; status 200 and "status" == "success"; no test (a write then
+// fails only on a status of 400 or more, a read never fails on its status).
 enum class Test { Status200, StatusSuccess, None };
 
 enum class Outcome {
@@ -45,9 +46,13 @@ struct Result {
     // The reply's "message" when it is a text, the fallback when it is missing or none.
     // Throws when it is present but not a text: the handler then runs again with Outcome::Error.
     QString message(const QString& fallback) const;
+    // The reply's "message" when it is a text, else the fallback; never throws (a success stays a
+    // success whatever the shape of its message).
+    QString messageOr(const QString& fallback) const;
 };
 
-using Callback = std::function<void(const Result&)>;
+// The result is the callback's own: it may move the reply out (a large list is not copied).
+using Callback = std::function<void(Result&)>;
 
 // Sends the request. The callback runs on the UI loop, never before send returns, and only while
 // context still exists (a reply after its screen has closed is dropped). When the callback throws
@@ -63,6 +68,8 @@ Request del(const QString& path, std::optional<Json> body = std::nullopt);
 // Free text typed by the user, trimmed and percent-encoded as a URL component
 // (all but A-Z a-z 0-9 - _ . ! ~ * ' ( ) become %XX).
 QString encodeQueryText(const QString& text);
+// The same encoding of a text exactly as given, blanks around it included.
+QString percentEncode(const QString& text);
 // A record identifier in a path: its text form, encoded as a single path segment.
 QString pathId(const Json& id);
 
@@ -72,15 +79,25 @@ Json listAt(const Json& object, const char* key);
 Json pageItems(const Json& reply);
 // The reply's "data" as a list or as a PageData's items (the guest registry takes either).
 Json listOrPageItems(const Json& reply);
+// The same, moved out of a reply that is not needed any more.
+Json listAt(Json&& object, const char* key);
+Json listOrPageItems(Json&& reply);
 
 // Decodes reply bytes by their content type: UTF-8 for application/json without a charset, the
 // named charset when there is one, Latin-1 otherwise. std::nullopt when the bytes are invalid.
 std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& contentType);
+// The reply read as one JSON object (decodeBody, then the JSON text); std::nullopt with the reason in
+// error when it is not one.
+std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& contentType, QString* error = nullptr);
 
 // Test seams.
 void setNetworkAccessManager(QNetworkAccessManager* manager); // nullptr: the built-in one
 void setDefaultTimeoutMs(int ms);
 int defaultTimeoutMs();
+// Requests sent whose callback has not run yet (or been dropped).
+int inFlightCount();
+// Sees every exchange's request and its outcome, before the callback; empty: none.
+void setObserverForTests(std::function<void(const Request&, const Result&)> observer);
 
 } // namespace Api
 

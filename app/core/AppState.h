@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 // The remembered login: the e-mail, the flag and the password from the protected store.
@@ -30,7 +31,12 @@ public:
     static void loadSavedConfig();
     static void saveApiUrl(const QString& url);
 
-    static std::optional<SavedCredentialsRecord> loadSavedCredentials();
+    // The remembered login: the file is read at once; done gets the record (none without a usable
+    // file) once the protected store has answered for its password, on the UI loop, and only while
+    // context exists.
+    static void loadSavedCredentials(QObject* context,
+                                     std::function<void(const std::optional<SavedCredentialsRecord>&)> done);
+    // Writes (or deletes) the file at once; the protected store follows in the background.
     static void saveCredentials(const QString& email, const QString& password, bool remember);
 
     static double safeDouble(const Json& value, double fallback = 0.0);

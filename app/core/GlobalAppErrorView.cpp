@@ -1,6 +1,7 @@
 #include "GlobalAppErrorView.h"
 
 #include "ProcessExit.h"
+#include "ui/Tokens.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -10,12 +11,24 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+QString css(QRgb rgb) {
+    return Ui::css(rgb);
+}
+// A filled button: white text on the tone's strong colour.
+QString filledButton(Ui::Tone tone) {
+    return QStringLiteral("background:%1;color:%2;padding:8px 14px;border-radius:%3px;")
+        .arg(css(Ui::toneColours(tone).strong), css(Ui::Colour::TextOnFill))
+        .arg(Ui::Radius::Small);
+}
+} // namespace
+
 GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     : QWidget(parent), m_details(std::move(details)) {
     setObjectName(QStringLiteral("globalAppErrorView"));
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#globalAppErrorView{background:#F1F5F9;}"));
+    setStyleSheet(QStringLiteral("#globalAppErrorView{background:%1;}").arg(css(Ui::Colour::Page)));
 
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
@@ -28,7 +41,8 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     auto* card = new QFrame(page);
     card->setObjectName(QStringLiteral("errorCard"));
     card->setMaximumWidth(640);
-    card->setStyleSheet(QStringLiteral("#errorCard{background:white;border:1px solid #FCA5A5;border-radius:14px;}"));
+    card->setStyleSheet(QStringLiteral("#errorCard{background:%1;border:1px solid %2;border-radius:14px;}")
+                            .arg(css(Ui::Colour::Surface), css(Ui::toneColours(Ui::Tone::Danger).border)));
     pageLayout->addStretch();
     pageLayout->addWidget(card, 1);
     pageLayout->addStretch();
@@ -38,11 +52,11 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     col->setContentsMargins(24, 24, 24, 24);
     auto* icon = new QLabel(QStringLiteral("⚠️"), card);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("font-size:40px;"));
+    icon->setStyleSheet(QStringLiteral("font-size:%1px;").arg(Ui::FontSize::Hero));
     col->addWidget(icon);
     auto* heading = new QLabel(QStringLiteral("تنبيه نظام: حدث استثناء غير متوقع في الواجهة"), card);
     heading->setObjectName(QStringLiteral("errorHeading"));
-    heading->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;color:#B91C1C;"));
+    heading->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;color:%1;").arg(css(Ui::Palette::Red700)));
     heading->setWordWrap(true);
     heading->setAlignment(Qt::AlignCenter);
     col->addWidget(heading);
@@ -59,22 +73,27 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     exception->setObjectName(QStringLiteral("errorException"));
     exception->setWordWrap(true);
     exception->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    exception->setStyleSheet(QStringLiteral("font-family:Consolas;background:#FEF2F2;border:1px solid #FECACA;"
-                                            "border-radius:6px;padding:8px;color:#7F1D1D;"));
+    exception->setStyleSheet(QStringLiteral("font-family:Consolas;background:%1;border:1px solid %2;"
+                                            "border-radius:%3px;padding:8px;color:%4;")
+                                 .arg(css(Ui::Palette::Red50), css(Ui::Palette::Red200))
+                                 .arg(Ui::Radius::Small)
+                                 .arg(css(Ui::Palette::Red900)));
     col->addWidget(exception);
 
     m_toggle = new QPushButton(card);
     m_toggle->setObjectName(QStringLiteral("stackTraceToggle"));
     m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
-    m_toggle->setStyleSheet(QStringLiteral("color:#1D4ED8;text-align:right;border:none;"));
+    m_toggle->setStyleSheet(QStringLiteral("color:%1;text-align:right;border:none;").arg(css(Ui::Colour::Accent)));
     connect(m_toggle, &QPushButton::clicked, this, [this] { _toggleStackTrace(); });
     col->addWidget(m_toggle);
 
     m_stackBox = new QFrame(card);
     m_stackBox->setObjectName(QStringLiteral("stackTraceBox"));
     m_stackBox->setMaximumHeight(180);
-    m_stackBox->setStyleSheet(QStringLiteral("#stackTraceBox{background:#0F172A;border-radius:6px;}"));
+    m_stackBox->setStyleSheet(QStringLiteral("#stackTraceBox{background:%1;border-radius:%2px;}")
+                                  .arg(css(Ui::Colour::CodeBackground))
+                                  .arg(Ui::Radius::Small));
     auto* stackLayout = new QVBoxLayout(m_stackBox);
     auto* stackScroll = new QScrollArea(m_stackBox);
     stackScroll->setWidgetResizable(true);
@@ -83,7 +102,8 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     stackText->setObjectName(QStringLiteral("stackTraceText"));
     stackText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stackText->setLayoutDirection(Qt::LeftToRight);
-    stackText->setStyleSheet(QStringLiteral("font-family:Consolas;color:#E2E8F0;background:#0F172A;"));
+    stackText->setStyleSheet(QStringLiteral("font-family:Consolas;color:%1;background:%2;")
+                                 .arg(css(Ui::Colour::CodeText), css(Ui::Colour::CodeBackground)));
     stackScroll->setWidget(stackText);
     stackLayout->addWidget(stackScroll);
     col->addWidget(m_stackBox);
@@ -92,7 +112,7 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     auto* quit = new QPushButton(QStringLiteral("⏻ إغلاق البرنامج"), card);
     quit->setObjectName(QStringLiteral("errorQuitButton"));
     quit->setAccessibleName(QStringLiteral("إغلاق البرنامج"));
-    quit->setStyleSheet(QStringLiteral("background:#DC2626;color:white;padding:8px 14px;border-radius:6px;"));
+    quit->setStyleSheet(filledButton(Ui::Tone::Danger));
     connect(quit, &QPushButton::clicked, this, [] { ProcessExit::exitNow(0); });
     auto* wait = new QPushButton(QStringLiteral("⏳ انتظار / إعادة المحاولة"), card);
     wait->setObjectName(QStringLiteral("errorRetryButton"));
@@ -102,7 +122,7 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     ok->setObjectName(QStringLiteral("errorOkButton"));
     ok->setAccessibleName(QStringLiteral("موافق (متابعة)"));
     ok->setDefault(true);
-    ok->setStyleSheet(QStringLiteral("background:#1D4ED8;color:white;padding:8px 14px;border-radius:6px;"));
+    ok->setStyleSheet(filledButton(Ui::Tone::Accent));
     connect(ok, &QPushButton::clicked, this, [this] { _onOk(); });
     buttons->addWidget(quit);
     buttons->addWidget(wait);

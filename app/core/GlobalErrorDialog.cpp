@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "ProcessExit.h"
+#include "ui/Tokens.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -23,7 +24,9 @@ void AppState::showGlobalErrorDialog(const QString& message, const QString& titl
     auto* col = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(QStringLiteral("⛔ ") + title, &dialog);
     heading->setObjectName(QStringLiteral("globalErrorTitle"));
-    heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:16px;color:#B91C1C;"));
+    heading->setStyleSheet(QStringLiteral("font-weight:bold;font-size:%1px;color:%2;")
+                               .arg(Ui::FontSize::Heading)
+                               .arg(Ui::css(Ui::Palette::Red700)));
     col->addWidget(heading);
     auto* notice = new QLabel(
         QStringLiteral("تم اعتراض التنبيه بنجاح لحماية البرنامج من التوقف أو ظهور شاشة بيضاء:"), &dialog);
@@ -33,14 +36,17 @@ void AppState::showGlobalErrorDialog(const QString& message, const QString& titl
     box->setObjectName(QStringLiteral("globalErrorMessage"));
     box->setWordWrap(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setStyleSheet(QStringLiteral("font-family:Consolas;background:#F8FAFC;border:1px solid #CBD5E1;"
-                                      "border-radius:6px;padding:8px;"));
+    box->setStyleSheet(QStringLiteral("font-family:Consolas;background:%1;border:1px solid %2;"
+                                      "border-radius:%3px;padding:8px;")
+                           .arg(Ui::css(Ui::Colour::SurfaceAlt), Ui::css(Ui::Colour::Border))
+                           .arg(Ui::Radius::Small));
     col->addWidget(box);
     auto* row = new QHBoxLayout;
     auto* quit = new QPushButton(QStringLiteral("⏻ إغلاق البرنامج"), &dialog);
     quit->setObjectName(QStringLiteral("globalErrorQuit"));
     quit->setAccessibleName(QStringLiteral("إغلاق البرنامج"));
-    quit->setStyleSheet(QStringLiteral("background:#DC2626;color:white;padding:6px 12px;"));
+    quit->setStyleSheet(QStringLiteral("background:%1;color:%2;padding:6px 12px;")
+                            .arg(Ui::css(Ui::toneColours(Ui::Tone::Danger).strong), Ui::css(Ui::Colour::TextOnFill)));
     QObject::connect(quit, &QPushButton::clicked, &dialog, [] { ProcessExit::exitNow(0); });
     auto* wait = new QPushButton(QStringLiteral("انتظار / إعادة المحاولة"), &dialog);
     wait->setObjectName(QStringLiteral("globalErrorWait"));

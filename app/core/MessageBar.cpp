@@ -68,10 +68,10 @@ private:
         bar->setObjectName(QStringLiteral("messageBar"));
         bar->setLayoutDirection(Qt::RightToLeft);
         bar->setStyleSheet(QStringLiteral("#messageBar{background:%1;border-radius:8px;}"
-                                          "#messageBar QLabel{color:white;}"
-                                          "#messageBar QPushButton{color:white;font-weight:bold;background:transparent;"
+                                          "#messageBar QLabel{color:%2;}"
+                                          "#messageBar QPushButton{color:%2;font-weight:bold;background:transparent;"
                                           "border:none;padding:4px 10px;}")
-                               .arg(p.options.background.name()));
+                               .arg(Ui::css(Ui::messageBarColour(p.options.tone)), Ui::css(Ui::Colour::TextOnFill)));
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(14, 8, 8, 8);
         auto* label = new QLabel((p.options.icon.isEmpty() ? QString() : p.options.icon + QLatin1Char(' ')) + p.text, bar);
@@ -91,7 +91,8 @@ private:
         close->setText(QStringLiteral("✕"));
         close->setToolTip(QStringLiteral("إغلاق"));
         close->setAccessibleName(QStringLiteral("إغلاق"));
-        close->setStyleSheet(QStringLiteral("color:white;background:transparent;border:none;"));
+        close->setStyleSheet(
+            QStringLiteral("color:%1;background:transparent;border:none;").arg(Ui::css(Ui::Colour::TextOnFill)));
         QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
         row->addWidget(close);
         m_bar = bar;
@@ -158,28 +159,38 @@ BarHost* hostFor(QWidget* window, bool create) {
 
 } // namespace
 
+static QList<MessageBar::Requested>& requested() {
+    static QList<MessageBar::Requested> list;
+    return list;
+}
+
 void MessageBar::show(QWidget* from, const QString& text, const MessageBarOptions& options) {
     if (!from)
         return; // the screen that asked has closed
+    requested().push_back({text, options.tone});
     if (auto* host = hostFor(hostWindow(from), true))
         host->enqueue({text, options});
 }
 
 void MessageBar::showSuccess(QWidget* from, const QString& text) {
     MessageBarOptions o;
-    o.background = QColor(0x15, 0x80, 0x3D);
+    o.tone = Ui::Tone::Success;
     show(from, text, o);
+}
+
+QList<MessageBar::Requested> MessageBar::requestedBars() {
+    return requested();
 }
 
 void MessageBar::showError(QWidget* from, const QString& text) {
     MessageBarOptions o;
-    o.background = QColor(0xB9, 0x1C, 0x1C);
+    o.tone = Ui::Tone::Danger;
     show(from, text, o);
 }
 
 void MessageBar::showWarning(QWidget* from, const QString& text) {
     MessageBarOptions o;
-    o.background = QColor(0xB4, 0x53, 0x09);
+    o.tone = Ui::Tone::Warning;
     show(from, text, o);
 }
 
@@ -222,6 +233,7 @@ void MessageBar::triggerVisibleAction() {
 
 void MessageBar::resetForTests() {
     BarHost::history.clear();
+    requested().clear();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* h = hostFor(w, false))
             delete h;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QColor>
+#include "ui/Tokens.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
 struct MessageBarOptions {
-    QColor background = QColor(0x33, 0x41, 0x55);
+    Ui::Tone tone = Ui::Tone::Neutral; // the bar's colour (Ui::messageBarColour)
     int durationMs = 4000;         // ignored when the bar has an action: it stays until used
     QString actionText;            // e.g. "عرض", "📂 فتح الملف"
     std::function<void()> action;  // runs when the action is pressed; the bar then closes
@@ -27,6 +28,12 @@ public:
 
     // Test seams: every bar that reached the screen, in order, and what is visible now.
     static QStringList shownTexts();
+    // Every bar asked for (queued ones too), with its tone, in order.
+    struct Requested {
+        QString text;
+        Ui::Tone tone;
+    };
+    static QList<Requested> requestedBars();
     static QString visibleText();
     static int queuedCount();
     static void dismissVisible();

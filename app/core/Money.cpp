@@ -2,26 +2,28 @@
 
 #include "TextForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace Money {
 
-QString fixed2(double value) {
+QString fixed(double value, int decimals) {
     if (std::isnan(value))
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    decimals = std::clamp(decimals, 0, 20);
     // The exact decimal expansion of the double (1074 fractional digits always suffice), then a
-    // half-away-from-zero cut after two decimals: the third digit alone decides.
+    // half-away-from-zero cut: the first digit after the kept ones alone decides.
     static thread_local std::string buf(1400, '\0');
     auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, 1074);
     std::string s(buf.data(), r.ptr);
     const auto dot = s.find('.');
     std::string intPart = s.substr(0, dot);
-    std::string frac = s.substr(dot + 1, 2);
-    const bool up = s[dot + 3] >= '5';
+    std::string frac = s.substr(dot + 1, size_t(decimals));
+    const bool up = s[dot + 1 + size_t(decimals)] >= '5';
     std::string digits = intPart + frac;
     if (up) {
         int i = static_cast<int>(digits.size()) - 1;
@@ -37,9 +39,15 @@ QString fixed2(double value) {
         if (i < 0)
             digits.insert(digits.begin(), '1');
     }
-    std::string out = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
-    const bool negative = std::signbit(value) && out != "0.00";
+    std::string out = digits.substr(0, digits.size() - size_t(decimals));
+    if (decimals > 0)
+        out += "." + digits.substr(digits.size() - size_t(decimals));
+    const bool negative = std::signbit(value) && out.find_first_not_of("0.") != std::string::npos;
     return QString::fromStdString((negative ? "-" : "") + out);
+}
+
+QString fixed2(double value) {
+    return fixed(value, 2);
 }
 
 QString groupThousands(const QString& fixedText) {
@@ -59,17 +67,22 @@ QString formatNumber(double value) {
     return groupThousands(fixed2(value));
 }
 
-QString formatNumber(const Json& value) {
+std::optional<double> parseAmount(const QString& text) {
+    QString bare = TextForm::trim(text);
+    bare.remove(QLatin1Char(','));
+    return TextForm::parseDecimal(TextForm::trim(bare));
+}
+
+double amountOf(const Json& value) {
     if (value.is_null())
-        return QStringLiteral("0.00");
-    double number = 0;
-    if (value.is_number()) {
-        number = value.get<double>();
-    } else {
-        const auto parsed = TextForm::parseDecimal(TextForm::trim(TextForm::qOf(value)));
-        number = parsed.value_or(0.0);
-    }
-    return formatNumber(number);
+        return 0.0;
+    if (value.is_number())
+        return value.get<double>();
+    return parseAmount(TextForm::qOf(value)).value_or(0.0);
+}
+
+QString formatNumber(const Json& value) {
+    return formatNumber(amountOf(value));
 }
 
 } // namespace Money

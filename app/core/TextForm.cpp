@@ -49,34 +49,36 @@ void appendString(std::string& out, const std::string& s) {
     out += '"';
 }
 
-void appendCompact(std::string& out, const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::object: {
-        out += '{';
+// indent < 0: compact, no white space between tokens; else one item a line, indent spaces a level.
+void appendJson(std::string& out, const Json& v, int indent, int depth) {
+    const auto newline = [&out, indent](int level) {
+        if (indent < 0)
+            return;
+        out += '\n';
+        out.append(size_t(level * indent), ' ');
+    };
+    const bool container = (v.is_object() || v.is_array()) && !v.empty();
+    if (container) {
+        out += v.is_object() ? '{' : '[';
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (!first)
                 out += ',';
             first = false;
-            appendString(out, it.key());
-            out += ':';
-            appendCompact(out, it.value());
+            newline(depth + 1);
+            if (v.is_object()) {
+                appendString(out, it.key());
+                out += indent < 0 ? ":" : ": ";
+            }
+            appendJson(out, it.value(), indent, depth + 1);
         }
-        out += '}';
-        break;
+        newline(depth);
+        out += v.is_object() ? '}' : ']';
+        return;
     }
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto& item : v) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendCompact(out, item);
-        }
-        out += ']';
-        break;
-    }
+    switch (v.type()) {
+    case Json::value_t::object: out += "{}"; break;
+    case Json::value_t::array: out += "[]"; break;
     case Json::value_t::string: appendString(out, v.get<std::string>()); break;
     case Json::value_t::number_float: {
         const double d = v.get<double>();
@@ -97,17 +99,30 @@ std::string formatDouble(double value) {
         return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0)
         return std::signbit(value) ? "-0.0" : "0.0";
+    // The shortest digits that read back as the same double, then placed: fixed notation would
+    // otherwise spell out the exact binary value (999999999999999868928 for 9.999999999999999e20).
     char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string sci(buf, r.ptr);
     const double mag = std::fabs(value);
-    if (mag < 1e-6 || mag >= 1e21) {
-        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-        return tidyExponent(std::string(buf, r.ptr));
-    }
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string s(buf, r.ptr);
-    if (s.find('.') == std::string::npos)
-        s += ".0";
-    return s;
+    if (mag < 1e-6 || mag >= 1e21)
+        return tidyExponent(sci);
+    const auto e = sci.find('e');
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    const int point = std::stoi(sci.substr(e + 1)) + 1; // digits before the decimal point
+    const int n = int(digits.size());
+    std::string out = negative ? "-" : "";
+    if (point <= 0)
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    else if (point >= n)
+        out += digits + std::string(size_t(point - n), '0') + ".0";
+    else
+        out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    return out;
 }
 
 std::string of(const Json& v) {
@@ -193,7 +208,13 @@ std::optional<double> parseDecimal(const QString& text) {
 
 std::string compactJson(const Json& value) {
     std::string out;
-    appendCompact(out, value);
+    appendJson(out, value, -1, 0);
+    return out;
+}
+
+std::string indentedJson(const Json& value, int indent) {
+    std::string out;
+    appendJson(out, value, qMax(0, indent), 0);
     return out;
 }
 

@@ -28,5 +28,8 @@ std::optional<double> parseDecimal(const QString& text);
 
 // The JSON text of a body: compact, keys in order, Arabic unescaped, numbers in their text form.
 std::string compactJson(const Json& value);
+// The same JSON text laid out for reading: one member or item per line, indent spaces per level,
+// ": " after keys; empty lists and objects stay "[]" and "{}".
+std::string indentedJson(const Json& value, int indent = 2);
 
 } // namespace TextForm

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<Browser>& current() {
+std::unique_ptr<Browser>& currentBrowser() {
     static std::unique_ptr<Browser> b;
     return b;
 }
@@ -16,13 +16,13 @@ std::unique_ptr<Browser> createBrowser() {
 }
 
 const Browser& browser() {
-    if (!current())
-        current() = createBrowser();
-    return *current();
+    if (!currentBrowser())
+        currentBrowser() = createBrowser();
+    return *currentBrowser();
 }
 
 void setBrowserForTests(std::unique_ptr<Browser> b) {
-    current() = std::move(b);
+    currentBrowser() = std::move(b);
 }
 
 } // namespace platform

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<FileOpener>& current() {
+std::unique_ptr<FileOpener>& currentFileOpener() {
     static std::unique_ptr<FileOpener> opener;
     return opener;
 }
@@ -16,13 +16,13 @@ std::unique_ptr<FileOpener> createFileOpener() {
 }
 
 FileOpener& fileOpener() {
-    if (!current())
-        current() = createFileOpener();
-    return *current();
+    if (!currentFileOpener())
+        currentFileOpener() = createFileOpener();
+    return *currentFileOpener();
 }
 
 void setFileOpenerForTests(std::unique_ptr<FileOpener> opener) {
-    current() = std::move(opener);
+    currentFileOpener() = std::move(opener);
 }
 
 } // namespace platform

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<PrinterList>& current() {
+std::unique_ptr<PrinterList>& currentPrinterList() {
     static std::unique_ptr<PrinterList> list;
     return list;
 }
@@ -16,13 +16,13 @@ std::unique_ptr<PrinterList> createPrinterList() {
 }
 
 PrinterList& printerList() {
-    if (!current())
-        current() = createPrinterList();
-    return *current();
+    if (!currentPrinterList())
+        currentPrinterList() = createPrinterList();
+    return *currentPrinterList();
 }
 
 void setPrinterListForTests(std::unique_ptr<PrinterList> list) {
-    current() = std::move(list);
+    currentPrinterList() = std::move(list);
 }
 
 } // namespace platform

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<ProcessRunner>& current() {
+std::unique_ptr<ProcessRunner>& currentProcessRunner() {
     static std::unique_ptr<ProcessRunner> runner;
     return runner;
 }
@@ -16,13 +16,13 @@ std::unique_ptr<ProcessRunner> createProcessRunner() {
 }
 
 ProcessRunner& processRunner() {
-    if (!current())
-        current() = createProcessRunner();
-    return *current();
+    if (!currentProcessRunner())
+        currentProcessRunner() = createProcessRunner();
+    return *currentProcessRunner();
 }
 
 void setProcessRunnerForTests(std::unique_ptr<ProcessRunner> runner) {
-    current() = std::move(runner);
+    currentProcessRunner() = std::move(runner);
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@ ProtectedStore*& overrideStore() {
 ProtectedStore& protectedStore() {
     if (ProtectedStore* store = overrideStore())
         return *store;
+    // The login screen fills its fields when the read answers; after this long it stops waiting.
     static ProtectedStoreKeychain keychain(QStringLiteral("tarvelo-workstation"), 5000);
     return keychain;
 }

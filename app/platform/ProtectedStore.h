@@ -1,22 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
 
 // The desktop's per-user protected store for small secrets (the remembered login's password).
-// Calls are synchronous; a store that cannot be reached behaves as an empty one that refuses writes.
+// Every call returns at once; its answer comes later on the UI loop, never inside the call, and
+// calls are answered in the order they were made. A keyring may take its time (it can be waiting
+// for the user to answer its own password prompt), so nothing may wait for an answer.
 class ProtectedStore {
 public:
+    using ReadDone = std::function<void(const std::optional<QString>& secret)>;
+    using WriteDone = std::function<void(bool ok)>;
+
     virtual ~ProtectedStore() = default;
 
     // The secret under key; std::nullopt when there is none or the store cannot be reached.
-    virtual std::optional<QString> read(const QString& key) = 0;
-    // True when the secret was stored.
-    virtual bool write(const QString& key, const QString& secret) = 0;
-    // True when no entry is left under key (also when there was none).
-    virtual bool remove(const QString& key) = 0;
+    virtual void read(const QString& key, ReadDone done) = 0;
+    // ok: the secret was stored.
+    virtual void write(const QString& key, const QString& secret, WriteDone done) = 0;
+    // ok: no entry is left under key (also when there was none).
+    virtual void remove(const QString& key, WriteDone done) = 0;
 };
 
 // The store in use: the Secret Service keyring, or the one a test has put in its place.

@@ -1,72 +1,78 @@
 #include "ProtectedStoreKeychain.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace platform {
 
-ProtectedStoreKeychain::ProtectedStoreKeychain(QString service, int timeoutMs)
-    : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+ProtectedStoreKeychain::ProtectedStoreKeychain(QString service, int readLimitMs)
+    : m_service(std::move(service)), m_readLimitMs(readLimitMs) {}
 
-bool ProtectedStoreKeychain::runJob(QKeychain::Job* job) const {
-    job->setAutoDelete(false);
+void ProtectedStoreKeychain::run(QKeychain::Job* job, int limitMs, std::function<void(QKeychain::Job*)> onFinished) {
     job->setInsecureFallback(false);
-    if (!QCoreApplication::instance()) {
+    job->setAutoDelete(true); // deletes itself once finished, however late that is
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
         delete job;
-        return false;
+        onFinished(nullptr);
+        return;
     }
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    struct Pending {
+        bool answered = false;
+        std::function<void(QKeychain::Job*)> onFinished;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->onFinished = std::move(onFinished);
+    QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* finished) {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        pending->onFinished(finished);
     });
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    job->start();
-    timer.start(m_timeoutMs);
-    // The keyring answers over D-Bus; the user's clicks and keys wait until it has.
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished)
-        job->setAutoDelete(true);
-    return finished;
+    if (limitMs > 0) {
+        // Tied to the application, not the job: the job may never finish.
+        QTimer::singleShot(limitMs, app, [pending] {
+            if (pending->answered)
+                return;
+            pending->answered = true;
+            pending->onFinished(nullptr);
+        });
+    }
+    // Started from the loop: a job that fails at once would otherwise answer inside the call.
+    QTimer::singleShot(0, job, [job] { job->start(); });
 }
 
-std::optional<QString> ProtectedStoreKeychain::read(const QString& key) {
+void ProtectedStoreKeychain::read(const QString& key, ReadDone done) {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    if (!runJob(job))
-        return std::nullopt;
-    std::optional<QString> secret;
-    if (job->error() == QKeychain::NoError)
-        secret = job->textData();
-    job->deleteLater();
-    return secret;
+    run(job, m_readLimitMs, [done = std::move(done)](QKeychain::Job* finished) {
+        std::optional<QString> secret;
+        if (finished && finished->error() == QKeychain::NoError)
+            secret = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
+        if (done)
+            done(secret);
+    });
 }
 
-bool ProtectedStoreKeychain::write(const QString& key, const QString& secret) {
+void ProtectedStoreKeychain::write(const QString& key, const QString& secret, WriteDone done) {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(secret);
-    if (!runJob(job))
-        return false;
-    const bool ok = job->error() == QKeychain::NoError;
-    job->deleteLater();
-    return ok;
+    run(job, 0, [done = std::move(done)](QKeychain::Job* finished) {
+        if (done)
+            done(finished && finished->error() == QKeychain::NoError);
+    });
 }
 
-bool ProtectedStoreKeychain::remove(const QString& key) {
+void ProtectedStoreKeychain::remove(const QString& key, WriteDone done) {
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    if (!runJob(job))
-        return false;
-    const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
-    job->deleteLater();
-    return ok;
+    run(job, 0, [done = std::move(done)](QKeychain::Job* finished) {
+        if (done)
+            done(finished && (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound));
+    });
 }
 
 } // namespace platform

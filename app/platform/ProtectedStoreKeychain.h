@@ -9,22 +9,24 @@ class Job;
 namespace platform {
 
 // The Secret Service keyring (GNOME Keyring, KWallet) through QtKeychain, never with its clear-text
-// fallback. Each call waits for its job in a local event loop, at most timeoutMs.
+// fallback. Jobs run asynchronously (QtKeychain runs them one after the other). A read that has no
+// answer after readLimitMs counts as finding nothing; writes and removals wait as long as the
+// keyring takes.
 class ProtectedStoreKeychain : public ProtectedStore {
 public:
-    ProtectedStoreKeychain(QString service, int timeoutMs);
+    ProtectedStoreKeychain(QString service, int readLimitMs);
 
-    std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& secret) override;
-    bool remove(const QString& key) override;
+    void read(const QString& key, ReadDone done) override;
+    void write(const QString& key, const QString& secret, WriteDone done) override;
+    void remove(const QString& key, WriteDone done) override;
 
 private:
-    // Starts the job and waits for it; false when it did not finish in time (the job then deletes
-    // itself whenever it does finish).
-    bool runJob(QKeychain::Job* job) const;
+    // Starts the job; onFinished gets it once it has finished, or nullptr when limitMs (if above 0)
+    // passed first. Always called later on the UI loop.
+    static void run(QKeychain::Job* job, int limitMs, std::function<void(QKeychain::Job*)> onFinished);
 
     QString m_service;
-    int m_timeoutMs;
+    int m_readLimitMs;
 };
 
 } // namespace platform

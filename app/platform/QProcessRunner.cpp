@@ -1,12 +1,14 @@
 #include "QProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
 
 namespace platform {
 
 void QProcessRunner::run(const QString& program, const QStringList& arguments, int timeoutMs, Done done) {
-    auto* process = new QProcess;
+    // Owned by the application, so that a child still running at exit is ended and freed with it.
+    auto* process = new QProcess(QCoreApplication::instance());
     auto* timer = new QTimer(process);
     timer->setSingleShot(true);
     process->setProgram(program);

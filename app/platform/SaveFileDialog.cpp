@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<SaveFileDialog>& current() {
+std::unique_ptr<SaveFileDialog>& currentSaveFileDialog() {
     static std::unique_ptr<SaveFileDialog> dialog;
     return dialog;
 }
@@ -16,13 +16,13 @@ std::unique_ptr<SaveFileDialog> createSaveFileDialog() {
 }
 
 SaveFileDialog& saveFileDialog() {
-    if (!current())
-        current() = createSaveFileDialog();
-    return *current();
+    if (!currentSaveFileDialog())
+        currentSaveFileDialog() = createSaveFileDialog();
+    return *currentSaveFileDialog();
 }
 
 void setSaveFileDialogForTests(std::unique_ptr<SaveFileDialog> dialog) {
-    current() = std::move(dialog);
+    currentSaveFileDialog() = std::move(dialog);
 }
 
 } // namespace platform

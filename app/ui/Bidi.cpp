@@ -1,0 +1,76 @@
+#include "Bidi.h"
+
+namespace Ui {
+
+namespace {
+constexpr char16_t kLri = 0x2066;
+constexpr char16_t kRli = 0x2067;
+constexpr char16_t kPdi = 0x2069;
+constexpr char16_t kRlm = 0x200F;
+
+bool isMark(char16_t c) {
+    return (c >= 0x2066 && c <= 0x2069) || (c >= 0x202A && c <= 0x202E) || c == 0x200E || c == 0x200F;
+}
+} // namespace
+
+QString ltr(const QString& value) {
+    if (value.isEmpty())
+        return value;
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QChar(kLri);
+    out += value;
+    out += QChar(kPdi);
+    return out;
+}
+
+QString rtl(const QString& text) {
+    if (text.isEmpty() || text.front() == QChar(kRlm))
+        return text;
+    return QChar(kRlm) + text;
+}
+
+QString rtlLine(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    return QChar(kRli) + text + QChar(kPdi);
+}
+
+bool readsLeftToRight(const QString& text) {
+    for (QChar ch : text) {
+        const QChar::Direction d = ch.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI)
+            return false;
+    }
+    return true;
+}
+
+QString cellText(const QString& text) {
+    if (text.isEmpty() || !readsLeftToRight(text))
+        return text;
+    bool hasDigitOrSign = false;
+    for (QChar ch : text)
+        if (ch.direction() != QChar::DirL) {
+            hasDigitOrSign = true;
+            break;
+        }
+    // Plain Latin words are laid out correctly already; only neutral and number characters move.
+    return hasDigitOrSign ? ltr(text) : text;
+}
+
+QString plain(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text)
+        if (!isMark(ch.unicode()))
+            out += ch;
+    return out;
+}
+
+QString htmlLtr(const QString& escapedValue) {
+    if (escapedValue.isEmpty())
+        return escapedValue;
+    return QStringLiteral("<bdi dir=\"ltr\">") + escapedValue + QStringLiteral("</bdi>");
+}
+
+} // namespace Ui

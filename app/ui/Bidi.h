@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Values that read left to right (dates, times, phone numbers, e-mails, amounts with "$", codes such
+// as "INV-2024-77" or "#58") keep their own order inside right-to-left text only when they are an
+// isolated run: Qt takes neutral characters ("+", "-", "#", "$", digits) in the surrounding direction.
+namespace Ui {
+
+// value wrapped in LEFT-TO-RIGHT ISOLATE … POP DIRECTIONAL ISOLATE; an empty value stays empty.
+QString ltr(const QString& value);
+// A right-to-left paragraph whatever its first character (a note that starts with an emoji or a
+// Latin word): RIGHT-TO-LEFT MARK in front.
+QString rtl(const QString& text);
+// A whole line laid out right to left where the toolkit lays text out left to right whatever the
+// widget's direction (push button labels): RIGHT-TO-LEFT ISOLATE … POP DIRECTIONAL ISOLATE. A label
+// that mixes Arabic with a Latin word or a leading icon then reads in its own order.
+QString rtlLine(const QString& text);
+// True when the text holds no right-to-left letter (it would read wrongly in a right-to-left cell).
+bool readsLeftToRight(const QString& text);
+// The text as a cell shows it in a right-to-left view: isolated when it reads left to right.
+QString cellText(const QString& text);
+// The text without the isolates and marks above (what a person reads; for tests and comparisons).
+QString plain(const QString& text);
+// For HTML documents: an already escaped value in a left-to-right isolate.
+QString htmlLtr(const QString& escapedValue);
+
+} // namespace Ui

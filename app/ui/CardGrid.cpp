@@ -1,0 +1,128 @@
+#include "CardGrid.h"
+
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <cmath>
+
+namespace Ui {
+
+CardGrid::CardGrid(QWidget* parent, Shape shape) : QWidget(parent), m_shape(shape) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CardGrid::setViewport(QWidget* viewport) {
+    m_viewport = viewport;
+    if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr))
+        QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisibleCards(); });
+}
+
+int CardGrid::columns() const {
+    return qMax(1, int(std::ceil(double(width()) / double(m_shape.maxWidth + m_shape.gap))));
+}
+
+int CardGrid::cardWidth() const {
+    const int cols = columns();
+    return qMax(1, (width() - m_shape.gap * (cols - 1)) / cols);
+}
+
+int CardGrid::cardHeight() const {
+    if (m_shape.height > 0)
+        return m_shape.height;
+    return qMax(1, int(std::lround(cardWidth() / (m_shape.ratio > 0 ? m_shape.ratio : 1.0))));
+}
+
+QWidget* CardGrid::cardAt(int position) const {
+    auto it = m_active.find(position);
+    return it == m_active.end() ? nullptr : it->second.card;
+}
+
+void CardGrid::setCount(int count, bool rebind) {
+    if (rebind || count != m_count)
+        ++m_generation;
+    m_count = count;
+    relayout();
+}
+
+void CardGrid::relayout() {
+    const int cols = columns();
+    const int rows = (m_count + cols - 1) / cols;
+    const int h = rows == 0 ? 0 : rows * cardHeight() + (rows - 1) * m_shape.gap;
+    if (height() != h || minimumHeight() != h)
+        setFixedHeight(h);
+    updateVisibleCards();
+}
+
+void CardGrid::updateVisibleCards() {
+    const int cols = columns();
+    const int rows = (m_count + cols - 1) / cols;
+    QRect view;
+    if (m_viewport && isVisible())
+        view = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
+    else
+        view = QRect(0, 0, width(), qMin(height(), 1200));
+    const int ch = cardHeight();
+    const int rowStep = ch + m_shape.gap;
+    int firstRow = 0;
+    int lastRow = -1;
+    if (!view.isEmpty() && rows > 0) {
+        firstRow = qMax(0, view.top() / rowStep - 1);
+        lastRow = qMin(rows - 1, view.bottom() / rowStep + 1);
+    }
+    const int firstPos = firstRow * cols;
+    const int lastPos = qMin(m_count - 1, (lastRow + 1) * cols - 1);
+
+    for (auto it = m_active.begin(); it != m_active.end();) {
+        if (it->first < firstPos || it->first > lastPos) {
+            QWidget* card = it->second.card;
+            card->hide();
+            if (unbindCard)
+                unbindCard(card);
+            m_free.push_back(card);
+            it = m_active.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int cw = cardWidth();
+    for (int pos = firstPos; pos <= lastPos; ++pos) {
+        auto it = m_active.find(pos);
+        if (it == m_active.end()) {
+            QWidget* card = nullptr;
+            if (!m_free.empty()) {
+                card = m_free.back();
+                m_free.pop_back();
+            } else {
+                card = createCard ? createCard(this) : new QWidget(this);
+            }
+            it = m_active.emplace(pos, Bound{card, m_generation - 1}).first;
+        }
+        Bound& b = it->second;
+        if (b.generation != m_generation) {
+            b.generation = m_generation;
+            if (bindCard)
+                bindCard(b.card, pos);
+        }
+        const int row = pos / cols;
+        const int col = pos % cols;
+        const QRect r(col * (cw + m_shape.gap), row * rowStep, cw, ch);
+        b.card->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+        b.card->show();
+    }
+}
+
+void CardGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        relayout();
+    else
+        updateVisibleCards();
+}
+
+void CardGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateVisibleCards();
+}
+
+} // namespace Ui

@@ -1,0 +1,174 @@
+#include "Dialog.h"
+
+#include "ProgressRing.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Ui {
+
+namespace {
+
+const char* const kEnterButton = "kitEnterButton";
+const char* const kNoAutoDefault = "kitNoAutoDefault";
+
+void settle(QPushButton* b) {
+    if (b->property(kEnterButton).toBool())
+        return;
+    b->setAutoDefault(false);
+    b->setDefault(false);
+}
+
+// Push buttons are polished before their window shows and again whenever one is added later, so
+// this is the one place that sees them all in time (a dialog picks its default when it shows).
+class AutoDefaultFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* b = qobject_cast<QPushButton*>(watched))
+                if (QWidget* w = b->window(); w && w->property(kNoAutoDefault).toBool())
+                    settle(b);
+        return false;
+    }
+};
+
+void installFilter() {
+    static AutoDefaultFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new AutoDefaultFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace
+
+void setEnterButton(QPushButton* button) {
+    button->setProperty(kEnterButton, true);
+    button->setAutoDefault(true);
+    button->setDefault(true);
+}
+
+void disableAutoDefault(QWidget* window) {
+    installFilter();
+    window->setProperty(kNoAutoDefault, true);
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        settle(b);
+}
+
+Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind body) : QDialog(parent) {
+    installStyle();
+    setObjectName(objectName);
+    setModal(true);
+    setLayoutDirection(Qt::RightToLeft);
+    if (width > 0)
+        setFixedWidth(width);
+    disableAutoDefault(this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(Space::Medium);
+
+    m_titleRow = new QWidget(this);
+    m_titleLayout = new QHBoxLayout(m_titleRow);
+    m_titleLayout->setContentsMargins(0, 0, 0, 0);
+    m_title = label(QString(), m_titleRow, Text::DialogTitle);
+    m_title->setWordWrap(true);
+    m_titleLayout->addWidget(m_title, 1);
+    outer->addWidget(m_titleRow);
+
+    if (body == BodyKind::Scrolling) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_bodyWidget = new QWidget(m_scroll);
+        m_scroll->setWidget(m_bodyWidget);
+        outer->addWidget(m_scroll, 1);
+    } else {
+        m_bodyWidget = new QWidget(this);
+        outer->addWidget(m_bodyWidget, 1);
+    }
+    m_body = new QVBoxLayout(m_bodyWidget);
+    // Inside a scroll area the frames of chips and boxes at the edges would be cut by the viewport.
+    const int edge = body == BodyKind::Scrolling ? 2 : 0;
+    m_body->setContentsMargins(edge, edge, edge, edge);
+    m_body->setSpacing(Space::Medium);
+
+    m_actionRows = new QVBoxLayout;
+    m_actionRows->setSpacing(Space::Small);
+    outer->addLayout(m_actionRows);
+    addActionRow();
+}
+
+void Dialog::setTitle(const QString& text, Tone tone, const QString& windowTitle) {
+    m_title->setText(text);
+    Ui::setText(m_title, Text::DialogTitle, tone);
+    setWindowTitle(windowTitle.isEmpty() ? withoutIcons(text) : windowTitle);
+}
+
+QToolButton* Dialog::addCloseButton(const QString& objectName, const QString& tooltip) {
+    QToolButton* close = iconButton(QStringLiteral("✕"), tooltip, objectName, m_titleRow);
+    QObject::connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    m_titleLayout->addWidget(close, 0, Qt::AlignTop);
+    m_close = close;
+    return close;
+}
+
+void Dialog::addTitleWidget(QWidget* widget) {
+    widget->setParent(m_titleRow);
+    const int at = m_close ? m_titleLayout->indexOf(m_close) : m_titleLayout->count();
+    m_titleLayout->insertWidget(at, widget, 0, Qt::AlignVCenter);
+}
+
+void Dialog::setTitleRowVisible(bool visible) {
+    m_titleRow->setVisible(visible);
+}
+
+QPushButton* Dialog::addAction(const QString& text, const QString& objectName, Button look, Tone tone,
+                               const QString& accessibleName) {
+    QPushButton* b = button(text, objectName, this, look, tone, accessibleName);
+    m_actions->addWidget(b);
+    return b;
+}
+
+void Dialog::addActionWidget(QWidget* widget, int stretch) {
+    m_actions->addWidget(widget, stretch);
+}
+
+BusyButton* Dialog::addBusyAction(const QString& icon, const QString& label, const QString& objectName, Button look,
+                                  Tone tone) {
+    auto* b = new BusyButton(icon, label, objectName, this);
+    setButton(b, look, tone);
+    if (look != Button::Filled)
+        b->setRingColour(strong(tone));
+    m_actions->addWidget(b);
+    return b;
+}
+
+void Dialog::addActionStretch() {
+    m_actions->addStretch();
+}
+
+QHBoxLayout* Dialog::addActionRow() {
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(Space::Small);
+    m_actionRows->addLayout(m_actions);
+    return m_actions;
+}
+
+QPushButton* Dialog::addCancel(const QString& objectName, const QString& text) {
+    QPushButton* b = addAction(text, objectName, Button::Outline);
+    QObject::connect(b, &QPushButton::clicked, this, &QDialog::reject);
+    return b;
+}
+
+} // namespace Ui

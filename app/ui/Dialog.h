@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Style.h"
+
+#include <QDialog>
+#include <QString>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace Ui {
+
+class BusyButton;
+
+// The frame every dialog of the workstation is built in: modal, right to left, a title row (an
+// icon and title, optionally the close "✕"), a body and an action row whose buttons stand in the
+// order they are added (the first at the start side). Escape closes. No push button in it is an
+// auto-default: Enter presses only a button marked with setEnterButton. It stays a window of the
+// window system (square corners: a frameless translucent window shows black corners without a
+// compositor).
+class Dialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class BodyKind { Plain, Scrolling };
+
+    // width 0: sized by the content.
+    Dialog(QWidget* parent, const QString& objectName, int width = 0, BodyKind body = BodyKind::Plain);
+
+    // The title row's text (icon included) and the window title; tone colours the title (a red
+    // warning title). The window title is the text without icons unless windowTitle is given.
+    void setTitle(const QString& text, Tone tone = Tone::Neutral, const QString& windowTitle = QString());
+    QLabel* titleLabel() const { return m_title; }
+    // Shows the "✕" button at the end of the title row; it closes the dialog (reject).
+    QToolButton* addCloseButton(const QString& objectName, const QString& tooltip = QStringLiteral("إغلاق"));
+    // Hides the title row (dialogs whose title is part of their own body).
+    void setTitleRowVisible(bool visible);
+    // Adds a widget at the end side of the title row, before the close button (choice chips).
+    void addTitleWidget(QWidget* widget);
+
+    QVBoxLayout* body() const { return m_body; }
+    QWidget* bodyWidget() const { return m_bodyWidget; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QHBoxLayout* actions() const { return m_actions; }
+
+    // Adds a button to the action row.
+    QPushButton* addAction(const QString& text, const QString& objectName, Button look = Button::Outline,
+                           Tone tone = Tone::Primary, const QString& accessibleName = QString());
+    void addActionWidget(QWidget* widget, int stretch = 0);
+    // A button with a busy state (a save): the ring in place of its icon while busy, white on a
+    // filled button and in the tone's colour on the others.
+    BusyButton* addBusyAction(const QString& icon, const QString& label, const QString& objectName,
+                              Button look = Button::Filled, Tone tone = Tone::Primary);
+    void addActionStretch();
+    // Starts a further action row under the last one; later actions go there (a narrow dialog whose
+    // buttons need more than its width: the row wraps instead of cutting their labels).
+    QHBoxLayout* addActionRow();
+    // The usual "إلغاء" at the start of the action row, closing without a result.
+    QPushButton* addCancel(const QString& objectName, const QString& text = QStringLiteral("إلغاء"));
+
+private:
+    QWidget* m_titleRow = nullptr;
+    QLabel* m_title = nullptr;
+    QHBoxLayout* m_titleLayout = nullptr;
+    QToolButton* m_close = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_bodyWidget = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QVBoxLayout* m_actionRows = nullptr;
+    QHBoxLayout* m_actions = nullptr;
+};
+
+// The one button of a dialog that Enter presses (where its screen says Enter does that).
+void setEnterButton(QPushButton* button);
+
+// Makes every push button of the window (now and as they are polished later) not an auto-default,
+// unless marked with setEnterButton. Ui::Dialog does it for itself.
+void disableAutoDefault(QWidget* window);
+
+} // namespace Ui

@@ -1,0 +1,171 @@
+#include "EmojiText.h"
+
+#include "Bidi.h"
+#include "FlowLayout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace Ui {
+
+bool isEmojiCodePoint(char32_t c) {
+    return c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF && c != 0x2713) || c == 0x2B05 || (c >= 0x2190 && c <= 0x21FF) ||
+           (c >= 0x231A && c <= 0x23FF);
+}
+
+// Colour emoji glyphs are PNG images inside the font, decoded again at every draw; each one is
+// drawn once into a pixmap and reused by every card.
+QFont emojiFont(const QFont& base) {
+    QFont f(base);
+    QStringList families = base.families().isEmpty() ? QStringList{base.family()} : base.families();
+    families.prepend(QStringLiteral("Noto Color Emoji"));
+    f.setFamilies(families);
+    return f;
+}
+
+QPixmap emojiPixmap(const QString& emoji, const QFont& font) {
+    static QHash<QString, QPixmap> cache;
+    const QFontMetrics fm(font);
+    const QString key = emoji + QLatin1Char('@') + QString::number(fm.height());
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    const int side = fm.height();
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pix(QSize(side * 5 / 4, side) * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(Qt::transparent);
+    {
+        QPainter p(&pix);
+        p.setFont(emojiFont(font));
+        p.drawText(QRect(0, 0, side * 5 / 4, side), Qt::AlignCenter, emoji);
+    }
+    return *cache.insert(key, pix);
+}
+
+void setEmojiIcon(QAbstractButton* button, const QString& emoji) {
+    const QPixmap pix = emojiPixmap(emoji, button->font());
+    button->setIcon(QIcon(pix));
+    button->setIconSize(pix.deviceIndependentSize().toSize());
+}
+
+EmojiLine::EmojiLine(QWidget* parent, bool wrap, bool flow) : QWidget(parent), m_wrap(wrap) {
+    if (flow) {
+        m_flow = new FlowLayout(this, 3, 2);
+        return;
+    }
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(3);
+    m_row->addStretch();
+}
+
+void EmojiLine::setAlignment(Qt::Alignment a) {
+    if (m_row && (a & Qt::AlignHCenter) && m_lead == 0) {
+        m_row->insertStretch(0);
+        m_lead = 1;
+    }
+}
+
+void EmojiLine::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    // What a person reads, without the marks that keep left-to-right values in order.
+    setProperty("fullText", plain(text));
+    setAccessibleName(plain(text));
+    struct Segment {
+        bool emoji;
+        QString text;
+    };
+    std::vector<Segment> segments;
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size();) {
+        const char32_t c = points[i];
+        if (isEmojiCodePoint(c)) {
+            QString e = QString::fromUcs4(&c, 1);
+            ++i;
+            while (i < points.size() && (points[i] == 0xFE0F || points[i] == 0x200D)) {
+                const char32_t joiner = points[i];
+                e += QString::fromUcs4(&joiner, 1);
+                ++i;
+                if (joiner == 0x200D && i < points.size()) {
+                    const char32_t next = points[i];
+                    e += QString::fromUcs4(&next, 1);
+                    ++i;
+                }
+            }
+            segments.push_back({true, e});
+        } else {
+            QString t;
+            while (i < points.size() && !isEmojiCodePoint(points[i])) {
+                const char32_t ch = points[i];
+                t += QString::fromUcs4(&ch, 1);
+                ++i;
+            }
+            t = t.trimmed();
+            if (!t.isEmpty())
+                segments.push_back({false, t});
+        }
+    }
+    while (m_parts.size() < segments.size()) {
+        auto* label = new QLabel(this);
+        if (m_row)
+            m_row->insertWidget(m_lead + int(m_parts.size()), label);
+        else
+            m_flow->addWidget(label);
+        m_parts.push_back(label);
+    }
+    m_textPart = nullptr;
+    for (size_t i = 0; i < m_parts.size(); ++i) {
+        QLabel* part = m_parts[i];
+        if (i >= segments.size()) {
+            part->hide();
+            continue;
+        }
+        if (segments[i].emoji) {
+            part->setWordWrap(false);
+            part->setPixmap(emojiPixmap(segments[i].text, font()));
+            part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            part->setProperty("fullText", QVariant());
+        } else {
+            part->setWordWrap(m_wrap);
+            part->setText(segments[i].text);
+            part->setSizePolicy(m_wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
+            m_textPart = part;
+            m_fullPart = segments[i].text;
+        }
+        part->show();
+    }
+    if (m_elide)
+        elide();
+}
+
+void EmojiLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_elide)
+        elide();
+}
+
+void EmojiLine::elide() {
+    if (!m_textPart || !m_row)
+        return;
+    int used = 0;
+    for (QLabel* part : m_parts)
+        if (part != m_textPart && part->isVisibleTo(this))
+            used += part->sizeHint().width() + m_row->spacing();
+    const QMargins m = contentsMargins();
+    const int room = qMax(20, width() - used - m.left() - m.right() - 4);
+    m_textPart->setText(m_textPart->fontMetrics().elidedText(m_fullPart, Qt::ElideRight, room));
+    // A label aligns by its text's own direction: a left-to-right value (a number, an e-mail)
+    // would otherwise stand at the far side of a right-to-left line.
+    m_textPart->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    m_textPart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_row->setStretchFactor(m_textPart, 1);
+}
+
+} // namespace Ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QStringList>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QAbstractButton;
+
+// Colour emoji glyphs are PNG images inside the font, decoded again at every draw. Lists that show
+// many of them (the cards of a grid) draw each one once into a pixmap and reuse it.
+namespace Ui {
+
+bool isEmojiCodePoint(char32_t c);
+// base with the colour emoji font first: a symbol that also has a text form ("ℹ️", "⚠️") is drawn
+// as its emoji, not as the text font's letter.
+QFont emojiFont(const QFont& base);
+// The emoji drawn at the font's height; cached per emoji and size.
+QPixmap emojiPixmap(const QString& emoji, const QFont& font);
+// The emoji as the button's icon, at the size of its text (icons are drawn at the start side).
+void setEmojiIcon(QAbstractButton* button, const QString& emoji);
+
+// A line of text whose emoji are drawn from the pixmap cache; text() (and the "fullText" property
+// and accessible name) is the whole text.
+class EmojiLine : public QWidget {
+public:
+    // flow: the parts wrap onto a further line when the width does not hold them all (a long line
+    // of two dates on a narrow card).
+    explicit EmojiLine(QWidget* parent, bool wrap = false, bool flow = false);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    // Cuts the text part with "…" to the width it gets.
+    void setElide(bool on) { m_elide = on; }
+    void setAlignment(Qt::Alignment a);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+
+    QHBoxLayout* m_row = nullptr; // a single line
+    QLayout* m_flow = nullptr;    // or wrapping parts
+    std::vector<QLabel*> m_parts;
+    QLabel* m_textPart = nullptr;
+    QString m_fullPart;
+    QString m_text;
+    bool m_wrap;
+    bool m_elide = false;
+    int m_lead = 0;
+};
+
+} // namespace Ui

@@ -1,0 +1,28 @@
+#include "ScrollPage.h"
+
+#include "Widgets.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace Ui {
+
+ScrollPage scrollPage(QWidget* parent, const QString& objectName, int margin, int spacing) {
+    ScrollPage p;
+    p.area = new QScrollArea(parent);
+    p.area->setObjectName(objectName);
+    p.area->setWidgetResizable(true);
+    p.area->setFrameShape(QFrame::NoFrame);
+    p.area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    p.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p.page = new QWidget(p.area);
+    p.column = new QVBoxLayout(p.page);
+    p.column->setContentsMargins(margin, margin, margin, margin);
+    if (spacing >= 0)
+        p.column->setSpacing(spacing);
+    p.area->setWidget(p.page);
+    return p;
+}
+
+} // namespace Ui

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QMargins>
+#include <functional>
+#include <map>
+#include <vector>
+
+// A vertical list of items of differing heights (chat bubbles, ticket cards) in its own scroll area
+// with an always-visible bar. It keeps widgets only for the items in view and binds recycled ones
+// to indexes as it scrolls. An item's height is measured from its bound widget (heightForWidth, or
+// its size hint) when it first comes into view and estimated until then; the items already on
+// screen stay where they are when items above them are measured. Thousands of items cost what one
+// screenful does.
+namespace Ui {
+
+class VirtualList : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit VirtualList(QWidget* parent, int estimatedHeight = 60);
+
+    // Creates an unbound item (once per recycled widget); its parent is the viewport.
+    std::function<QWidget*(QWidget* parent)> createItem;
+    // Fills an item for an index (0 .. count-1).
+    std::function<void(QWidget* item, int index)> bindItem;
+    // An item leaves the view: release what names it (object names) so nothing finds a stale item.
+    std::function<void(QWidget* item)> unbindItem;
+
+    void setSpacing(int spacing);
+    void setMargins(const QMargins& margins);
+
+    // The number of items; rebind: the data behind the indexes changed, so every item binds and
+    // is measured again. The scroll position stays (within the new range).
+    void setCount(int count, bool rebind = true);
+    int count() const { return int(m_heights.size()); }
+
+    void scrollToStart();
+    // The last item's bottom at the bottom of the view. The list keeps to its end (through resizes
+    // and newly measured items) until it is scrolled.
+    void scrollToEnd();
+    bool keepsToEnd() const { return m_stickToEnd; }
+
+    // The item bound to an index, when it is in view.
+    QWidget* itemAt(int index) const;
+    int boundCount() const { return int(m_active.size()); }
+    // Where an item starts in the list's content (estimated above the measured ones) and the height
+    // of all the content.
+    int itemTop(int index) const;
+    int contentHeight() const;
+    bool isMeasured(int index) const { return m_measured[size_t(index)] != 0; }
+
+    // Lays the items in view out now (it also happens on scrolling, resizing and showing).
+    void updateItems();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    int itemWidth() const;
+    int indexAt(int y) const;
+    int maxValue() const;
+    QWidget* bound(int index);
+    void measure(int index);
+    void setHeight(int index, int height);
+    void release(int first, int last);
+    void place(int first, int last, int value);
+
+    // Sums of item height plus spacing, for positions in log time.
+    void treeAdd(int index, int delta);
+    int treeSum(int count) const;
+
+    int m_estimate;
+    int m_spacing = 0;
+    QMargins m_margins;
+    std::vector<int> m_heights;
+    std::vector<char> m_measured;
+    std::vector<int> m_tree;
+    int m_measuredWidth = -1;
+    bool m_stickToEnd = false;
+    bool m_inLayout = false;
+    quint64 m_generation = 0;
+    struct Bound {
+        QWidget* widget;
+        quint64 generation;
+    };
+    std::map<int, Bound> m_active;
+    std::vector<QWidget*> m_free;
+};
+
+} // namespace Ui

@@ -1,0 +1,215 @@
+#include "Widgets.h"
+
+#include "Bidi.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Ui {
+
+namespace {
+bool isIconChar(char32_t c) {
+    if (c == 0xFE0F || c == 0x200D || c == 0x20E3)
+        return true;
+    const QChar::Category cat = QChar::category(c);
+    return cat == QChar::Symbol_Other || cat == QChar::Symbol_Math || cat == QChar::Symbol_Modifier ||
+           cat == QChar::Separator_Space || cat == QChar::Other_Surrogate || c >= 0x1F000 ||
+           (c >= 0x2190 && c <= 0x2BFF) || c == 0x2713 || c == 0x2714 || c == 0x2716;
+}
+} // namespace
+
+QString withoutIcons(const QString& text) {
+    const QList<uint> points = plain(text).toUcs4();
+    qsizetype first = 0;
+    qsizetype last = points.size();
+    while (first < last && (isIconChar(points[first]) || QChar::isSpace(points[first])))
+        ++first;
+    while (last > first && (isIconChar(points[last - 1]) || QChar::isSpace(points[last - 1])))
+        --last;
+    if (first >= last)
+        return plain(text).trimmed();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + first), last - first);
+}
+
+QLabel* label(const QString& text, QWidget* parent, Text look, Tone tone) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (look != Text::Body)
+        setText(l, look, tone);
+    return l;
+}
+
+QLabel* paragraph(const QString& text, QWidget* parent, Text look, Tone tone) {
+    QLabel* l = label(rtl(text), parent, look, tone);
+    l->setWordWrap(true);
+    return l;
+}
+
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent, Button look, Tone tone,
+                    const QString& accessibleName) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAccessibleName(accessibleName.isEmpty() ? withoutIcons(text) : accessibleName);
+    b->setCursor(Qt::PointingHandCursor);
+    setButton(b, look, tone);
+    return b;
+}
+
+QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QString& objectName, QWidget* parent,
+                        Tone tone) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(glyph);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setCursor(Qt::PointingHandCursor);
+    installStyle();
+    b->setProperty("kit", QByteArray("icon"));
+    b->setProperty("tone", QByteArray(toneName(tone)));
+    return b;
+}
+
+QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent, const QString& placeholder) {
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(objectName);
+    f->setAccessibleName(accessibleName);
+    if (!placeholder.isEmpty())
+        f->setPlaceholderText(placeholder);
+    installStyle();
+    f->setProperty("kit", QByteArray("field"));
+    return f;
+}
+
+QPlainTextEdit* textArea(const QString& objectName, const QString& accessibleName, QWidget* parent, int lines) {
+    auto* area = new QPlainTextEdit(parent);
+    area->setObjectName(objectName);
+    area->setAccessibleName(accessibleName);
+    area->setTabChangesFocus(true);
+    installStyle();
+    area->setProperty("kit", QByteArray("field"));
+    // The plain text layout takes the alignment as a physical side whatever the direction.
+    const Qt::LayoutDirection direction = parent ? parent->layoutDirection() : Qt::RightToLeft;
+    QTextOption option = area->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    area->document()->setDefaultTextOption(option);
+    area->setFixedHeight(area->fontMetrics().lineSpacing() * qMax(1, lines) + 24);
+    return area;
+}
+
+QLabel* note(const QString& text, Tone tone, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    installStyle();
+    l->setProperty("kit", QByteArray("note"));
+    l->setProperty("tone", QByteArray(toneName(tone)));
+    setNoteText(l, text);
+    return l;
+}
+
+void setNoteText(QLabel* note, const QString& text) {
+    // A plain label takes its paragraph direction from its first strong character ("ℹ️" is one
+    // that reads left to right): the mark keeps the note right to left.
+    note->setText(rtl(text));
+    note->setAccessibleName(text);
+}
+
+void setNoteTone(QLabel* note, Tone tone) {
+    setTone(note, tone);
+}
+
+QFrame* box(Box look, QWidget* parent, Tone tone) {
+    auto* f = new QFrame(parent);
+    setBox(f, look, tone);
+    return f;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::NoFrame);
+    f->setFixedHeight(1);
+    setBox(f, Box::Divider);
+    f->setAttribute(Qt::WA_StyledBackground, true);
+    return f;
+}
+
+QFrame* emptyState(const QString& text, QWidget* parent, const QString& icon, const QString& secondLine,
+                   const QString& objectName) {
+    auto* f = new QFrame(parent);
+    installStyle();
+    f->setProperty("kit", QByteArray("empty"));
+    f->setAttribute(Qt::WA_StyledBackground, true);
+    auto* col = new QVBoxLayout(f);
+    col->setContentsMargins(40, 40, 40, 40);
+    col->setSpacing(Space::Small);
+    if (!icon.isEmpty()) {
+        QLabel* i = label(icon, f, Text::Hero);
+        i->setAlignment(Qt::AlignCenter);
+        col->addWidget(i);
+    }
+    QLabel* t = label(text, f, Text::Muted);
+    t->setObjectName(objectName);
+    t->setAlignment(Qt::AlignCenter);
+    t->setWordWrap(true);
+    col->addWidget(t);
+    if (!secondLine.isEmpty()) {
+        QLabel* s = label(secondLine, f, Text::Small);
+        s->setAlignment(Qt::AlignCenter);
+        s->setWordWrap(true);
+        col->addWidget(s);
+    }
+    return f;
+}
+
+Header sectionHeader(const QString& title, const QString& subtitle, QWidget* parent, Text titleLook) {
+    Header h;
+    h.widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(h.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Space::Medium);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(Space::XSmall);
+    h.title = label(title, h.widget, titleLook);
+    h.title->setWordWrap(true);
+    titles->addWidget(h.title);
+    if (!subtitle.isEmpty()) {
+        h.subtitle = label(subtitle, h.widget, Text::Muted);
+        h.subtitle->setWordWrap(true);
+        titles->addWidget(h.subtitle);
+    }
+    row->addLayout(titles, 1);
+    h.trailing = new QHBoxLayout;
+    h.trailing->setSpacing(Space::Small);
+    row->addLayout(h.trailing);
+    return h;
+}
+
+QLabel* caption(const QString& text, QWidget* field, QWidget* parent) {
+    QLabel* l = label(text, parent, Text::Caption);
+    if (field) {
+        l->setBuddy(field);
+        if (field->accessibleName().isEmpty())
+            field->setAccessibleName(withoutIcons(text));
+    }
+    return l;
+}
+
+QVBoxLayout* fieldColumn(const QString& text, QWidget* field, QWidget* parent) {
+    auto* col = new QVBoxLayout;
+    col->setSpacing(Space::XSmall);
+    col->addWidget(caption(text, field, parent));
+    col->addWidget(field);
+    return col;
+}
+
+} // namespace Ui

@@ -1,0 +1,101 @@
+// The kit's parts that the statement screens use: striped rows with column lines, the date picker
+// and a busy button whose label is a right-to-left run.
+#include "Wait.h"
+
+#include "ui/Bidi.h"
+#include "ui/DatePickerDialog.h"
+#include "ui/ProgressRing.h"
+#include "ui/RowTable.h"
+#include "ui/Tokens.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The colour the table shows at x in a row's coordinates, halfway down the row.
+QColor rowPixel(Ui::TableRow* row, int x) {
+    QWidget* canvas = row->parentWidget();
+    const QImage image = canvas->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint at = row->mapTo(canvas, QPoint(x, row->height() / 2));
+    return image.pixelColor(int(at.x() * ratio), int(at.y() * ratio));
+}
+
+TEST(RowTable, StripedRowsAndColumnLinesMirrorInRightToLeft) {
+    QScrollArea area;
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    area.setWidgetResizable(true);
+    area.setWidget(content);
+    area.resize(700, 500);
+    area.setLayoutDirection(Qt::RightToLeft);
+    auto* table = new Ui::RowTable(content, {{QStringLiteral("أ"), 200}, {QStringLiteral("ب"), 200}});
+    col->addWidget(table);
+    table->setPageViewport(area.viewport());
+    table->bindRow = [](Ui::TableRow&, int) {}; // empty cells: the row's own background shows
+    table->setRowCount(3, true, true);
+    area.show();
+    QApplication::processEvents();
+
+    const QColor white = Ui::colour(Ui::Colour::Surface);
+    const QColor grey = Ui::colour(Ui::Colour::SurfaceAlt);
+    const QColor line = Ui::colour(Ui::Colour::BorderSoft);
+    ASSERT_NE(table->rowAt(1), nullptr);
+    // Plain tables paint every row alike.
+    EXPECT_NE(rowPixel(table->rowAt(1), 50), grey);
+    table->setStriped(true);
+    table->setColumnLines(true);
+    QApplication::processEvents();
+    EXPECT_NE(rowPixel(table->rowAt(0), 50), grey);
+    EXPECT_EQ(rowPixel(table->rowAt(1), 50), grey);
+    EXPECT_NE(rowPixel(table->rowAt(2), 50), grey);
+    // The line between the two columns stands 200 px from the right edge.
+    Ui::TableRow* row = table->rowAt(0);
+    const int boundary = row->width() - 1 - 200;
+    EXPECT_EQ(rowPixel(row, boundary), line);
+    EXPECT_NE(rowPixel(row, 200), line);
+    EXPECT_EQ(rowPixel(row, boundary - 20), white);
+}
+
+TEST(DatePicker, AnswersThePickedDayOrNoneWhenClosed) {
+    QWidget parent;
+    parent.show();
+    DatePickerDialog::Options o;
+    o.current = QDate(2025, 3, 15);
+    o.first = QDate(2020, 1, 1);
+    o.last = QDate(2030, 1, 1);
+    o.helpText = QStringLiteral("اليوم");
+    QTimer::singleShot(0, [] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        EXPECT_EQ(calendar->selectedDate(), QDate(2025, 3, 15)); // opened on the current value
+        EXPECT_EQ(calendar->accessibleName(), QStringLiteral("اليوم"));
+        calendar->setSelectedDate(QDate(2024, 2, 29));
+        picker->findChild<QAbstractButton*>(QStringLiteral("datePickerOk"))->click();
+    });
+    EXPECT_EQ(DatePickerDialog::pick(&parent, o), std::optional<QDate>(QDate(2024, 2, 29)));
+    QTimer::singleShot(0, [] {
+        QApplication::activeModalWidget()->findChild<QAbstractButton*>(QStringLiteral("datePickerCancel"))->click();
+    });
+    EXPECT_EQ(DatePickerDialog::pick(&parent, o), std::nullopt);
+}
+
+TEST(BusyButton, ALabelInARightToLeftRunIsNamedWithoutItsMarks) {
+    QWidget parent;
+    Ui::BusyButton save(QStringLiteral("💾"), Ui::rtlLine(QStringLiteral("حفظ PDF (اختيار المكان)")),
+                        QStringLiteral("save"), &parent);
+    EXPECT_EQ(save.accessibleName(), QStringLiteral("حفظ PDF (اختيار المكان)"));
+    save.setBusy(true);
+    EXPECT_EQ(save.accessibleName(), QStringLiteral("حفظ PDF (اختيار المكان)"));
+    EXPECT_EQ(Ui::plain(save.text()), QStringLiteral("حفظ PDF (اختيار المكان)"));
+}
+
+} // namespace

@@ -1,0 +1,666 @@
+#include "ui/Badges.h"
+#include "ui/Bidi.h"
+#include "ui/CardGrid.h"
+#include "ui/Chips.h"
+#include "ui/Confirm.h"
+#include "ui/Dialog.h"
+#include "ui/EmojiText.h"
+#include "ui/PaintedCard.h"
+#include "ui/ProgressRing.h"
+#include "ui/RowTable.h"
+#include "ui/ScrollPage.h"
+#include "ui/Widgets.h"
+
+#include "Wait.h"
+
+#include <QApplication>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs f on the modal dialog once it is up (exec() does not return until it is answered).
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        f(QApplication::activeModalWidget());
+    });
+}
+
+template <class T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST(Bidi, LeftToRightValuesAreIsolatedOnlyWhereTheyWouldMove) {
+    const QString lri = QString(QChar(0x2066));
+    const QString pdi = QString(QChar(0x2069));
+    struct Case {
+        QString in;
+        QString shown;
+    } cases[] = {
+        {"+963954256684", lri + "+963954256684" + pdi},
+        {"2026-12-16", lri + "2026-12-16" + pdi},
+        {"$40.00", lri + "$40.00" + pdi},
+        {"#58", lri + "#58" + pdi},
+        {"INV-2024-77", lri + "INV-2024-77" + pdi},
+        {"Suite", "Suite"},                    // Latin letters alone already read right
+        {"غرفة 101", "غرفة 101"},              // Arabic text keeps its own order
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ui::cellText(c.in), c.shown) << c.in.toStdString();
+        EXPECT_EQ(Ui::plain(Ui::cellText(c.in)), c.in);
+    }
+    EXPECT_EQ(Ui::ltr(""), "");
+    EXPECT_EQ(Ui::htmlLtr("/a/b"), "<bdi dir=\"ltr\">/a/b</bdi>");
+}
+
+// Where a character lands, from the text engine itself: the left edge of its glyph.
+qreal xOf(const QString& text, int index, Qt::LayoutDirection direction) {
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns(index, 1);
+    EXPECT_FALSE(runs.isEmpty());
+    return runs.isEmpty() ? 0 : runs.first().boundingRect().left();
+}
+
+TEST(Bidi, AnIsolatedPhoneNumberReadsPlusFirstInARightToLeftCell) {
+    const QString bare = "+963954";
+    // Without isolation the "+" takes the right-to-left direction and lands after the digits.
+    EXPECT_GT(xOf(bare, 0, Qt::RightToLeft), xOf(bare, 1, Qt::RightToLeft));
+    const QString shown = Ui::cellText(bare); // LRI + ... + PDI: "+" is index 1
+    EXPECT_LT(xOf(shown, 1, Qt::RightToLeft), xOf(shown, 2, Qt::RightToLeft));
+    // A date after Arabic text keeps year-month-day from left to right.
+    const QString date = "الوصول: " + Ui::ltr("2026-12-16");
+    const int year = date.indexOf("2026");
+    const int day = date.indexOf("16", year + 4);
+    EXPECT_LT(xOf(date, year, Qt::RightToLeft), xOf(date, day, Qt::RightToLeft));
+    const QString bareDate = "الوصول: 2026-12-16";
+    EXPECT_GT(xOf(bareDate, bareDate.indexOf("2026"), Qt::RightToLeft),
+              xOf(bareDate, bareDate.lastIndexOf("16"), Qt::RightToLeft));
+}
+
+TEST(Bidi, AButtonLabelReadsRightToLeftInALeftToRightLine) {
+    // Push buttons lay their text out left to right: the Latin words of a mixed label would stand
+    // at the right, read first, and a leading icon at the left.
+    const QString label = "◉ حراري 80 ملم (Thermal POS)";
+    EXPECT_LT(xOf(label, 0, Qt::LeftToRight), xOf(label, label.indexOf("حراري"), Qt::LeftToRight));
+    EXPECT_GT(xOf(label, label.indexOf("Thermal"), Qt::LeftToRight),
+              xOf(label, label.indexOf("حراري"), Qt::LeftToRight));
+    const QString line = Ui::rtlLine(label); // RLI + label + PDI: the icon is index 1
+    EXPECT_GT(xOf(line, 1, Qt::LeftToRight), xOf(line, line.indexOf("حراري"), Qt::LeftToRight));
+    EXPECT_LT(xOf(line, line.indexOf("Thermal"), Qt::LeftToRight), xOf(line, line.indexOf("حراري"), Qt::LeftToRight));
+    EXPECT_EQ(Ui::plain(line), label);
+    EXPECT_EQ(Ui::rtlLine(QString()), QString());
+}
+
+TEST(Widgets, NotesReadRightToLeftWhateverTheirFirstCharacter) {
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    QLabel* note = Ui::note("ℹ️ سيتم إصدار الفاتورة", Ui::Tone::Warning, &host);
+    EXPECT_TRUE(note->text().isRightToLeft());
+    EXPECT_EQ(Ui::plain(note->text()), "ℹ️ سيتم إصدار الفاتورة");
+    EXPECT_EQ(note->accessibleName(), "ℹ️ سيتم إصدار الفاتورة");
+    EXPECT_EQ(Ui::withoutIcons("🔄 تحديث القائمة"), "تحديث القائمة");
+    EXPECT_EQ(Ui::withoutIcons("تأكيد وتسكين فوري 🔴"), "تأكيد وتسكين فوري");
+    EXPECT_EQ(Ui::withoutIcons("✓ تأكيد"), "تأكيد");
+}
+
+TEST(Widgets, ADisabledFieldLooksDisabled) {
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    QLineEdit* on = Ui::field("on", "on", &host);
+    QLineEdit* off = Ui::field("off", "off", &host);
+    off->setEnabled(false);
+    col->addWidget(on);
+    col->addWidget(off);
+    host.resize(300, 120);
+    host.show();
+    QApplication::processEvents();
+    const QPoint inside(on->width() / 2, on->height() / 2);
+    EXPECT_NE(on->grab().toImage().pixelColor(inside), off->grab().toImage().pixelColor(inside));
+}
+
+TEST(Widgets, AScrollPageScrollsDownOnlyWithItsBarAlwaysThere) {
+    QWidget tab;
+    const Ui::ScrollPage p = Ui::scrollPage(&tab, "pageScroll");
+    EXPECT_EQ(p.area->objectName(), "pageScroll");
+    EXPECT_EQ(p.area->widget(), p.page);
+    EXPECT_EQ(p.page->layout(), p.column);
+    EXPECT_TRUE(p.area->widgetResizable());
+    EXPECT_EQ(p.area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(p.area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(p.column->contentsMargins().left(), Ui::Space::Page);
+}
+
+TEST(Dialog, EnterInAFieldPressesNoButtonUnlessOneIsMarked) {
+    for (bool marked : {false, true}) {
+        Ui::Dialog dialog(nullptr, "testDialog", 400);
+        dialog.setTitle("🧾 عنوان");
+        auto* chip = new Ui::Chip("💵 نقداً", "chip", dialog.bodyWidget());
+        dialog.body()->addWidget(chip);
+        QLineEdit* field = Ui::field("amount", "المبلغ", dialog.bodyWidget());
+        dialog.body()->addWidget(field);
+        int chipPresses = 0;
+        int sends = 0;
+        QObject::connect(chip, &QPushButton::clicked, [&] { ++chipPresses; });
+        QPushButton* send = dialog.addAction("إرسال", "send", Ui::Button::Filled);
+        QObject::connect(send, &QPushButton::clicked, [&] { ++sends; });
+        if (marked)
+            Ui::setEnterButton(send);
+        dialog.show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(chipPresses, 0);
+        EXPECT_EQ(sends, marked ? 1 : 0);
+        EXPECT_FALSE(chip->autoDefault());
+        EXPECT_EQ(dialog.windowTitle(), "عنوان");
+        EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    }
+}
+
+TEST(Dialog, EscapeAndTheCloseButtonReject) {
+    Ui::Dialog dialog(nullptr, "testDialog");
+    QToolButton* close = dialog.addCloseButton("testClose");
+    EXPECT_EQ(close->accessibleName(), "إغلاق");
+    dialog.show();
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Confirm, AnswersYesOnlyOnTheConfirmButton) {
+    Ui::ConfirmOptions o;
+    o.title = "⚠️ حذف";
+    o.text = "هل أنت متأكد؟";
+    o.confirmText = "نعم، حذف";
+    whenModal([](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmYes"), Qt::LeftButton); });
+    EXPECT_TRUE(Ui::confirm(nullptr, o));
+    whenModal([](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton); });
+    EXPECT_FALSE(Ui::confirm(nullptr, o));
+    whenModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_FALSE(Ui::confirm(nullptr, o));
+    whenModal([](QWidget* d) {
+        // Enter on the question presses nothing.
+        QTest::keyClick(d, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    });
+    EXPECT_FALSE(Ui::confirm(nullptr, o));
+}
+
+TEST(Confirm, AParentThatClosesMeanwhileAnswersNo) {
+    auto* parent = new QWidget;
+    parent->show();
+    Ui::ConfirmOptions o;
+    o.confirmText = "نعم";
+    QTimer::singleShot(0, [parent] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        delete parent;
+    });
+    EXPECT_FALSE(Ui::confirm(parent, o));
+}
+
+TEST(Confirm, TheReasonIsRequiredAndTrimmed) {
+    Ui::ReasonOptions o;
+    o.title = "🗑️ حذف الفاتورة";
+    o.fieldLabel = "سبب الحذف الموثق (إلزامي للرقابة) *";
+    o.prefill = "  \n ";
+    bool stayedOpen = false;
+    whenModal([&](QWidget* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
+        stayedOpen = d->isVisible();
+        d->findChild<QPlainTextEdit*>("reasonField")->setPlainText("  خطأ في الإدخال \n");
+        QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Ui::askReason(nullptr, o), std::optional<QString>("خطأ في الإدخال"));
+    EXPECT_TRUE(stayedOpen);
+    o.prefill = "إلغاء الفاتورة بالاتفاق مع الإدارة";
+    whenModal([](QWidget* d) {
+        EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->toPlainText(), "إلغاء الفاتورة بالاتفاق مع الإدارة");
+        EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->accessibleName(), "سبب الحذف الموثق (إلزامي للرقابة) *");
+        QTest::mouseClick(d->findChild<QPushButton*>("reasonCancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Ui::askReason(nullptr, o), std::nullopt);
+}
+
+TEST(BusyButton, TheRingTakesThePlaceOfTheIcon) {
+    Ui::BusyButton b("✓", "تأكيد تسجيل المغادرة", "confirm", nullptr);
+    EXPECT_EQ(b.text(), "✓ تأكيد تسجيل المغادرة");
+    EXPECT_TRUE(b.icon().isNull());
+    b.setBusy(true);
+    EXPECT_FALSE(b.isEnabled());
+    EXPECT_EQ(b.text(), "تأكيد تسجيل المغادرة");
+    EXPECT_FALSE(b.icon().isNull());
+    b.setBusy(false);
+    EXPECT_TRUE(b.isEnabled());
+    EXPECT_TRUE(b.icon().isNull());
+    Ui::BusyButton whole("", "حفظ التعديلات", "save", nullptr, Ui::BusyButton::Mode::ReplaceLabel);
+    whole.setBusy(true);
+    EXPECT_EQ(whole.text(), "");
+    EXPECT_EQ(whole.accessibleName(), "حفظ التعديلات");
+}
+
+TEST(ChoiceGroup, KeepsOneValueChosen) {
+    QWidget host;
+    Ui::ChoiceGroup group(&host);
+    QStringList chosen;
+    group.onChosen = [&](const QString& v) { chosen << v; };
+    auto* a = new Ui::Chip("أ", "a", &host);
+    auto* b = new Ui::Chip("ب", "b", &host);
+    auto* t = new Ui::SelectionTile("ت", "t", &host);
+    group.add("a", a);
+    group.add("b", b);
+    group.add("t", t);
+    group.setValue("a");
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_TRUE(chosen.isEmpty());
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_TRUE(b->isChecked());
+    QTest::mouseClick(b, Qt::LeftButton); // a checked chip stays checked
+    EXPECT_TRUE(b->isChecked());
+    QTest::mouseClick(t, Qt::LeftButton);
+    EXPECT_TRUE(t->isSelectedTile());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_EQ(chosen, QStringList({"b", "b", "t"}));
+}
+
+TEST(ScrollPage, ScrollsUpAndDownUnderAnAlwaysVisibleBarAndNeverSideways) {
+    QWidget tab;
+    const Ui::ScrollPage p = Ui::scrollPage(&tab, "pageScroll", Ui::Space::Page, 9);
+    EXPECT_EQ(p.area->objectName(), "pageScroll");
+    EXPECT_EQ(p.area->widget(), p.page);
+    EXPECT_TRUE(p.area->widgetResizable());
+    EXPECT_EQ(p.area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(p.area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(p.page->layout(), p.column);
+    EXPECT_EQ(p.column->spacing(), 9);
+    EXPECT_EQ(p.column->contentsMargins(), QMargins(Ui::Space::Page, Ui::Space::Page, Ui::Space::Page, Ui::Space::Page));
+    // Without a spacing the layout keeps its own; a margin of 0 fills the parent.
+    const Ui::ScrollPage bare = Ui::scrollPage(&tab, "bareScroll", 0);
+    EXPECT_EQ(bare.column->contentsMargins(), QMargins());
+    QWidget probe;
+    EXPECT_EQ(bare.column->spacing(), (new QVBoxLayout(&probe))->spacing());
+}
+
+TEST(Dialog, ANarrowDialogWrapsItsActionsInsteadOfCuttingTheirLabels) {
+    Ui::Dialog dialog(nullptr, "narrow", 500);
+    dialog.setTitle("🖨️ إعدادات وخيارات الطباعة");
+    auto* chip = new Ui::Chip("📄 A4", "titleChip", &dialog);
+    dialog.addTitleWidget(chip);
+    QToolButton* close = dialog.addCloseButton("narrowClose");
+    auto* late = new Ui::Chip("🧾 " + Ui::ltr("80mm"), "lateChip", &dialog);
+    dialog.addTitleWidget(late); // still before the close button
+    QPushButton* cancel = dialog.addCancel("narrowCancel");
+    dialog.addActionStretch();
+    Ui::BusyButton* save = dialog.addBusyAction("💾", "اختيار مكان الحفظ وحفظ PDF", "narrowSave", Ui::Button::Outline);
+    dialog.addActionRow();
+    QPushButton* print = dialog.addAction("🖨️ طباعة الآن (نافذة الطابعات)", "narrowPrint", Ui::Button::Filled);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), 500);
+    for (QPushButton* b : {cancel, static_cast<QPushButton*>(save), print})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    EXPECT_GT(print->y(), save->y());
+    // On a white outline button the ring is drawn in the tone's colour, not in white.
+    save->setBusy(true);
+    const QImage ring = save->icon().pixmap(save->iconSize()).toImage();
+    int coloured = 0;
+    for (int y = 0; y < ring.height(); ++y)
+        for (int x = 0; x < ring.width(); ++x)
+            if (const QColor px = ring.pixelColor(x, y); px.alpha() > 200 && px.blue() > px.red() + 60)
+                ++coloured;
+    EXPECT_GT(coloured, 0);
+    // Right to left: the title chips follow the title, the close button ends the row.
+    EXPECT_LT(chip->x(), dialog.titleLabel()->x());
+    EXPECT_LT(late->x(), chip->x());
+    EXPECT_LT(close->x(), late->x());
+    EXPECT_EQ(late->accessibleName(), "80mm");
+}
+
+TEST(Widgets, AccessibleNamesCarryNoReadingOrderMarks) {
+    EXPECT_EQ(Ui::withoutIcons("🧾 إيصال حراري " + Ui::ltr("80mm")), "إيصال حراري 80mm");
+    EXPECT_EQ(Ui::withoutIcons(Ui::rtl("⚠️ " + Ui::ltr("#58"))), "#58");
+    QWidget host;
+    EXPECT_EQ(Ui::button("💾 حفظ " + Ui::ltr("PDF"), "b", &host)->accessibleName(), "حفظ PDF");
+}
+
+// The look of a selected item reaches its own labels and follows a later change.
+TEST(Style, SelectionRestylesAnItemAndItsLabels) {
+    Ui::installStyle();
+    QWidget sidebar;
+    Ui::setBox(&sidebar, Ui::Box::Sidebar);
+    auto* item = new QPushButton(&sidebar);
+    Ui::setButton(item, Ui::Button::Nav);
+    auto* row = new QHBoxLayout(item);
+    QLabel* title = Ui::label("لوحة المؤشرات", item);
+    QLabel* count = Ui::label("5", item, Ui::Text::Count);
+    row->addWidget(title);
+    row->addWidget(count);
+    auto* tile = new QRadioButton("📄 ورقة A4 قياسية", &sidebar);
+    Ui::setTile(tile);
+    sidebar.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(title->font().bold());
+    EXPECT_FALSE(tile->font().bold());
+    const QColor itemText = title->palette().color(QPalette::WindowText);
+    Ui::setSelected(item, true);
+    Ui::setSelected(tile, true);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_FALSE(count->font().bold());
+    EXPECT_TRUE(tile->font().bold());
+    EXPECT_NE(title->palette().color(QPalette::WindowText), itemText);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), Ui::colour(Ui::Colour::SidebarText));
+    Ui::setSelected(item, false);
+    EXPECT_FALSE(title->font().bold());
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), itemText);
+}
+
+// A checked chip draws its label bold: its width leaves room for that from the start.
+TEST(ChoiceGroup, ACheckedChipKeepsItsWholeLabel) {
+    Ui::installStyle();
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* chip = new Ui::Chip("🧾 إيصال حراري " + Ui::ltr("80mm"), "thermal", &host, Ui::ChipLook::Soft);
+    auto* dot = new Ui::Chip(".", "dot", &host, Ui::ChipLook::Soft); // its frame and padding alone
+    row->addWidget(chip);
+    row->addWidget(dot);
+    row->addStretch();
+    host.show();
+    QApplication::processEvents();
+    const int frame = dot->width() - dot->fontMetrics().horizontalAdvance(".");
+    QFont bold = chip->font();
+    bold.setBold(true);
+    chip->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_GE(chip->width(), frame + QFontMetrics(bold).horizontalAdvance(chip->text()));
+}
+
+// A page that scrolls as a whole, as the screens do.
+struct Page {
+    QScrollArea area;
+    QWidget* content = new QWidget;
+    QVBoxLayout* col = new QVBoxLayout(content);
+    Page() {
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(900, 600);
+        area.setLayoutDirection(Qt::RightToLeft);
+    }
+};
+
+TEST(RowTable, KeepsWidgetsOnlyForTheRowsInViewAndRecyclesTheirNames) {
+    Page page;
+    auto* table = new Ui::RowTable(page.content, {{"رقم"}, {"الهاتف"}, {"الحالة"}, {"الإجراءات"}});
+    page.col->addWidget(table);
+    page.col->addStretch();
+    table->setPageViewport(page.area.viewport());
+    int binds = 0;
+    table->bindRow = [&](Ui::TableRow& row, int i) {
+        ++binds;
+        row.setText(0, "#" + QString::number(i), true);
+        row.setText(1, "+9639" + QString::number(i));
+        row.badge(2)->set(i % 2 ? "ملغى" : "مؤكد", i % 2 ? Ui::Tone::Danger : Ui::Tone::Primary);
+        Ui::RowActions* a = row.actions(3);
+        if (i % 2 == 0)
+            a->button("confirm", "تأكيد الحجز", QString("confirm_%1").arg(i), [] {});
+        a->icon("cancel", "✖", "إلغاء الحجز", QString("cancel_%1").arg(i), [] {}, Ui::Tone::Danger);
+    };
+    table->setRowCount(5000, true, true);
+    page.area.show();
+    QApplication::processEvents();
+
+    const int rows = int(table->findChildren<Ui::TableRow*>().size());
+    EXPECT_LT(rows, 40) << "rows are kept only for the view";
+    EXPECT_NE(table->findChild<QPushButton*>("confirm_0"), nullptr);
+    EXPECT_EQ(table->findChild<QPushButton*>("confirm_1"), nullptr) << "odd rows have no confirm button";
+    EXPECT_EQ(table->findChild<QToolButton*>("cancel_4000"), nullptr);
+    EXPECT_EQ(table->cellText(4000, 1), "+96394000") << "cells out of view still read";
+    EXPECT_EQ(table->cellText(4001, 2), "ملغى");
+
+    const int bindsBefore = binds;
+    // Scroll to the end: the same few widgets now show the last rows, under their names only.
+    page.area.verticalScrollBar()->setValue(page.area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LE(int(table->findChildren<Ui::TableRow*>().size()), rows + 1);
+    EXPECT_EQ(table->findChild<QToolButton*>("cancel_0"), nullptr);
+    auto* last = table->findChild<QToolButton*>("cancel_4999");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->accessibleName(), "إلغاء الحجز");
+    EXPECT_EQ(table->findChild<QPushButton*>("confirm_4999"), nullptr);
+    ASSERT_NE(table->findChild<QPushButton*>("confirm_4998"), nullptr);
+    EXPECT_TRUE(table->findChild<QPushButton*>("confirm_4998")->isVisible());
+    EXPECT_TRUE(table->rowAt(4999)->accessibleName().contains("#4999"));
+    EXPECT_LT(binds - bindsBefore, 60) << "only the rows that came into view bound again";
+}
+
+TEST(RowTable, ColumnsFitTheirContentAndMirrorInRightToLeft) {
+    Page page;
+    auto* table = new Ui::RowTable(page.content, {{"أ"}, {"ب", 200}});
+    page.col->addWidget(table);
+    table->bindRow = [](Ui::TableRow& row, int i) {
+        row.setText(0, i == 2 ? QString(60, 'W') : "x");
+        row.setText(1, "y");
+    };
+    table->setRowCount(3, true, true);
+    page.area.show();
+    QApplication::processEvents();
+    EXPECT_GT(table->columnWidth(0), QFontMetrics(table->font()).horizontalAdvance(QString(60, 'W')));
+    EXPECT_EQ(table->columnWidth(1), 200);
+    // The first column stands at the right edge of a right-to-left table.
+    Ui::TableRow* row = table->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    const QList<QLabel*> cells = row->findChildren<QLabel*>();
+    ASSERT_EQ(cells.size(), 2);
+    QLabel* first = cells[0]->text() == "x" ? cells[0] : cells[1];
+    QLabel* second = first == cells[0] ? cells[1] : cells[0];
+    EXPECT_GT(first->geometry().left(), second->geometry().left());
+}
+
+TEST(RowTable, TallerRowsMoveTheRowsAndTheirCells) {
+    Page page;
+    auto* table = new Ui::RowTable(page.content, {{"أ"}, {"ب"}});
+    page.col->addWidget(table);
+    page.col->addStretch();
+    table->setPageViewport(page.area.viewport());
+    table->bindRow = [](Ui::TableRow& row, int i) {
+        row.setText(0, QString::number(i));
+        row.badge(1)->set("x", Ui::Tone::Neutral);
+    };
+    table->setRowCount(4, true, true);
+    page.area.show();
+    QApplication::processEvents();
+    const int frame = table->height();
+    table->setRowHeight(90);
+    QApplication::processEvents();
+    EXPECT_EQ(table->rowHeight(), 90);
+    EXPECT_EQ(table->height(), frame + 4 * (90 - 48)) << "the frame holds every row at the new height";
+    ASSERT_NE(table->rowAt(3), nullptr);
+    EXPECT_EQ(table->rowAt(3)->height(), 90);
+    EXPECT_EQ(table->rowAt(3)->y() - table->rowAt(2)->y(), 90);
+    // A widget cell stays centred in the taller row.
+    auto* badge = table->rowAt(0)->findChild<Ui::StatusBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_NEAR(badge->geometry().center().y(), 45, 2);
+}
+
+TEST(CardGrid, FitsColumnsAndBindsOnlyTheCardsInView) {
+    Page page;
+    page.area.resize(1200, 700);
+    auto* grid = new Ui::CardGrid(page.content, {350, 320, 0, 16});
+    page.col->addWidget(grid);
+    grid->setViewport(page.area.viewport());
+    int created = 0;
+    grid->createCard = [&](QWidget* parent) {
+        ++created;
+        return new QLabel(parent);
+    };
+    grid->bindCard = [](QWidget* card, int position) {
+        card->setObjectName(QString("card_%1").arg(position));
+    };
+    grid->unbindCard = [](QWidget* card) { card->setObjectName(QString()); };
+    grid->setCount(2000, true);
+    page.area.show();
+    QApplication::processEvents();
+    const int cols = grid->columns();
+    EXPECT_GE(cols, 3);
+    EXPECT_LE(grid->cardWidth(), 350);
+    EXPECT_LT(created, 40);
+    QWidget* first = page.content->findChild<QWidget*>("card_0");
+    QWidget* second = page.content->findChild<QWidget*>("card_1");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(first->x(), second->x()) << "the first card stands at the right";
+    EXPECT_EQ(page.content->findChild<QWidget*>("card_1999"), nullptr);
+
+    Ui::CardGrid ratio(nullptr, {320, 0, 1.45, 16});
+    ratio.resize(320, 10);
+    EXPECT_EQ(ratio.cardHeight(), 221);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaintedCard, PaintsItsFrameAndTheTintBehindItsHead) {
+    Ui::PaintedCard card(nullptr);
+    card.resize(200, 120);
+    auto* head = new QWidget(&card);
+    head->setGeometry(0, 0, 200, 40);
+    card.setFrameColour(Ui::strong(Ui::Tone::Danger), 2);
+    card.setHead(head, Ui::tint(Ui::Tone::Danger));
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // the card's own painting only
+    auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y)); };
+    EXPECT_EQ(at(100, 1), Ui::strong(Ui::Tone::Danger)) << "the frame";
+    EXPECT_EQ(at(100, 20), Ui::tint(Ui::Tone::Danger)) << "the head's band";
+    EXPECT_EQ(at(100, 80), Ui::colour(Ui::Colour::Surface)) << "the body";
+    EXPECT_EQ(at(0, 0).alpha(), 0) << "a rounded corner";
+}
+
+TEST(Widgets, AFieldColumnPutsItsCaptionAboveAndNamesTheField) {
+    QWidget w;
+    auto* field = new QLineEdit(&w);
+    QVBoxLayout* col = Ui::fieldColumn(QStringLiteral("📞 رقم الهاتف"), field, &w);
+    ASSERT_EQ(col->count(), 2);
+    auto* caption = qobject_cast<QLabel*>(col->itemAt(0)->widget());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->buddy(), field);
+    EXPECT_EQ(col->itemAt(1)->widget(), field);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("رقم الهاتف"));
+    delete col;
+}
+
+TEST(EmojiText, AnEmojiIconTakesTheSizeOfItsText) {
+    QPushButton b;
+    Ui::setEmojiIcon(&b, QStringLiteral("✏️"));
+    EXPECT_FALSE(b.icon().isNull());
+    EXPECT_EQ(b.iconSize().height(), QFontMetrics(b.font()).height());
+}
+
+// Symbols with a text form as well ("ℹ️", "⚠️") come out in colour, not as the text font's letter.
+TEST(EmojiText, ASymbolWithATextFormIsDrawnInColour) {
+    for (const QString& emoji : {QStringLiteral("ℹ️"), QStringLiteral("⚠️")}) {
+        const QImage image = Ui::emojiPixmap(emoji, QFont(QStringLiteral("DejaVu Sans"), 20)).toImage();
+        bool coloured = false;
+        for (int y = 0; y < image.height() && !coloured; ++y)
+            for (int x = 0; x < image.width() && !coloured; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured = c.alpha() > 200 && c.hsvSaturation() > 120;
+            }
+        EXPECT_TRUE(coloured) << emoji.toStdString();
+    }
+}
+
+TEST(EmojiText, AnElidedLeftToRightValueStaysAtTheStartOfARightToLeftLine) {
+    QWidget w;
+    w.setLayoutDirection(Qt::RightToLeft);
+    w.resize(300, 30);
+    auto* line = new Ui::EmojiLine(&w);
+    line->setElide(true);
+    line->setGeometry(0, 0, 300, 30);
+    line->setText(Ui::ltr(QStringLiteral("N123")));
+    w.show();
+    QApplication::processEvents();
+    auto* part = line->findChild<QLabel*>();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->alignment() & (Qt::AlignRight | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    const QRect drawn = part->fontMetrics().boundingRect(part->contentsRect(), int(part->alignment()), part->text());
+    EXPECT_GT(drawn.left(), part->width() / 2) << "hugs the right edge";
+}
+
+TEST(Bidi, ARightToLeftRunReadsRightToLeftInALeftToRightLine) {
+    const QString run = Ui::rtlLine(QStringLiteral("1 إقامة ▾"));
+    EXPECT_EQ(run.front(), QChar(0x2067));
+    EXPECT_EQ(run.back(), QChar(0x2069));
+    EXPECT_EQ(Ui::plain(run), QStringLiteral("1 إقامة ▾"));
+    EXPECT_EQ(Ui::rtlLine(QString()), QString());
+    // Laid out left to right, the run keeps the count at its right end and the arrow at its left.
+    QTextLayout layout(run);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    l.setLineWidth(1000);
+    layout.endLayout();
+    const qreal one = l.cursorToX(run.indexOf(QLatin1Char('1')));
+    const qreal arrow = l.cursorToX(run.indexOf(QChar(0x25BE)));
+    EXPECT_GT(one, arrow);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Widgets, ATextAreaRunsItsTextInItsParentsDirection) {
+    QWidget w;
+    w.setLayoutDirection(Qt::RightToLeft);
+    QPlainTextEdit* area = Ui::textArea(QStringLiteral("notes"), QStringLiteral("ملاحظات"), &w, 3);
+    area->resize(400, area->height());
+    area->setPlainText(QStringLiteral("نص قصير"));
+    EXPECT_EQ(area->accessibleName(), QStringLiteral("ملاحظات"));
+    EXPECT_TRUE(area->tabChangesFocus());
+    w.show();
+    QApplication::processEvents();
+    // Where the first line's text stands: at the right edge, not the left.
+    QTextBlock block = area->document()->firstBlock();
+    ASSERT_TRUE(block.layout() && block.layout()->lineCount() > 0);
+    const QTextLine line = block.layout()->lineAt(0);
+    EXPECT_GT(line.naturalTextRect().left(), area->viewport()->width() / 2.0);
+}
+
+} // namespace
