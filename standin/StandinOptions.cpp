@@ -17,7 +17,8 @@ QString StandinOptions::usage() {
     return QStringLiteral(
         "Usage: tarvelo-standin [options]\n"
         "The stand-in back-end of the tarvelo workstation, on http://127.0.0.1:<port>/api.\n"
-        "  --data FILE      sample data file (default: sample-data.json beside the program)\n"
+        "  --data PATH      sample data: one JSON file, or a folder whose .json files are merged\n"
+        "                   (default: the sample-data folder beside the program)\n"
         "  --port N         TCP port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
         "  --seed N         seed of the generated records (default 1)\n"
         "  --rooms N        generate rooms until the hotel has at least N\n"
@@ -63,7 +64,7 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
         }
         if (name == QLatin1String("--data")) {
             if (value.isEmpty()) {
-                *error = QStringLiteral("--data needs a file name");
+                *error = QStringLiteral("--data needs a file or folder name");
                 return std::nullopt;
             }
             options.dataFile = value;

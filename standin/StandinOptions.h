@@ -7,7 +7,7 @@
 // The command line of tarvelo-standin.
 struct StandinOptions {
     quint16 port = 8000;
-    QString dataFile;   // empty: sample-data.json beside the executable
+    QString dataFile;   // a file or a folder; empty: the sample-data folder beside the executable
     quint32 seed = 1;   // for the generated records
     int rooms = 0;      // generate rooms until the hotel has at least this many
     int bookings = 0;   // likewise for bookings

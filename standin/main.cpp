@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const QString dataFile =
-        options->dataFile.isEmpty()
-            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sample-data.json"))
-            : options->dataFile;
+    const QString dataFile = options->dataFile.isEmpty()
+                                 ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sample-data"))
+                                 : options->dataFile;
     auto store = HotelStore::fromFile(dataFile, QDate::currentDate(), &error);
     if (!store)
         return failWith(error);

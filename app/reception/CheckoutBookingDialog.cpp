@@ -7,8 +7,11 @@
 #include "core/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
+#include "ui/Bidi.h"
+#include "ui/Chips.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,8 +64,8 @@ public:
     QLabel* invoiceNote = nullptr;
     QLabel* amountCaption = nullptr;
     QLabel* totalLabel = nullptr;
-    QPushButton* confirmButton = nullptr;
-    std::vector<std::pair<QString, QPushButton*>> paymentChips;
+    Ui::BusyButton* confirmButton = nullptr;
+    Ui::ChoiceGroup* paymentChips = nullptr;
 
     const Json& roomRecord() const { return AppState::safeMap(room.is_null() ? jsonAt(booking, "room") : room); }
     QString currency() const { return AppState::safeString(jsonAt(booking, "currency"), QStringLiteral("USD")); }
@@ -81,181 +84,134 @@ public:
             QStringLiteral("غرفة فندقية"));
         const QString cur = currency();
 
-        guestLabel->setText(QStringLiteral("👤 النزيل: <b>%1</b>").arg(guestName.toHtmlEscaped()));
+        guestLabel->setText(guestName);
         roomLabel->setText(QStringLiteral("🚪 غرفة ") + roomNumber + QStringLiteral(" (") + roomType +
                            QStringLiteral(")"));
-        periodLabel->setText(QStringLiteral("فترة الإقامة: ") + TextForm::qOf(jsonAt(booking, "check_in")) +
-                             QStringLiteral(" ⬅️ ") + TextForm::qOf(jsonAt(booking, "check_out")));
+        periodLabel->setText(QStringLiteral("فترة الإقامة: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_in"))) +
+                             QStringLiteral(" ⬅️ ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_out"))));
         priceLabel->setText(QStringLiteral("أجرة الإقامة: ") + formatMoney(jsonAt(booking, "total_price")) +
                             QStringLiteral(" ") + cur);
 
         const Json& bookingInvoice = jsonAt(booking, "invoice");
         const bool paid = bookingInvoice.is_object() && jsonAt(bookingInvoice, "status") == Json("paid");
         if (paid) {
-            invoiceNote->setText(QStringLiteral("✅ الفاتورة مسددة مسبقاً بقيمة ") +
-                                 formatMoney(jsonAt(bookingInvoice, "total")) + QStringLiteral(" ") + cur +
-                                 QStringLiteral(". سيتم تسجيل المغادرة، إرسال الغرفة للتنظيف، وطباعة الإيصال."));
-            invoiceNote->setStyleSheet(QStringLiteral("background:#DCFCE7;color:#166534;border:1px solid #86EFAC;"
-                                                      "border-radius:8px;padding:10px;"));
+            Ui::setNoteText(invoiceNote, QStringLiteral("✅ الفاتورة مسددة مسبقاً بقيمة ") +
+                                             formatMoney(jsonAt(bookingInvoice, "total")) + QStringLiteral(" ") + cur +
+                                             QStringLiteral(". سيتم تسجيل المغادرة، إرسال الغرفة للتنظيف، وطباعة الإيصال."));
+            Ui::setNoteTone(invoiceNote, Ui::Tone::Success);
         } else {
-            invoiceNote->setText(QStringLiteral(
-                "ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في "
-                "دفتر "
-                "اليومية، "
-                "وتحويل الغرفة لقسم التنظيف."));
-            invoiceNote->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #FCD34D;"
-                                                      "border-radius:8px;padding:10px;"));
+            Ui::setNoteText(invoiceNote, QStringLiteral("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في "
+                                                        "دفتر اليومية، وتحويل الغرفة لقسم التنظيف."));
+            Ui::setNoteTone(invoiceNote, Ui::Tone::Warning);
         }
         invoiceNote->setProperty("paid", paid);
 
         amountCaption->setText(QStringLiteral("مبلغ الخدمات الإضافية (") + cur + QStringLiteral(")"));
         serviceAmountController->setAccessibleName(amountCaption->text());
-        for (auto& [value, chip] : paymentChips)
-            chip->setChecked(value == paymentMethod);
+        paymentChips->setValue(paymentMethod);
         totalLabel->setText(Money::formatNumber(servicesAmount() + stayPrice()) + QStringLiteral(" ") + cur);
 
-        confirmButton->setEnabled(!isSubmitting);
-        confirmButton->setText(isSubmitting ? QStringLiteral("⏳ تأكيد تسجيل المغادرة وسداد الفاتورة")
-                                            : QStringLiteral("✓ تأكيد تسجيل المغادرة وسداد الفاتورة"));
+        confirmButton->setBusy(isSubmitting);
     }
 };
 
 CheckoutBookingDialog::CheckoutBookingDialog(Json booking, Json room, std::function<void()> onSuccess, QWidget* parent)
-    : QDialog(parent), d(std::make_unique<CheckoutBookingDialogState>()) {
+    : Ui::Dialog(parent, QStringLiteral("checkoutBookingDialog"), 520, Ui::Dialog::BodyKind::Scrolling),
+      d(std::make_unique<CheckoutBookingDialogState>()) {
     d->booking = std::move(booking);
     d->room = std::move(room);
     d->onSuccess = std::move(onSuccess);
 
-    setObjectName(QStringLiteral("checkoutBookingDialog"));
-    setModal(true);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QStringLiteral("تسجيل مغادرة النزيل وسداد الفاتورة"));
-    setFixedWidth(520);
+    setTitle(QStringLiteral("🧾 تسجيل مغادرة النزيل وسداد الفاتورة"));
+    titleLabel()->setObjectName(QStringLiteral("checkoutTitle"));
+    scrollArea()->setObjectName(QStringLiteral("checkoutScroll"));
+    QWidget* body = bodyWidget();
+    QVBoxLayout* col = this->body();
 
-    auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("checkoutScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
-    auto* col = new QVBoxLayout(body);
-    col->setSpacing(12);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
-
-    auto* title =
-        new QLabel(QStringLiteral("🧾 تسجيل مغادرة النزيل وسداد الفاتورة"), body);
-    title->setObjectName(QStringLiteral("checkoutTitle"));
-    title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;"));
-    col->addWidget(title);
-
-    auto* summary = new QFrame(body);
+    QFrame* summary = Ui::box(Ui::Box::Surface, body);
     summary->setObjectName(QStringLiteral("checkoutSummary"));
-    summary->setStyleSheet(
-        QStringLiteral("#checkoutSummary{border:1px solid #CBD5E1;border-radius:8px;background:#F8FAFC;}"));
     auto* sumCol = new QVBoxLayout(summary);
     auto* line1 = new QHBoxLayout;
-    d->guestLabel = new QLabel(summary);
+    line1->addWidget(Ui::label(QStringLiteral("👤 النزيل:"), summary));
+    d->guestLabel = Ui::label(QString(), summary, Ui::Text::Strong);
     d->guestLabel->setObjectName(QStringLiteral("checkoutGuest"));
-    d->roomLabel = new QLabel(summary);
+    d->roomLabel = Ui::label(QString(), summary, Ui::Text::ToneText, Ui::Tone::Primary);
     d->roomLabel->setObjectName(QStringLiteral("checkoutRoom"));
-    d->roomLabel->setStyleSheet(QStringLiteral("color:#2563EB;"));
     line1->addWidget(d->guestLabel);
     line1->addStretch();
     line1->addWidget(d->roomLabel);
     sumCol->addLayout(line1);
-    auto* divider = new QFrame(summary);
-    divider->setFrameShape(QFrame::HLine);
-    sumCol->addWidget(divider);
+    sumCol->addWidget(Ui::divider(summary));
     auto* line2 = new QHBoxLayout;
-    d->periodLabel = new QLabel(summary);
+    d->periodLabel = Ui::label(QString(), summary);
     d->periodLabel->setObjectName(QStringLiteral("checkoutPeriod"));
-    d->priceLabel = new QLabel(summary);
+    d->priceLabel = Ui::label(QString(), summary, Ui::Text::Strong);
     d->priceLabel->setObjectName(QStringLiteral("checkoutStayPrice"));
-    d->priceLabel->setStyleSheet(QStringLiteral("font-weight:bold;"));
     line2->addWidget(d->periodLabel);
     line2->addStretch();
     line2->addWidget(d->priceLabel);
     sumCol->addLayout(line2);
     col->addWidget(summary);
 
-    d->invoiceNote = new QLabel(body);
+    d->invoiceNote = Ui::note(QString(), Ui::Tone::Warning, body);
     d->invoiceNote->setObjectName(QStringLiteral("checkoutInvoiceNote"));
-    d->invoiceNote->setWordWrap(true);
     col->addWidget(d->invoiceNote);
 
-    col->addWidget(new QLabel(QStringLiteral("الخدمات الإضافية أثناء الإقامة (ميني بار، غسيل، مطعم...):"), body));
+    col->addWidget(Ui::label(QStringLiteral("الخدمات الإضافية أثناء الإقامة (ميني بار، غسيل، مطعم...):"), body));
     auto* services = new QHBoxLayout;
     auto* amountCol = new QVBoxLayout;
-    d->amountCaption = new QLabel(body);
-    d->serviceAmountController = new QLineEdit(QStringLiteral("0"), body);
-    d->serviceAmountController->setObjectName(QStringLiteral("checkoutServiceAmount"));
+    d->serviceAmountController = Ui::field(QStringLiteral("checkoutServiceAmount"), QString(), body);
+    d->serviceAmountController->setText(QStringLiteral("0"));
     d->serviceAmountController->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    d->amountCaption->setBuddy(d->serviceAmountController);
+    d->amountCaption = Ui::caption(QString(), d->serviceAmountController, body);
     amountCol->addWidget(d->amountCaption);
     amountCol->addWidget(d->serviceAmountController);
     auto* descCol = new QVBoxLayout;
-    auto* descCaption = new QLabel(QStringLiteral("وصف الخدمات المضافة"), body);
-    d->serviceDescriptionController = new QLineEdit(body);
-    d->serviceDescriptionController->setObjectName(QStringLiteral("checkoutServiceDescription"));
-    d->serviceDescriptionController->setPlaceholderText(QStringLiteral("مثال: ميني بار ومغسلة"));
-    d->serviceDescriptionController->setAccessibleName(descCaption->text());
-    descCaption->setBuddy(d->serviceDescriptionController);
-    descCol->addWidget(descCaption);
+    d->serviceDescriptionController = Ui::field(QStringLiteral("checkoutServiceDescription"),
+                                                QStringLiteral("وصف الخدمات المضافة"), body,
+                                                QStringLiteral("مثال: ميني بار ومغسلة"));
+    descCol->addWidget(Ui::caption(QStringLiteral("وصف الخدمات المضافة"), d->serviceDescriptionController, body));
     descCol->addWidget(d->serviceDescriptionController);
     services->addLayout(amountCol, 2);
     services->addLayout(descCol, 3);
     col->addLayout(services);
     connect(d->serviceAmountController, &QLineEdit::textChanged, this, [this] { d->refreshView(); });
 
-    col->addWidget(new QLabel(QStringLiteral("طريقة تحصيل وسداد الفاتورة:"), body));
+    col->addWidget(Ui::label(QStringLiteral("طريقة تحصيل وسداد الفاتورة:"), body));
     auto* chips = new QHBoxLayout;
+    d->paymentChips = new Ui::ChoiceGroup(this);
     for (const auto& pm : kPaymentMethods) {
         const QString value = QString::fromUtf8(pm[0]);
-        auto* chip = new QPushButton(QString::fromUtf8(pm[1]), body);
-        chip->setObjectName(QStringLiteral("checkoutPayment_") + value);
-        chip->setCheckable(true);
-        chip->setAccessibleName(chip->text());
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:14px;padding:6px 12px;}"
-                                           "QPushButton:checked{background:#DBEAFE;border-color:#2563EB;}"));
-        connect(chip, &QPushButton::clicked, this, [this, value] {
-            d->paymentMethod = value;
-            d->refreshView();
-        });
-        d->paymentChips.emplace_back(value, chip);
+        auto* chip = new Ui::Chip(QString::fromUtf8(pm[1]), QStringLiteral("checkoutPayment_") + value, body,
+                                  Ui::ChipLook::Soft);
+        d->paymentChips->add(value, chip);
         chips->addWidget(chip);
     }
+    d->paymentChips->onChosen = [this](const QString& value) {
+        d->paymentMethod = value;
+        d->refreshView();
+    };
     chips->addStretch();
     col->addLayout(chips);
 
-    auto* totalBox = new QFrame(body);
+    QFrame* totalBox = Ui::box(Ui::Box::Tinted, body, Ui::Tone::Accent);
     totalBox->setObjectName(QStringLiteral("checkoutTotalBox"));
-    totalBox->setStyleSheet(QStringLiteral("#checkoutTotalBox{background:#EFF6FF;border-radius:8px;}"));
     auto* totalRow = new QHBoxLayout(totalBox);
-    totalRow->addWidget(new QLabel(QStringLiteral("المبلغ الإجمالي النهائي للسداد:"), totalBox));
+    totalRow->addWidget(Ui::label(QStringLiteral("المبلغ الإجمالي النهائي للسداد:"), totalBox));
     totalRow->addStretch();
-    d->totalLabel = new QLabel(totalBox);
+    d->totalLabel = Ui::label(QString(), totalBox, Ui::Text::Figure, Ui::Tone::Accent);
     d->totalLabel->setObjectName(QStringLiteral("checkoutTotal"));
-    d->totalLabel->setStyleSheet(QStringLiteral("color:#1D4ED8;font-size:22px;font-weight:bold;"));
     totalRow->addWidget(d->totalLabel);
     col->addWidget(totalBox);
     col->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
-    cancel->setObjectName(QStringLiteral("checkoutCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    d->confirmButton = new QPushButton(this);
-    d->confirmButton->setObjectName(QStringLiteral("checkoutConfirm"));
-    d->confirmButton->setAccessibleName(QStringLiteral("تأكيد تسجيل المغادرة وسداد الفاتورة"));
-    d->confirmButton->setStyleSheet(QStringLiteral("QPushButton{background:#16A34A;color:white;padding:8px 14px;"
-                                                   "border-radius:6px;}QPushButton:disabled{background:#86EFAC;}"));
+    addActionStretch();
+    addCancel(QStringLiteral("checkoutCancel"));
+    d->confirmButton = new Ui::BusyButton(QStringLiteral("✓"), QStringLiteral("تأكيد تسجيل المغادرة وسداد الفاتورة"),
+                                          QStringLiteral("checkoutConfirm"), this);
+    Ui::setButton(d->confirmButton, Ui::Button::Filled, Ui::Tone::Success);
     connect(d->confirmButton, &QPushButton::clicked, this, [this] { _submitCheckout(); });
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(d->confirmButton);
-    outer->addLayout(buttons);
+    addActionWidget(d->confirmButton);
 
     d->refreshView();
     resize(520, qMin(680, sizeHint().height() + body->sizeHint().height()));
@@ -277,7 +233,7 @@ void CheckoutBookingDialog::setTimeoutMs(int ms) {
 
 void CheckoutBookingDialog::done(int result) {
     d->closed = true;
-    QDialog::done(result);
+    Ui::Dialog::done(result);
 }
 
 void CheckoutBookingDialog::_submitCheckout() {

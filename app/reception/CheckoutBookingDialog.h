@@ -2,7 +2,8 @@
 
 #include "core/Json.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +12,7 @@ class CheckoutBookingDialogState;
 
 // Ends a stay: services consumed, the way of payment, and one check-out request. After a successful
 // check-out it closes itself with the back-end's decoded reply and runs onSuccess.
-class CheckoutBookingDialog : public QDialog {
+class CheckoutBookingDialog : public Ui::Dialog {
 public:
     CheckoutBookingDialog(Json booking, Json room, std::function<void()> onSuccess, QWidget* parent);
     ~CheckoutBookingDialog() override;

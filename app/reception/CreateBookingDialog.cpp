@@ -1,24 +1,24 @@
 #include "CreateBookingDialog.h"
 
-#include "DatePickerDialog.h"
-
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
+#include "ui/Bidi.h"
+#include "ui/Chips.h"
+#include "ui/DatePickerDialog.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,12 +36,8 @@ QString isoDay(const QDate& day) {
 QLineEdit* labelledField(QWidget* parent, QGridLayout* grid, int row, int column, const QString& caption,
                          const QString& objectName) {
     auto* box = new QVBoxLayout;
-    auto* label = new QLabel(caption, parent);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(caption);
-    label->setBuddy(edit);
-    box->addWidget(label);
+    QLineEdit* edit = Ui::field(objectName, caption, parent);
+    box->addWidget(Ui::caption(caption, edit, parent));
     box->addWidget(edit);
     grid->addLayout(box, row, column);
     return edit;
@@ -72,19 +68,18 @@ public:
     bool immediateCheckIn = true;
     bool isSubmitting = false;
 
-    QProgressBar* roomsBusy = nullptr;
+    Ui::ProgressRing* roomsBusy = nullptr;
     QComboBox* roomCombo = nullptr;
     QLabel* noRoomsNote = nullptr;
     QPushButton* checkInButton = nullptr;
     QPushButton* checkOutButton = nullptr;
-    QPushButton* usdChip = nullptr;
-    QPushButton* sypChip = nullptr;
+    Ui::ChoiceGroup* currencyChips = nullptr;
     QFrame* modeBox = nullptr;
     QRadioButton* immediateRadio = nullptr;
     QRadioButton* preBookingRadio = nullptr;
     QLabel* nightsLabel = nullptr;
     QLabel* totalLabel = nullptr;
-    QPushButton* confirmButton = nullptr;
+    Ui::BusyButton* confirmButton = nullptr;
     bool syncingCombo = false;
 
     const Json& selectedRoom() const {
@@ -117,7 +112,8 @@ public:
             for (const Json& room : rooms)
                 roomCombo->addItem(QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(room, "room_number")) +
                                    QStringLiteral(" (") + TextForm::qOf(jsonAt(room, "room_type")) +
-                                   QStringLiteral(") - $") + TextForm::qOf(jsonAt(room, "price_usd")) +
+                                   QStringLiteral(") - ") +
+                                   Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))) +
                                    QStringLiteral(" / ") + TextForm::qOf(jsonAt(room, "price_syp")) +
                                    QStringLiteral(" ل.س"));
         }
@@ -130,38 +126,32 @@ public:
         roomCombo->setCurrentIndex(selectedIndex);
         syncingCombo = false;
 
-        checkInButton->setText(QStringLiteral("📅 ") + isoDay(checkInDate));
-        checkOutButton->setText(QStringLiteral("📅 ") + isoDay(checkOutDate));
-        usdChip->setChecked(currency == QLatin1String("USD"));
-        sypChip->setChecked(currency == QLatin1String("SYP"));
+        checkInButton->setText(QStringLiteral("📅 ") + Ui::ltr(isoDay(checkInDate)));
+        checkOutButton->setText(QStringLiteral("📅 ") + Ui::ltr(isoDay(checkOutDate)));
+        currencyChips->setValue(currency);
         immediateRadio->setChecked(immediateCheckIn);
         preBookingRadio->setChecked(!immediateCheckIn);
-        modeBox->setStyleSheet(
-            immediateCheckIn
-                ? QStringLiteral("#createModeBox{background:#FEF2F2;border:1px solid #FCA5A5;border-radius:8px;}")
-                : QStringLiteral("#createModeBox{background:#EFF6FF;border:1px solid #93C5FD;border-radius:8px;}"));
+        Ui::setTone(modeBox, immediateCheckIn ? Ui::Tone::Danger : Ui::Tone::Primary);
 
         nightsLabel->setText(QStringLiteral("عدد الليالي: ") + QString::number(nights()) + QStringLiteral(" ليلة"));
         totalLabel->setText(QStringLiteral("الإجمالي: ") + TextForm::qOf(total()) + QStringLiteral(" ") + currency);
 
         const bool ready =
             !selectedRoomId.is_null() && !TextForm::trim(guestNameController->text()).isEmpty() && !isSubmitting;
-        confirmButton->setEnabled(ready);
         const QString label =
             immediateCheckIn ? QStringLiteral("تأكيد وتسكين فوري 🔴") : QStringLiteral("تأكيد الحجز المسبق 🔵");
-        confirmButton->setText(isSubmitting ? QStringLiteral("⏳") : label);
-        confirmButton->setAccessibleName(label);
-        confirmButton->setStyleSheet(
-            QStringLiteral("QPushButton{background:%1;color:white;padding:8px 14px;border-radius:6px;}"
-                           "QPushButton:disabled{background:#CBD5E1;}")
-                .arg(immediateCheckIn ? QStringLiteral("#DC2626") : QStringLiteral("#2563EB")));
+        confirmButton->setLabel(QString(), label);
+        confirmButton->setBusy(isSubmitting);
+        confirmButton->setEnabled(ready);
+        Ui::setTone(confirmButton, immediateCheckIn ? Ui::Tone::Danger : Ui::Tone::Primary);
     }
 };
 
 CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> guestName,
                                          std::optional<QString> guestPhone, std::function<void()> onSuccess,
                                          QWidget* parent)
-    : QDialog(parent), d(std::make_unique<CreateBookingDialogState>()) {
+    : Ui::Dialog(parent, QStringLiteral("createBookingDialog"), 560, Ui::Dialog::BodyKind::Scrolling),
+      d(std::make_unique<CreateBookingDialogState>()) {
     d->roomId = std::move(roomId);
     d->guestName = std::move(guestName);
     d->guestPhone = std::move(guestPhone);
@@ -169,29 +159,13 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     d->checkInDate = today();
     d->checkOutDate = d->checkInDate.addDays(1);
 
-    setObjectName(QStringLiteral("createBookingDialog"));
-    setModal(true);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QStringLiteral("إنشاء حجز فندقي وتسجيل النزيل"));
-    setFixedWidth(560);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
-    auto* col = new QVBoxLayout(body);
+    setTitle(QStringLiteral("👤➕ إنشاء حجز فندقي وتسجيل النزيل"));
+    titleLabel()->setObjectName(QStringLiteral("createTitle"));
+    QWidget* body = bodyWidget();
+    QVBoxLayout* col = this->body();
     col->setSpacing(10);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
-    auto* title = new QLabel(QStringLiteral("👤➕ إنشاء حجز فندقي وتسجيل النزيل"), body);
-    title->setObjectName(QStringLiteral("createTitle"));
-    title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;"));
-    col->addWidget(title);
-
-    col->addWidget(new QLabel(QStringLiteral("بيانات النزيل (تُحفظ تلقائياً في سجل النزلاء):"), body));
+    col->addWidget(Ui::label(QStringLiteral("بيانات النزيل (تُحفظ تلقائياً في سجل النزلاء):"), body));
     // Name and father's name 3 to 2, phone and nationality in equal halves, the id across the width.
     auto* nameRow = new QGridLayout;
     d->guestNameController =
@@ -212,24 +186,17 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     col->addLayout(phoneRow);
     auto* idRow = new QGridLayout;
     auto* idBox = new QVBoxLayout;
-    auto* idLabel = new QLabel(QStringLiteral("الرقم الوطني / رقم جواز السفر"), body);
-    d->idNumberController = new QLineEdit(body);
-    d->idNumberController->setObjectName(QStringLiteral("createNationalId"));
-    d->idNumberController->setAccessibleName(idLabel->text());
-    idLabel->setBuddy(d->idNumberController);
-    idBox->addWidget(idLabel);
+    d->idNumberController = Ui::field(QStringLiteral("createNationalId"), QStringLiteral("الرقم الوطني / رقم جواز السفر"), body);
+    idBox->addWidget(Ui::caption(QStringLiteral("الرقم الوطني / رقم جواز السفر"), d->idNumberController, body));
     idBox->addWidget(d->idNumberController);
     idRow->addLayout(idBox, 0, 0);
     col->addLayout(idRow);
     connect(d->guestNameController, &QLineEdit::textChanged, this, [this] { d->refreshView(); });
 
-    col->addWidget(new QLabel(QStringLiteral("اختيار الغرفة الفندقية:"), body));
-    d->roomsBusy = new QProgressBar(body);
+    col->addWidget(Ui::label(QStringLiteral("اختيار الغرفة الفندقية:"), body));
+    d->roomsBusy = new Ui::ProgressRing(body, 24);
     d->roomsBusy->setObjectName(QStringLiteral("createRoomsBusy"));
-    d->roomsBusy->setRange(0, 0);
-    d->roomsBusy->setMaximumHeight(6);
-    d->roomsBusy->setTextVisible(false);
-    col->addWidget(d->roomsBusy);
+    col->addWidget(d->roomsBusy, 0, Qt::AlignCenter);
     d->roomCombo = new QComboBox(body);
     d->roomCombo->setObjectName(QStringLiteral("createRoom"));
     d->roomCombo->setAccessibleName(QStringLiteral("اختيار الغرفة الفندقية"));
@@ -240,26 +207,16 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         d->selectedRoomId = jsonAt(d->rooms[size_t(index)], "id");
         d->refreshView();
     });
-    d->noRoomsNote = new QLabel(
-        QStringLiteral(
-            "⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
-            "تفريغ "
-            "غرفة."),
-        body);
+    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو تفريغ غرفة."),
+                                   body, Ui::Text::ToneText, Ui::Tone::Danger);
     d->noRoomsNote->setObjectName(QStringLiteral("createNoRooms"));
-    d->noRoomsNote->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    d->noRoomsNote->setWordWrap(true);
     col->addWidget(d->noRoomsNote);
 
     auto* dates = new QHBoxLayout;
     auto addDate = [&](const QString& caption, const QString& name) {
         auto* box = new QVBoxLayout;
-        auto* label = new QLabel(caption, body);
-        auto* button = new QPushButton(body);
-        button->setObjectName(name);
-        button->setAccessibleName(caption);
-        label->setBuddy(button);
-        box->addWidget(label);
+        QPushButton* button = Ui::button(QString(), name, body, Ui::Button::Outline, Ui::Tone::Primary, caption);
+        box->addWidget(Ui::caption(caption, button, body));
         box->addWidget(button);
         dates->addLayout(box);
         return button;
@@ -271,40 +228,34 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     col->addLayout(dates);
 
     auto* currencyRow = new QHBoxLayout;
-    currencyRow->addWidget(new QLabel(QStringLiteral("عملة الحساب والفاتورة: "), body));
-    auto addChip = [&](const QString& text, const QString& value) {
-        auto* chip = new QPushButton(text, body);
-        chip->setObjectName(QStringLiteral("createCurrency_") + value);
-        chip->setCheckable(true);
-        chip->setAccessibleName(text);
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #CBD5E1;border-radius:14px;padding:5px 12px;}"
-                                           "QPushButton:checked{background:#DBEAFE;border-color:#2563EB;}"));
-        connect(chip, &QPushButton::clicked, this, [this, value] {
-            d->currency = value;
-            d->refreshView();
-        });
+    currencyRow->addWidget(Ui::label(QStringLiteral("عملة الحساب والفاتورة: "), body));
+    d->currencyChips = new Ui::ChoiceGroup(this);
+    const std::pair<QString, QString> currencies[] = {{QStringLiteral("دولار أمريكي (USD)"), QStringLiteral("USD")},
+                                                      {QStringLiteral("ليرة سورية (SYP)"), QStringLiteral("SYP")}};
+    for (const auto& [text, value] : currencies) {
+        auto* chip = new Ui::Chip(text, QStringLiteral("createCurrency_") + value, body, Ui::ChipLook::Soft);
+        d->currencyChips->add(value, chip);
         currencyRow->addWidget(chip);
-        return chip;
+    }
+    d->currencyChips->onChosen = [this](const QString& value) {
+        d->currency = value;
+        d->refreshView();
     };
-    d->usdChip = addChip(QStringLiteral("دولار أمريكي (USD)"), QStringLiteral("USD"));
-    d->sypChip = addChip(QStringLiteral("ليرة سورية (SYP)"), QStringLiteral("SYP"));
     currencyRow->addStretch();
     col->addLayout(currencyRow);
 
-    d->modeBox = new QFrame(body);
+    d->modeBox = Ui::box(Ui::Box::Tinted, body, Ui::Tone::Danger);
     d->modeBox->setObjectName(QStringLiteral("createModeBox"));
     auto* modeCol = new QVBoxLayout(d->modeBox);
     d->immediateRadio =
         new QRadioButton(QStringLiteral("تسجيل دخول وتسكين فوري (النزيل متواجد الآن في الاستقبال)"), d->modeBox);
     d->immediateRadio->setObjectName(QStringLiteral("createModeImmediate"));
-    auto* immediateNote = new QLabel(QStringLiteral("تصبح حالة الغرفة: 🔴 مسكونة فوراً"), d->modeBox);
-    immediateNote->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    QLabel* immediateNote =
+        Ui::label(QStringLiteral("تصبح حالة الغرفة: 🔴 مسكونة فوراً"), d->modeBox, Ui::Text::ToneText, Ui::Tone::Danger);
     d->preBookingRadio = new QRadioButton(QStringLiteral("حجز مسبق قبل الوصول (في انتظار قدوم النزيل)"), d->modeBox);
     d->preBookingRadio->setObjectName(QStringLiteral("createModePreBooking"));
-    auto* preNote =
-        new QLabel(QStringLiteral("تصبح حالة الغرفة: 🔵 محجوزة، وتتحول لمسكونة عند وصوله وتسجيل الدخول"), d->modeBox);
-    preNote->setStyleSheet(QStringLiteral("color:#2563EB;"));
-    preNote->setWordWrap(true);
+    QLabel* preNote = Ui::paragraph(QStringLiteral("تصبح حالة الغرفة: 🔵 محجوزة، وتتحول لمسكونة عند وصوله وتسجيل الدخول"),
+                                    d->modeBox, Ui::Text::ToneText, Ui::Tone::Primary);
     modeCol->addWidget(d->immediateRadio);
     modeCol->addWidget(immediateNote);
     modeCol->addWidget(d->preBookingRadio);
@@ -320,28 +271,23 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     col->addWidget(d->modeBox);
 
     auto* summary = new QHBoxLayout;
-    d->nightsLabel = new QLabel(body);
+    d->nightsLabel = Ui::label(QString(), body);
     d->nightsLabel->setObjectName(QStringLiteral("createNights"));
-    d->totalLabel = new QLabel(body);
+    d->totalLabel = Ui::label(QString(), body, Ui::Text::ToneStrong, Ui::Tone::Primary);
     d->totalLabel->setObjectName(QStringLiteral("createTotal"));
-    d->totalLabel->setStyleSheet(QStringLiteral("color:#2563EB;font-weight:bold;"));
     summary->addWidget(d->nightsLabel);
     summary->addStretch();
     summary->addWidget(d->totalLabel);
     col->addLayout(summary);
     col->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
-    cancel->setObjectName(QStringLiteral("createCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    d->confirmButton = new QPushButton(this);
-    d->confirmButton->setObjectName(QStringLiteral("createConfirm"));
+    addActionStretch();
+    addCancel(QStringLiteral("createCancel"));
+    d->confirmButton = new Ui::BusyButton(QString(), QString(), QStringLiteral("createConfirm"), this,
+                                          Ui::BusyButton::Mode::ReplaceLabel);
+    Ui::setButton(d->confirmButton, Ui::Button::Filled, Ui::Tone::Danger);
     connect(d->confirmButton, &QPushButton::clicked, this, [this] { _submitBooking(); });
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(d->confirmButton);
-    outer->addLayout(buttons);
+    addActionWidget(d->confirmButton);
 
     d->refreshView();
     resize(560, qMin(720, body->sizeHint().height() + 80));
@@ -368,7 +314,7 @@ Json CreateBookingDialog::stayTotal(const Json& rate, qint64 nights) {
 }
 
 void CreateBookingDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    Ui::Dialog::showEvent(event);
     if (d->shownOnce)
         return;
     d->shownOnce = true;
@@ -381,7 +327,7 @@ void CreateBookingDialog::showEvent(QShowEvent* event) {
 
 void CreateBookingDialog::done(int result) {
     d->closed = true;
-    QDialog::done(result);
+    Ui::Dialog::done(result);
 }
 
 void CreateBookingDialog::pickCheckInDate(const QDate& day) {
@@ -462,7 +408,8 @@ void CreateBookingDialog::_submitBooking() {
         if (d->closed)
             return;
         if (r.succeeded()) {
-            const QString text = r.message(QStringLiteral("تم الحجز بنجاح."));
+            // The booking exists now: whatever the shape of its message, close and reload.
+            const QString text = r.messageOr(QStringLiteral("تم الحجز بنجاح."));
             QWidget* from = parentWidget() ? parentWidget() : this;
             auto onSuccess = d->onSuccess;
             d->isSubmitting = false;

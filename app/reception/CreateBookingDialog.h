@@ -3,7 +3,8 @@
 #include "core/Json.h"
 
 #include <QDate>
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@ class CreateBookingDialogState;
 
 // Makes a new stay in one step: the guest's identity, a free room, the dates and the currency, priced
 // from the room's nightly rate; either an immediate check-in or a pre-booking.
-class CreateBookingDialog : public QDialog {
+class CreateBookingDialog : public Ui::Dialog {
 public:
     // roomId: the room to preselect (null for none).
     CreateBookingDialog(Json roomId, std::optional<QString> guestName, std::optional<QString> guestPhone,

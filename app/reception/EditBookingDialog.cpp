@@ -1,12 +1,14 @@
 #include "EditBookingDialog.h"
 
-#include "DatePickerDialog.h"
-
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
+#include "ui/Bidi.h"
+#include "ui/DatePickerDialog.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -69,7 +70,7 @@ public:
     QLabel* nightsLabel = nullptr;
     QComboBox* currencyCombo = nullptr;
     QComboBox* statusCombo = nullptr;
-    QPushButton* saveButton = nullptr;
+    Ui::BusyButton* saveButton = nullptr;
     bool syncing = false;
 
     // Whole calendar days: a daylight-saving change on the way does not shorten the stay.
@@ -80,20 +81,20 @@ public:
 
     void refreshView() {
         syncing = true;
-        checkInTile->setText(QStringLiteral("تاريخ الوصول\n") + isoDay(_checkInDate));
-        checkOutTile->setText(QStringLiteral("تاريخ المغادرة\n") + isoDay(_checkOutDate));
+        checkInTile->setText(QStringLiteral("تاريخ الوصول\n") + Ui::ltr(isoDay(_checkInDate)));
+        checkOutTile->setText(QStringLiteral("تاريخ المغادرة\n") + Ui::ltr(isoDay(_checkOutDate)));
         nightsLabel->setText(QStringLiteral("إجمالي فترة الإقامة: ") + QString::number(nights()) +
                              QStringLiteral(" ليالٍ"));
         currencyCombo->setCurrentIndex(currencyCombo->findData(_currency));
         statusCombo->setCurrentIndex(statusCombo->findData(_status));
-        saveButton->setEnabled(!isSaving);
-        saveButton->setText(isSaving ? QStringLiteral("⏳") : QStringLiteral("حفظ التعديلات"));
+        saveButton->setBusy(isSaving);
         syncing = false;
     }
 };
 
 EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved, QWidget* parent)
-    : QDialog(parent), d(std::make_unique<EditBookingDialogState>()) {
+    : Ui::Dialog(parent, QStringLiteral("editBookingDialog"), 560, Ui::Dialog::BodyKind::Scrolling),
+      d(std::make_unique<EditBookingDialogState>()) {
     d->booking = std::move(booking);
     d->onSaved = std::move(onSaved);
     const Json& b = d->booking;
@@ -110,39 +111,19 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
     // The next calendar day, not 24 hours later: across a clock change that would be the same day.
     d->_checkOutDate = out && *out > d->_checkInDate ? *out : d->_checkInDate.addDays(1);
 
-    setObjectName(QStringLiteral("editBookingDialog"));
-    setModal(true);
-    setLayoutDirection(Qt::RightToLeft);
     const QString titleText =
         QStringLiteral("تعديل الحجز #%1 (غرفة %2)").arg(TextForm::qOf(jsonAt(b, "id")), roomNumber);
-    setWindowTitle(titleText);
-    setFixedWidth(560);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("🗓️ ") + titleText, this);
-    title->setObjectName(QStringLiteral("editTitle"));
-    title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;"));
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
+    setTitle(QStringLiteral("🗓️ ") + titleText, Ui::Tone::Neutral, titleText);
+    titleLabel()->setObjectName(QStringLiteral("editTitle"));
+    QWidget* body = bodyWidget();
     body->setFixedWidth(520);
-    auto* col = new QVBoxLayout(body);
+    QVBoxLayout* col = this->body();
     col->setSpacing(10);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto field = [&](const QString& caption, const QString& name, QLayout* into, int stretch) {
         auto* box = new QVBoxLayout;
-        auto* label = new QLabel(caption, body);
-        auto* edit = new QLineEdit(body);
-        edit->setObjectName(name);
-        edit->setAccessibleName(caption);
-        label->setBuddy(edit);
-        box->addWidget(label);
+        QLineEdit* edit = Ui::field(name, caption, body);
+        box->addWidget(Ui::caption(caption, edit, body));
         box->addWidget(edit);
         static_cast<QBoxLayout*>(into)->addLayout(box, stretch);
         return edit;
@@ -156,22 +137,19 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
     d->_guestNameCtrl->setText(AppState::safeString(jsonAt(guest, "name")));
     d->_guestPhoneCtrl->setText(AppState::safeString(jsonAt(guest, "phone")));
 
-    auto* datesBox = new QFrame(body);
+    QFrame* datesBox = Ui::box(Ui::Box::Surface, body);
     datesBox->setObjectName(QStringLiteral("editDatesBox"));
-    datesBox->setStyleSheet(QStringLiteral("#editDatesBox{border:1px solid #CBD5E1;border-radius:8px;}"));
     auto* datesCol = new QVBoxLayout(datesBox);
     auto* tiles = new QHBoxLayout;
-    d->checkInTile = new QPushButton(datesBox);
-    d->checkInTile->setObjectName(QStringLiteral("editCheckIn"));
-    d->checkInTile->setAccessibleName(QStringLiteral("تاريخ الوصول"));
-    d->checkOutTile = new QPushButton(datesBox);
-    d->checkOutTile->setObjectName(QStringLiteral("editCheckOut"));
-    d->checkOutTile->setAccessibleName(QStringLiteral("تاريخ المغادرة"));
+    d->checkInTile = Ui::button(QString(), QStringLiteral("editCheckIn"), datesBox, Ui::Button::Outline,
+                                Ui::Tone::Primary, QStringLiteral("تاريخ الوصول"));
+    d->checkOutTile = Ui::button(QString(), QStringLiteral("editCheckOut"), datesBox, Ui::Button::Outline,
+                                 Ui::Tone::Primary, QStringLiteral("تاريخ المغادرة"));
     tiles->addWidget(d->checkInTile, 1);
-    tiles->addWidget(new QLabel(QStringLiteral("⬅️"), datesBox));
+    tiles->addWidget(Ui::label(QStringLiteral("⬅️"), datesBox));
     tiles->addWidget(d->checkOutTile, 1);
     datesCol->addLayout(tiles);
-    d->nightsLabel = new QLabel(datesBox);
+    d->nightsLabel = Ui::label(QString(), datesBox);
     d->nightsLabel->setObjectName(QStringLiteral("editNights"));
     datesCol->addWidget(d->nightsLabel);
     col->addWidget(datesBox);
@@ -183,13 +161,11 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
     d->_priceCtrl->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     d->_priceCtrl->setText(Money::fixed2(AppState::safeDouble(jsonAt(b, "total_price"), 0.0)));
     auto* currencyBox = new QVBoxLayout;
-    auto* currencyLabel = new QLabel(QStringLiteral("العملة"), body);
     d->currencyCombo = new QComboBox(body);
     d->currencyCombo->setObjectName(QStringLiteral("editCurrency"));
-    d->currencyCombo->setAccessibleName(currencyLabel->text());
+    QLabel* currencyLabel = Ui::caption(QStringLiteral("العملة"), d->currencyCombo, body);
     d->currencyCombo->addItem(QStringLiteral("USD ($)"), QStringLiteral("USD"));
     d->currencyCombo->addItem(QStringLiteral("SYP (ل.س)"), QStringLiteral("SYP"));
-    currencyLabel->setBuddy(d->currencyCombo);
     currencyBox->addWidget(currencyLabel);
     currencyBox->addWidget(d->currencyCombo);
     priceRow->addLayout(currencyBox, 1);
@@ -201,13 +177,11 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
         d->refreshView();
     });
 
-    auto* statusLabel = new QLabel(QStringLiteral("حالة الحجز"), body);
     d->statusCombo = new QComboBox(body);
     d->statusCombo->setObjectName(QStringLiteral("editStatus"));
-    d->statusCombo->setAccessibleName(statusLabel->text());
+    QLabel* statusLabel = Ui::caption(QStringLiteral("حالة الحجز"), d->statusCombo, body);
     for (const auto& s : kStatuses)
         d->statusCombo->addItem(QString::fromUtf8(s[1]), QString::fromUtf8(s[0]));
-    statusLabel->setBuddy(d->statusCombo);
     col->addWidget(statusLabel);
     col->addWidget(d->statusCombo);
     connect(d->statusCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -217,30 +191,24 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
         d->refreshView();
     });
 
-    auto* notesLabel = new QLabel(QStringLiteral("ملاحظات وتفاصيل إضافية للحجز"), body);
     d->_notesCtrl = new QPlainTextEdit(body);
     d->_notesCtrl->setObjectName(QStringLiteral("editNotes"));
-    d->_notesCtrl->setAccessibleName(notesLabel->text());
+    d->_notesCtrl->setProperty("kit", QByteArray("field"));
+    QLabel* notesLabel = Ui::caption(QStringLiteral("ملاحظات وتفاصيل إضافية للحجز"), d->_notesCtrl, body);
     d->_notesCtrl->setFixedHeight(d->_notesCtrl->fontMetrics().lineSpacing() * 2 + 16);
     d->_notesCtrl->setPlainText(AppState::safeString(jsonAt(b, "notes")));
     col->addWidget(notesLabel);
     col->addWidget(d->_notesCtrl);
     col->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
-    cancel->setObjectName(QStringLiteral("editCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    d->saveButton = new QPushButton(this);
-    d->saveButton->setObjectName(QStringLiteral("editSave"));
-    d->saveButton->setAccessibleName(QStringLiteral("حفظ التعديلات"));
-    d->saveButton->setStyleSheet(QStringLiteral("QPushButton{background:#2563EB;color:white;padding:8px 14px;"
-                                                "border-radius:6px;}QPushButton:disabled{background:#93C5FD;}"));
+    addActionStretch();
+    addCancel(QStringLiteral("editCancel"));
+    d->saveButton = new Ui::BusyButton(QString(), QStringLiteral("حفظ التعديلات"), QStringLiteral("editSave"), this,
+                                       Ui::BusyButton::Mode::ReplaceLabel);
+    Ui::setButton(d->saveButton, Ui::Button::Filled, Ui::Tone::Primary);
     connect(d->saveButton, &QPushButton::clicked, this, [this] { _submitUpdate(); });
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(d->saveButton);
-    outer->addLayout(buttons);
+    addActionWidget(d->saveButton);
+    connect(d->_priceCtrl, &QLineEdit::textEdited, this, [this] { Ui::setInvalid(d->_priceCtrl, false); });
 
     d->refreshView();
     resize(560, qMin(680, body->sizeHint().height() + 120));
@@ -254,7 +222,7 @@ qint64 EditBookingDialog::_nights() const {
 
 void EditBookingDialog::done(int result) {
     d->closed = true;
-    QDialog::done(result);
+    Ui::Dialog::done(result);
 }
 
 void EditBookingDialog::pickCheckInDate(const QDate& day) {
@@ -293,6 +261,15 @@ void EditBookingDialog::_pickCheckOutDate() {
 void EditBookingDialog::_submitUpdate() {
     if (d->isSaving || d->closed)
         return;
+    // The price reads as the check-out reads amounts ("1,500" is 1500, blanks around allowed); a text
+    // that is still no number is refused in place rather than sent as 0.
+    const std::optional<double> price = Money::parseAmount(d->_priceCtrl->text());
+    if (!price) {
+        Ui::setInvalid(d->_priceCtrl, true);
+        d->_priceCtrl->setFocus();
+        return;
+    }
+    Ui::setInvalid(d->_priceCtrl, false);
     d->isSaving = true;
     d->refreshView();
 
@@ -302,7 +279,7 @@ void EditBookingDialog::_submitUpdate() {
     body["guest_name"] = ss(TextForm::trim(d->_guestNameCtrl->text()));
     body["guest_phone"] = ss(TextForm::trim(d->_guestPhoneCtrl->text()));
     body["currency"] = ss(d->_currency);
-    body["total_price"] = TextForm::parseDecimal(TextForm::trim(d->_priceCtrl->text())).value_or(0.0);
+    body["total_price"] = *price;
     body["status"] = ss(d->_status);
     body["notes"] = ss(TextForm::trim(d->_notesCtrl->toPlainText()));
 

@@ -3,7 +3,8 @@
 #include "core/Json.h"
 
 #include <QDate>
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <functional>
 #include <memory>
 
@@ -11,7 +12,7 @@ class EditBookingDialogState;
 
 // Changes one booking: the guest's name and phone as the booking stores them, the dates, the price
 // and its currency, the status and the notes; one PUT.
-class EditBookingDialog : public QDialog {
+class EditBookingDialog : public Ui::Dialog {
 public:
     EditBookingDialog(Json booking, std::function<void()> onSaved, QWidget* parent);
     ~EditBookingDialog() override;

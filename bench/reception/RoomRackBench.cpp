@@ -1,15 +1,13 @@
 // Prints, for generated replies of 200 and 2,000 rooms, the time from the reply leaving the local
 // server to the whole rack painted, the time of one search keystroke (filter, relayout and the
 // repaint of what changed) and the process's peak memory.
-#include "HttpServer.h"
+#include "BenchSupport.h"
 
 #include "core/AppState.h"
-#include "core/AppTheme.h"
 #include "core/Guard.h"
 #include "reception/RoomRackTab.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,52 +17,7 @@
 
 namespace {
 
-QByteArray generateRooms(int count) {
-    static const char* statuses[] = {"available", "booked", "occupied", "cleaning", "maintenance"};
-    QByteArray out = "{\"data\":[";
-    for (int i = 0; i < count; ++i) {
-        const char* status = statuses[i % 5];
-        if (i)
-            out += ',';
-        out += QStringLiteral("{\"id\":%1,\"room_number\":\"%2\",\"status\":\"%3\",\"needs_cleaning\":%4,"
-                              "\"room_type\":\"Deluxe\",\"room_type_id\":2,\"price_usd\":%5,\"price_syp\":%6,"
-                              "\"maintenance_notes\":null")
-                   .arg(i + 1)
-                   .arg(100 + i)
-                   .arg(QLatin1String(status))
-                   .arg(i % 7 == 0 ? "true" : "false")
-                   .arg(40 + i % 60)
-                   .arg((40 + i % 60) * 15000)
-                   .toUtf8();
-        if (i % 5 == 1 || i % 5 == 2)
-            out += QStringLiteral(",\"active_booking\":{\"id\":%1,\"guest_name\":\"Guest %1 الضيف\",\"guest_phone\":"
-                                  "\"0999%1\",\"check_in\":\"2024-05-01\",\"check_out\":\"2024-05-04\","
-                                  "\"total_price\":%2,\"currency\":\"USD\",\"status\":\"checked_in\","
-                                  "\"invoice\":{\"id\":%1,\"status\":\"%3\",\"total\":%2,\"currency\":\"USD\"}}")
-                       .arg(5000 + i)
-                       .arg(120.5 + i)
-                       .arg(i % 2 ? "paid" : "unpaid")
-                       .toUtf8();
-        out += '}';
-    }
-    out += "]}";
-    return out;
-}
-
-long peakMemoryKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Bench::median;
 
 struct Figures {
     double paintedMs;
@@ -73,34 +26,14 @@ struct Figures {
 };
 
 Figures measure(int rooms, int runs) {
-    const QByteArray body = generateRooms(rooms);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 sentAt = 0;
-    HttpServer server([&](const HttpRequest&) {
-        sentAt = clock.nsecsElapsed();
-        return HttpResponse::json(200, body);
-    });
-    server.listen();
-    AppState::apiUrl = server.baseUrl() + QStringLiteral("/api");
-
+    Bench::ReplyServer server(Bench::generateRooms(rooms));
     std::vector<double> painted, keys;
     for (int run = 0; run < runs; ++run) {
         QWidget window;
         window.resize(1400, 900);
         auto* tab = new RoomRackTab(&window);
         tab->resize(window.size());
-        qint64 paintedAt = 0;
-        QObject::connect(tab, &RoomRackTab::roomsLoaded, tab, [&] {
-            // Lays out and paints the whole rack now, as the next frame would.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            window.repaint();
-            paintedAt = clock.nsecsElapsed();
-        });
-        QSignalSpy loaded(tab, &RoomRackTab::roomsLoaded);
-        window.show();
-        loaded.wait(10000);
-        painted.push_back(double(paintedAt - sentAt) / 1e6);
+        painted.push_back(server.replyToPainted(window, tab, &RoomRackTab::roomsLoaded));
         if (const QString shot = qEnvironmentVariable("RACK_BENCH_SNAPSHOT"); !shot.isEmpty() && run == 0)
             window.grab().save(shot); // a look at the painted rack
 
@@ -123,11 +56,9 @@ Figures measure(int rooms, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Bench::useOffscreenUnlessSet();
     GuardedApplication app(argc, argv);
-    AppTheme::applyProcessTheme();
-    AppState::authToken = QStringLiteral("bench");
-    AppState::currentUser = Json{{"role", "reception"}};
+    Bench::signInAsReception();
 
     measure(200, 1); // warm-up: fonts, styles, the first connection
     std::printf("rooms  reply->painted(ms, median)  keystroke(ms, median / max)  peak RSS(MB)\n");
@@ -136,11 +67,13 @@ int main(int argc, char** argv) {
         const Figures f = measure(rooms, 5);
         (rooms == 200 ? small : large) = f;
         std::printf("%5d  %26.1f  %17.2f / %6.2f  %12.1f\n", rooms, f.paintedMs, f.keystrokeMs, f.keystrokeMaxMs,
-                    double(peakMemoryKb()) / 1024.0);
+                    double(Bench::memoryKb("VmHWM:")) / 1024.0);
     }
     std::printf("growth 200 -> 2000 (10x rooms): painted x%.1f, keystroke x%.1f\n", large.paintedMs / small.paintedMs,
                 large.keystrokeMs / small.keystrokeMs);
-    std::printf("targets: 2000 rooms painted <= 150 ms: %s; keystroke <= 30 ms: %s\n",
-                large.paintedMs <= 150 ? "met" : "MISSED", large.keystrokeMaxMs <= 30 ? "met" : "MISSED");
+    std::printf("goals, 2000 rooms:\n");
+    BenchFigures::printFigure("reply to painted (median)", large.paintedMs, "ms", 150);
+    BenchFigures::printFigure("search keystroke (median)", large.keystrokeMs, "ms", 16);
+    BenchFigures::printFigure("search keystroke (max)", large.keystrokeMaxMs, "ms", 33);
     return 0;
 }

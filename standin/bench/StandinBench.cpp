@@ -1,19 +1,19 @@
 // Figures of the stand-in with a large generated hotel: start-up, and the time and size of the
 // big list replies, handled in-process (no network).
-// Usage: standin_bench [data-file] [rooms] [bookings]
+// Usage: standin_bench [data-file-or-folder] [rooms] [bookings]
 #include "HotelStore.h"
+#include "SampleData.h"
 #include "StandinBackend.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const QString data = args.value(1, QStringLiteral(TARVELO_SOURCE_DIR "/standin/sample-data.json"));
+    const QString data = args.value(1, QStringLiteral(TARVELO_SOURCE_DIR "/standin"));
     const int rooms = args.value(2, QStringLiteral("2000")).toInt();
     const int bookings = args.value(3, QStringLiteral("20000")).toInt();
 
@@ -29,12 +29,8 @@ int main(int argc, char** argv) {
     std::printf("load + grow to %d rooms / %d bookings: %lld ms\n", rooms, bookings,
                 static_cast<long long>(clock.elapsed()));
 
-    // The sample's hotel manager, whose password the sample file holds.
-    QFile file(data);
-    if (!file.open(QIODevice::ReadOnly))
-        return 2;
-    const QByteArray bytes = file.readAll();
-    const Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    // The sample's hotel manager, whose password the sample data holds.
+    const Json document = SampleData::read(data, &error).value_or(Json::object());
     std::string email, password;
     for (const Json& user : document.value("users", Json::array()))
         if (user.value("role", std::string()) == "hotel_admin") {

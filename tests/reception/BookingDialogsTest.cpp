@@ -1,5 +1,7 @@
 #include "ReceptionTestSupport.h"
 
+#include "ui/Bidi.h"
+
 #include "reception/CreateBookingDialog.h"
 #include "reception/EditBookingDialog.h"
 
@@ -57,7 +59,7 @@ TEST_F(CreateBooking, OffersAvailableRoomsPlusTheGivenOneAndPreselects) {
     open();
     auto* rooms = dialog->findChild<QComboBox*>("createRoom");
     ASSERT_EQ(rooms->count(), 2); // 105 and 106: the cleaning flag does not exclude
-    EXPECT_EQ(rooms->itemText(0), "غرفة 105 (Twin) - $33.3 / 750000 ل.س");
+    EXPECT_EQ(Ui::plain(rooms->itemText(0)), "غرفة 105 (Twin) - $33.3 / 750000 ل.س");
     EXPECT_EQ(rooms->currentIndex(), 0);
     EXPECT_EQ(backend.last().target, "/api/staff/rooms");
     delete dialog;
@@ -100,7 +102,7 @@ TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
     dialog->findChild<QRadioButton*>("createModePreBooking")->click();
     EXPECT_EQ(confirm()->text(), "تأكيد الحجز المسبق 🔵");
     dialog->pickCheckInDate(QDate(2024, 4, 1));
-    EXPECT_EQ(dialog->findChild<QPushButton*>("createCheckOut")->text(), "📅 2024-04-02"); // moved past the arrival
+    EXPECT_EQ(Ui::plain(dialog->findChild<QPushButton*>("createCheckOut")->text()), "📅 2024-04-02"); // moved past the arrival
     dialog->pickCheckOutDate(QDate(2024, 4, 4));
     EXPECT_EQ(text("createTotal"), "الإجمالي: 2250000 SYP");
     backend.once("POST", "/staff/bookings", HttpResponse::json(200, "{}"));
@@ -110,6 +112,32 @@ TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
         R"("check_in":"2024-04-01","check_out":"2024-04-04","currency":"SYP","status":"confirmed","total_price":2250000})"))
         << backend.last().body.constData();
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << "lastBar()";
+}
+
+TEST_F(CreateBooking, EnterInAFieldOpensNoPickerAndSendsNothing) {
+    open();
+    dialog->show();
+    QLineEdit* name = edit("createGuestName");
+    name->setFocus();
+    name->setText("Sami");
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog) << "no date picker opened over the dialog";
+    EXPECT_EQ(backend.count("POST", "/staff/bookings"), 0);
+}
+
+TEST_F(CreateBooking, ASuccessIsASuccessWhateverTheShapeOfItsMessage) {
+    for (const char* reply : {R"({"message":{"ar":"تم"}})", R"({"message":42})", R"({"message":null})"}) {
+        open();
+        edit("createGuestName")->setText("Sami");
+        backend.once("POST", "/staff/bookings", HttpResponse::json(200, reply));
+        const int before = successes;
+        click(dialog, "createConfirm");
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000)) << reply;
+        EXPECT_EQ(successes, before + 1) << "the opener reloads";
+        ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << reply;
+        delete dialog;
+    }
 }
 
 TEST(CreateBookingTotal, RoundsToCentsAndKeepsIntegers) {
@@ -131,6 +159,8 @@ TEST_F(CreateBooking, ConfirmFollowsTheNameAndIsDisabledWhileSending) {
     click(dialog, "createConfirm");
     EXPECT_FALSE(confirm()->isEnabled());
     confirm()->click();
+    // The first press sends its request, however busy the machine; the second sends nothing.
+    ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/bookings") >= 1; }));
     QTest::qWait(100);
     EXPECT_EQ(backend.count("POST", "/staff/bookings"), 1);
 }
@@ -189,7 +219,7 @@ protected:
     }
     QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
     QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
-    QString tile(const char* name) { return dialog->findChild<QPushButton*>(name)->text().section('\n', 1); }
+    QString tile(const char* name) { return Ui::plain(dialog->findChild<QPushButton*>(name)->text()).section('\n', 1); }
 
     EditBookingDialog* dialog = nullptr;
     int saves = 0;
@@ -214,6 +244,30 @@ TEST_F(EditBooking, BodyKeyOrderTrimmedValuesAndPriceAsNumber) {
     ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
     EXPECT_EQ(lastBar(), "تم تحديث بيانات الحجز بنجاح.");
     EXPECT_EQ(saves, 1);
+}
+
+// The price is read as a decimal number with blanks around it (a non-number is refused: see below).
+TEST_F(EditBooking, TypedPriceTravelsAsAFloatingPointNumber) {
+    struct Case {
+        QString typed;
+        const char* sent;
+    } cases[] = {
+        {" 120.5 ", R"("total_price":120.5,)"},  {"\t99.90\n", R"("total_price":99.9,)"},
+        {"120", R"("total_price":120.0,)"},     {"  7  ", R"("total_price":7.0,)"},
+        {"1,250", R"("total_price":1250.0,)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        open(R"({"id":5,"total_price":10})");
+        edit("editPrice")->setText(c.typed);
+        backend.once("PUT", "/staff/bookings/5", HttpResponse::json(200, "{}"));
+        backend.clearRequests();
+        click(dialog, "editSave");
+        ASSERT_TRUE(backend.waitForRequests(1));
+        EXPECT_TRUE(backend.last().body.contains(c.sent)) << backend.last().body.constData();
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+        delete dialog;
+    }
 }
 
 TEST_F(EditBooking, DepartureIsTheNextCalendarDayEvenOnAClockChange) {
@@ -245,6 +299,37 @@ TEST_F(EditBooking, DepartureIsTheNextCalendarDayEvenOnAClockChange) {
 
     open(R"({"id":1})");
     EXPECT_EQ(tile("editCheckIn"), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_F(EditBooking, ThePriceReadsAsTypedWithCommasAndBlanksAndANonNumberIsRefusedInPlace) {
+    struct Case {
+        const char* typed;
+        const char* sent; // nullptr: refused, nothing sent
+    } cases[] = {
+        {"1,500", "1500.0"},  {" 1500 ", "1500.0"}, {"1,250.75", "1250.75"}, {"\t2,000.5\u00a0", "2000.5"},
+        {"150", "150.0"},     {"abc", nullptr},     {"", nullptr},           {"12 USD", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(R"({"id":5,"total_price":100})");
+        backend.clearRequests();
+        edit("editPrice")->setText(QString::fromUtf8(c.typed));
+        backend.once("PUT", "/staff/bookings/5", HttpResponse::json(200, "{}"));
+        click(dialog, "editSave");
+        if (c.sent) {
+            ASSERT_TRUE(backend.waitForRequests(1));
+            EXPECT_TRUE(backend.last().body.contains(QByteArray("\"total_price\":") + c.sent + ","))
+                << backend.last().body.constData();
+            ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+        } else {
+            QTest::qWait(100);
+            EXPECT_TRUE(backend.requests().empty());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(edit("editPrice")->property("invalid").toBool());
+            EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
+        }
+        delete dialog;
+    }
 }
 
 TEST_F(EditBooking, DefaultsUnknownValuesRefusalAndSavingState) {

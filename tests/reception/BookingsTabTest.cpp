@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include "ui/Bidi.h"
+#include "ui/RowTable.h"
 #include <QToolButton>
 
 namespace {
@@ -47,7 +48,7 @@ protected:
     void waitForReload(int loadsBefore) {
         ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/bookings")) == (loadsBefore + 1); }, 5000))
             << "backend.count(\"GET\", \"/staff/bookings\")";
-        ASSERT_TRUE(waitUntil([&] { return tab->findChild<QTableWidget*>("bookingsTable")->isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return tab->findChild<Ui::RowTable*>("bookingsTable")->isVisible(); }, 5000));
     }
 
     QStringList actionsOf(int id) {
@@ -60,7 +61,7 @@ protected:
     }
 
     QString cell(int row, int column) {
-        return tab->findChild<QTableWidget*>("bookingsTable")->item(row, column)->text();
+        return tab->findChild<Ui::RowTable*>("bookingsTable")->cellText(row, column);
     }
 
     BookingsTab* tab = nullptr;
@@ -70,9 +71,9 @@ TEST_F(Bookings, LoadsWithTheStatusFilterAndShowsNineColumnsThatScrollSideways) 
     openTab();
     EXPECT_EQ(backend.last().target, "/api/staff/bookings?status=all");
     expectHeaders(backend.last(), false);
-    auto* table = tab->findChild<QTableWidget*>("bookingsTable");
+    auto* table = tab->findChild<Ui::RowTable*>("bookingsTable");
     ASSERT_EQ(table->columnCount(), 9);
-    EXPECT_EQ(table->horizontalHeaderItem(8)->text(), "الإجراءات");
+    EXPECT_EQ(table->headerText(8), "الإجراءات");
     EXPECT_EQ(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     ASSERT_EQ(table->rowCount(), 7);
     EXPECT_EQ(cell(0, 0), "#1");
@@ -165,7 +166,7 @@ TEST_F(Bookings, CancelAsksFirstAndSendsOnlyOnYes) {
     QTimer::singleShot(0, [&] {
         auto* d = modal<QDialog>("bookingCancelConfirm");
         ASSERT_NE(d, nullptr);
-        question = d->findChild<QLabel*>("bookingCancelText")->text();
+        question = Ui::plain(d->findChild<QLabel*>("bookingCancelText")->text());
         click(d, "bookingCancelNo");
     });
     click(tab, "bookingCancel_2");
@@ -250,7 +251,7 @@ TEST_F(Bookings, FailedLoadKeepsTheTable) {
     backend.once("GET", "/staff/bookings", HttpResponse{500, "text/html", "<b>x</b>", 0, false});
     click(tab, "bookingsRefresh");
     waitForReload(2);
-    EXPECT_EQ(tab->findChild<QTableWidget*>("bookingsTable")->rowCount(), 7);
+    EXPECT_EQ(tab->findChild<Ui::RowTable*>("bookingsTable")->rowCount(), 7);
 }
 
 TEST(ReceptionModuleScreens, RackAndBookingsAreTheShellsSubTabs) {

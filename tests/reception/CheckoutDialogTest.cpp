@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -127,13 +129,14 @@ TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
         const char* name;
         HttpResponse reply;
         const char* errorPart;
+        int timeoutMs; // long where the answer must arrive first, also on a loaded machine
     } cases[] = {
-        {"time-out", HttpResponse{200, "application/json", "{}", 0, true}, "TimeoutException"},
-        {"html", HttpResponse{502, "text/html", "<html>bad gateway</html>", 0, false}, "FormatException"},
+        {"time-out", HttpResponse{200, "application/json", "{}", 0, true}, "TimeoutException", 300},
+        {"html", HttpResponse{502, "text/html", "<html>bad gateway</html>", 0, false}, "FormatException", 20000},
     };
-    CheckoutBookingDialog::setTimeoutMs(300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        CheckoutBookingDialog::setTimeoutMs(c.timeoutMs);
         open(Json::parse(kBooking));
         backend.once("POST", "/staff/bookings/41/check-out", c.reply);
         click(dialog, "checkoutConfirm");
@@ -165,6 +168,37 @@ TEST_F(CheckoutDialog, AReplyAfterCancelIsDropped) {
     EXPECT_FALSE(dialog->checkoutReply().has_value());
     EXPECT_EQ(successes, 0);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+}
+
+TEST_F(CheckoutDialog, EnterInTheAmountFieldKeepsTheChosenPaymentAndSendsNothing) {
+    open(Json::parse(kBooking));
+    dialog->show();
+    click(dialog, "checkoutPayment_card");
+    QLineEdit* amount = edit("checkoutServiceAmount");
+    amount->setFocus();
+    amount->setText("15");
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTest::keyClick(amount, Qt::Key_Enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("checkoutPayment_card")->isChecked());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("checkoutPayment_cash")->isChecked());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(backend.requests().size(), 0u) << "Enter submits nothing";
+
+    backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(200, R"({"message":"done"})"));
+    click(dialog, "checkoutConfirm");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    EXPECT_EQ(backend.last().body, R"({"service_amount":15.0,"service_description":"","payment_method":"card"})");
+}
+
+TEST_F(CheckoutDialog, TheSummaryShowsTheGuestAsTextAndTheNoteReadsRightToLeft) {
+    open(Json::parse(R"({"id":1,"guest_name":"<b>Tom & Jerry</b>","total_price":10})"));
+    EXPECT_EQ(text("checkoutGuest"), "<b>Tom & Jerry</b>"); // a name, never markup
+    EXPECT_EQ(dialog->findChild<QLabel*>("checkoutGuest")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("checkoutGuest")->font().bold());
+    const QString note = text("checkoutInvoiceNote");
+    EXPECT_TRUE(note.isRightToLeft()) << "an information sign first must not turn the note left to right";
+    EXPECT_TRUE(note.contains("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً"));
 }
 
 } // namespace

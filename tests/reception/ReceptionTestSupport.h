@@ -1,16 +1,22 @@
 #pragma once
 
+#include "RequestChecks.h"
+#include "ScreenActions.h"
 #include "ScriptedBackend.h"
+#include "TestTime.h"
 
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Json.h"
 #include "core/MessageBar.h"
+#include "ui/Bidi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -50,30 +56,23 @@ protected:
 
     // Spins the event loop until the condition holds; false at the deadline.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return QTest::qWaitFor(condition, scaledMs(timeoutMs));
+    }
+
+    // Builds a screen in the host, shows it and waits until its first load has ended.
+    template <class Screen, class Signal> Screen* openScreen(Signal loaded) {
+        auto* screen = new Screen(host.get());
+        screen->resize(1150, 850);
+        QSignalSpy spy(screen, loaded);
+        screen->show();
+        EXPECT_TRUE(spy.wait(5000));
+        return screen;
     }
 
     void loginAsOwner() { AppState::currentUser = Json{{"role", "hotel_owner"}}; }
 
     // Authorization and Accept always, Content-Type only with a body, in this order.
-    static void expectHeaders(const HttpRequest& r, bool withBody) {
-        EXPECT_EQ(r.header("Authorization"), "Bearer tok-1");
-        EXPECT_EQ(r.header("Accept"), "application/json");
-        EXPECT_EQ(r.hasHeader("Content-Type"), withBody) << r.target.constData();
-        const QList<QByteArray> names = r.headerNames();
-        auto at = [&](const char* name) {
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
-        EXPECT_LT(at("Authorization"), at("Accept"));
-        if (withBody) {
-            EXPECT_EQ(r.header("Content-Type"), "application/json");
-            EXPECT_LT(at("Authorization"), at("Content-Type"));
-            EXPECT_LT(at("Content-Type"), at("Accept"));
-        }
-    }
+    static void expectHeaders(const HttpRequest& r, bool withBody) { expectApiHeaders(r, "Bearer tok-1", withBody); }
 
     template <class T> static T* modal(const char* objectName) {
         auto* w = QApplication::activeModalWidget();
@@ -82,17 +81,45 @@ protected:
         return dynamic_cast<T*>(w);
     }
 
-    static void click(QWidget* root, const QString& objectName) {
-        auto* b = root->findChild<QAbstractButton*>(objectName);
-        ASSERT_NE(b, nullptr) << objectName.toStdString();
-        ASSERT_TRUE(b->isEnabled()) << objectName.toStdString();
-        b->click();
+    static void click(QWidget* root, const QString& objectName) { clickButton(root, objectName); }
+
+    // What a person reads in root's visible widgets, in widget order: the whole text of lines that
+    // draw their emoji from pixmaps ("fullText"), label and button texts without the bidi marks.
+    static QStringList visibleTexts(QWidget* root) {
+        QStringList out;
+        if (!root)
+            return out;
+        for (auto* w : root->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(root))
+                continue;
+            if (w->property("fullText").isValid())
+                out << w->property("fullText").toString();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+                out << Ui::plain(label->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+                out << Ui::plain(button->text());
+        }
+        return out;
     }
 
-    static QString lastBar() {
-        const QStringList texts = MessageBar::shownTexts();
-        return texts.isEmpty() ? QString() : texts.last();
+    // The background of the bar on view (Ui::messageBarColour of its tone, as "#rrggbb"); empty when
+    // none is on view.
+    QString barColour() const {
+        const QString text = MessageBar::visibleText();
+        if (text.isEmpty())
+            return {};
+        for (auto* bar : host->findChildren<QWidget*>(QStringLiteral("messageBar"))) {
+            auto* label = bar->findChild<QLabel*>(QStringLiteral("messageBarText"));
+            if (!bar->isVisible() || !label || !label->text().endsWith(text))
+                continue;
+            const QString sheet = bar->styleSheet();
+            const qsizetype at = sheet.indexOf(QStringLiteral("background:"));
+            return at < 0 ? QString() : sheet.mid(at + 11, 7);
+        }
+        return {};
     }
+
+    static QString lastBar() { return lastMessageBar(); }
 
     ScriptedBackend backend;
     std::unique_ptr<QWidget> host;

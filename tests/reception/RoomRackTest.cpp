@@ -1,15 +1,18 @@
 #include "ReceptionTestSupport.h"
 
+#include "ui/Bidi.h"
+
 #include "reception/CheckoutBookingDialog.h"
 #include "reception/CreateBookingDialog.h"
 #include "reception/RoomRackTab.h"
 
+#include "core/Api.h"
 #include "core/TextForm.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -65,20 +68,7 @@ protected:
     QString chip(const char* key) { return tab->findChild<QPushButton*>(QStringLiteral("rackChip_") + key)->text(); }
 
     QStringList cardTexts(int id) {
-        QStringList out;
-        auto* card = tab->findChild<QWidget*>(QStringLiteral("roomCard_%1").arg(id));
-        if (!card)
-            return out;
-        // Lines that draw their emoji from pixmaps keep the whole text in "fullText".
-        for (auto* w : card->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(card))
-                continue;
-            if (w->property("fullText").isValid())
-                out << w->property("fullText").toString();
-            else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
-                out << label->text();
-        }
-        return out;
+        return visibleTexts(tab->findChild<QWidget*>(QStringLiteral("roomCard_%1").arg(id)));
     }
 
     RoomRackTab* tab = nullptr;
@@ -141,11 +131,43 @@ TEST_F(RoomRack, SearchMatchesRoomNumberOrGuestIgnoringCaseAndCombinesWithChips)
     EXPECT_EQ(kpi("total"), "11"); // counters ignore the filter and the search
 }
 
+TEST_F(RoomRack, WhatIsOnScreenAfterSearchesAndResizesIsWhatAFreshDrawingShows) {
+    // The rack repaints only what a keystroke changes: nothing stale may stay on screen, above or
+    // in the grid, when the page shrinks, grows or changes width.
+    openRack();
+    auto* search = tab->findChild<QLineEdit*>("roomRackSearch");
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto onScreenMatchesFreshDrawing = [&] {
+        const QImage onScreen = host->screen()->grabWindow(host->winId()).toImage();
+        const QImage fresh = host->grab().toImage();
+        return onScreen.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32);
+    };
+    settle();
+    for (const char* text : {"1", "10", "nobody", "", "lina", "3", ""}) {
+        search->setText(QString::fromUtf8(text));
+        settle();
+        EXPECT_TRUE(onScreenMatchesFreshDrawing()) << "after searching \"" << text << "\"";
+    }
+    for (int width : {700, 1150}) {
+        tab->resize(width, 850);
+        settle();
+        search->setText(width == 700 ? "0" : "");
+        settle();
+        EXPECT_TRUE(onScreenMatchesFreshDrawing()) << "at width " << width;
+    }
+}
+
 TEST_F(RoomRack, CardsShowTheirStateTextsAndMoney) {
     openRack();
     const QStringList available = cardTexts(1);
     EXPECT_TRUE(available.contains("غرفة 101"));
-    EXPECT_TRUE(available.contains("Suite  •  $1,500.00 / 0.00 ل.س")) << available.join('|').toStdString();
+    // A text amount with thousands commas keeps its value.
+    EXPECT_TRUE(available.contains("Suite  •  $1,500.00 / 1,500.00 ل.س")) << available.join('|').toStdString();
     const QStringList occupied = cardTexts(4);
     EXPECT_TRUE(occupied.contains("✔️ الفاتورة: مسددة (1,500.00 SYP)"))
         << occupied.join('|').toStdString();
@@ -277,16 +299,24 @@ TEST_F(RoomRack, CheckoutReloadsShowsTheMessageAndOpensTheReceiptLater) {
     auto* dialog = modal<CheckoutBookingDialog>("checkoutBookingDialog");
     ASSERT_NE(dialog, nullptr);
     backend.clearRequests();
+    // What had happened when the receipt opened: the order of events, not the time between them.
+    QStringList barsBeforeReceipt;
+    bool reloadBeforeReceipt = false;
+    auto recorder = AppHooks::openInvoiceReceipt;
+    AppHooks::openInvoiceReceipt = [&, recorder](QWidget* parent, const Json& invoice) {
+        barsBeforeReceipt = MessageBar::shownTexts();
+        // Sent (still on its way to the back-end, or answered) when the receipt opens.
+        reloadBeforeReceipt = backend.count("GET", "/staff/rooms") == 1 || Api::inFlightCount() > 0;
+        recorder(parent, invoice);
+    };
     click(dialog, "checkoutConfirm");
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تمت المغادرة")); }, 5000)) << "lastBar()";
-    QElapsedTimer sinceBar;
-    sinceBar.start();
-    EXPECT_TRUE(receipts.empty());
     EXPECT_EQ(backend.requests().front().target, "/api/staff/bookings/41/check-out");
     ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/rooms")) == (1); }, 5000))
         << "backend.count(\"GET\", \"/staff/rooms\")"; // the reload
     ASSERT_TRUE(waitUntil([&] { return (receipts.size()) == (1u); }, 3000)) << "receipts.size()";
-    EXPECT_GE(sinceBar.elapsed(), 120);
+    EXPECT_EQ(barsBeforeReceipt, QStringList{QStringLiteral("تمت المغادرة")});
+    EXPECT_TRUE(reloadBeforeReceipt) << "the reload was under way before the receipt opened";
     EXPECT_EQ(receipts[0]["id"], 5);
     EXPECT_EQ(receipts[0]["booking"]["id"], 41); // added: the reply's invoice had none
     EXPECT_EQ(receipts[0]["room"]["id"], 99);    // kept: it had its own

@@ -38,6 +38,7 @@ public:
     // Reads and checks a sample data document. Dates are moved by the days between its
     // "reference_date" and today, so the sample always looks current. std::nullopt with a reason.
     static std::optional<HotelStore> fromJson(const Json& document, const QDate& today, QString* error);
+    // The document of a file, or the merged files of a folder (see SampleData).
     static std::optional<HotelStore> fromFile(const QString& path, const QDate& today, QString* error);
 
     // Adds generated rooms and bookings (with their guests, invoices and cash-book entries) until

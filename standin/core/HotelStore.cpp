@@ -1,7 +1,9 @@
 #include "HotelStore.h"
 
+#include "SampleData.h"
+
 #include <QCryptographicHash>
-#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <array>
@@ -127,21 +129,15 @@ bool HotelStore::passwordMatches(const Json& user, const QString& password) {
 }
 
 std::optional<HotelStore> HotelStore::fromFile(const QString& path, const QDate& today, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("cannot read the data file %1: %2").arg(path, file.errorString()));
+    const auto document = SampleData::read(path, error);
+    if (!document)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (document.is_discarded()) {
-        fail(error, QStringLiteral("the data file %1 is not valid JSON").arg(path));
-        return std::nullopt;
-    }
     QString reason;
-    auto store = fromJson(document, today, &reason);
+    auto store = fromJson(*document, today, &reason);
     if (!store)
-        fail(error, QStringLiteral("the data file %1 is not usable: %2").arg(path, reason));
+        fail(error, (QFileInfo(path).isDir() ? QStringLiteral("the data folder %1 is not usable: %2")
+                                             : QStringLiteral("the data file %1 is not usable: %2"))
+                        .arg(path, reason));
     return store;
 }
 
