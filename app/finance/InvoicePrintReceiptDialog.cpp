@@ -8,6 +8,12 @@
 #include "printing/InvoiceFields.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/PrinterOptionsDialog.h"
+#include "printing/SavedFileBar.h"
+#include "ui/Badges.h"
+#include "ui/Bidi.h"
+#include "ui/Chips.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -23,15 +29,16 @@ public:
     QString printMode = QStringLiteral("thermal");
     bool isSaving = false;
 
-    QWidget* mainView = nullptr;
-    QLabel* title = nullptr;
-    QPushButton* thermalChip = nullptr;
-    QPushButton* a4Chip = nullptr;
+    Ui::ChoiceGroup* layouts = nullptr;
+    Ui::Chip* thermalChip = nullptr;
+    Ui::Chip* a4Chip = nullptr;
     QScrollArea* previewArea = nullptr;
-    QPushButton* saveButton = nullptr;
+    Ui::BusyButton* saveButton = nullptr;
     QPushButton* printButton = nullptr;
+    std::vector<QWidget*> mainActions;
     QWidget* errorView = nullptr;
     QLabel* errorText = nullptr;
+    std::vector<QWidget*> errorActions;
 };
 
 namespace {
@@ -49,8 +56,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(0xCB, 0xD5, 0xE1));
+        p.fillRect(rect(), Ui::colour(Ui::Colour::Surface));
+        p.setPen(Ui::colour(Ui::Colour::Border));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         constexpr int bars = 24, barHeight = 28;
         int inked = 0;
@@ -82,12 +89,20 @@ QString amount(double value, const QString& currency) {
     return Money::formatNumber(value) + QLatin1Char(' ') + currency;
 }
 
+// "color:#rrggbb;" for the preview's own sheets: the preview draws a paper document.
+QString ink(QRgb rgb) {
+    return QStringLiteral("color:%1;").arg(Ui::css(rgb));
+}
+
 void addRow(QWidget* parent, QVBoxLayout* col, const QString& label, const QString& value, bool bold = false,
             const QString& name = QString(), const QString& labelCss = QString(), const QString& valueCss = QString()) {
     auto* row = new QHBoxLayout;
     const QString weight = bold ? QStringLiteral("font-weight:bold;") : QString();
-    auto* l = text(parent, label, QStringLiteral("font-size:12px;color:#475569;") + weight + labelCss);
-    auto* v = text(parent, value, QStringLiteral("font-size:12px;color:#0F172A;") + weight + valueCss, name);
+    auto* l =
+        text(parent, label, QStringLiteral("font-size:12px;") + ink(Ui::Colour::TextSecondary) + weight + labelCss);
+    // A value that reads left to right (a phone, a date, a code) keeps its order in the right-to-left row.
+    auto* v = text(parent, Ui::cellText(value),
+                   QStringLiteral("font-size:12px;") + ink(Ui::Colour::Text) + weight + valueCss, name);
     v->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     row->addWidget(l);
     row->addStretch();
@@ -99,7 +114,7 @@ void addRow(QWidget* parent, QVBoxLayout* col, const QString& label, const QStri
 
 QLabel* separator(QWidget* parent, QChar c, bool bold = false) {
     auto* l = text(parent, QString(48, c),
-                   QStringLiteral("color:#64748B;font-family:Consolas;font-size:11px;") +
+                   ink(Ui::Colour::TextMuted) + QStringLiteral("font-family:Consolas;font-size:11px;") +
                        (bold ? QStringLiteral("font-weight:bold;") : QString()));
     l->setWordWrap(false);
     l->setAlignment(Qt::AlignCenter);
@@ -109,11 +124,20 @@ QLabel* separator(QWidget* parent, QChar c, bool bold = false) {
     return l;
 }
 
+// The paid or unpaid badge of both previews.
+QWidget* statusBadge(QWidget* parent, const QString& text, bool paid) {
+    auto* badge = new Ui::StatusBadge(parent);
+    badge->setObjectName(QStringLiteral("previewBadge"));
+    badge->setContentsMargins(12, 4, 12, 4);
+    badge->set(text, paid ? Ui::Tone::Success : Ui::Tone::Danger);
+    return badge;
+}
+
 QWidget* thermalPreview(const InvoiceFields& f) {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("thermalPreview"));
-    card->setStyleSheet(
-        QStringLiteral("#thermalPreview{background:#FFFBEB;border:1px solid #94A3B8;border-radius:6px;}"));
+    card->setStyleSheet(QStringLiteral("#thermalPreview{background:%1;border:1px solid %2;border-radius:6px;}")
+                            .arg(Ui::css(Ui::Palette::Amber50), Ui::css(Ui::Palette::Slate400)));
     auto* col = new QVBoxLayout(card);
     col->setSpacing(4);
     auto centred = [&](QLabel* l) {
@@ -123,8 +147,8 @@ QWidget* thermalPreview(const InvoiceFields& f) {
     centred(text(card, QStringLiteral("🏨"), QStringLiteral("font-size:20px;")));
     centred(
         text(card, f.hotelName, QStringLiteral("font-size:16px;font-weight:bold;"), QStringLiteral("previewHotel")));
-    centred(
-        text(card, QStringLiteral("إيصال سداد إقامة وخدمات فندقية"), QStringLiteral("font-size:12px;color:#64748B;")));
+    centred(text(card, QStringLiteral("إيصال سداد إقامة وخدمات فندقية"),
+                 QStringLiteral("font-size:12px;") + ink(Ui::Colour::TextMuted)));
     col->addWidget(separator(card, QLatin1Char('-')));
     addRow(card, col, QStringLiteral("رقم الفاتورة:"), f.invoiceNumber, true, QStringLiteral("previewNumber"));
     addRow(card, col, QStringLiteral("التاريخ والوقت:"), f.date, false, QStringLiteral("previewDate"));
@@ -149,49 +173,44 @@ QWidget* thermalPreview(const InvoiceFields& f) {
     col->addWidget(separator(card, QLatin1Char('='), true));
     addRow(card, col, QStringLiteral("الإجمالي النهائي المسدد:"), amount(f.total, f.currency), true,
            QStringLiteral("previewTotal"), QStringLiteral("font-size:14px;"),
-           QStringLiteral("font-size:18px;color:#15803D;"));
-    centred(text(
-        card,
-        f.paid ? QStringLiteral("✓ تم السداد بالكامل (Paid in Full)")
-               : QStringLiteral("⚠️ غير مسددة (Unpaid)"),
-        f.paid
-            ? QStringLiteral("color:#166534;background:#DCFCE7;border-radius:10px;padding:4px 12px;font-weight:bold;")
-            : QStringLiteral("color:#B91C1C;background:#FEE2E2;border-radius:10px;padding:4px 12px;font-weight:bold;"),
-        QStringLiteral("previewBadge")));
+           QStringLiteral("font-size:18px;") + ink(Ui::Palette::Green700));
+    col->addWidget(statusBadge(card,
+                               f.paid ? QStringLiteral("✓ تم السداد بالكامل (Paid in Full)")
+                                      : QStringLiteral("⚠️ غير مسددة (Unpaid)"),
+                               f.paid),
+                   0, Qt::AlignHCenter);
     col->addWidget(new ReceiptBarcodePainter(card), 0, Qt::AlignHCenter);
-    auto* code = text(card, f.invoiceNumber, QStringLiteral("font-family:Consolas;font-size:10px;"));
+    auto* code = text(card, Ui::cellText(f.invoiceNumber), QStringLiteral("font-family:Consolas;font-size:10px;"));
     QFont mono = code->font();
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     code->setFont(mono);
     centred(code);
     centred(text(card, QStringLiteral("شكراً لإقامتكم معنا في الفندق\nنتمنى لكم رحلة موفقة وعودة ميمونة! 🌹"),
-                 QStringLiteral("font-size:11px;color:#64748B;")));
+                 QStringLiteral("font-size:11px;") + ink(Ui::Colour::TextMuted)));
     return card;
 }
 
 QWidget* a4Preview(const InvoiceFields& f) {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("a4Preview"));
-    card->setStyleSheet(QStringLiteral("#a4Preview{background:white;border:1px solid #94A3B8;border-radius:6px;}"));
+    card->setStyleSheet(QStringLiteral("#a4Preview{background:%1;border:1px solid %2;border-radius:6px;}")
+                            .arg(Ui::css(Ui::Colour::Surface), Ui::css(Ui::Palette::Slate400)));
     auto* col = new QVBoxLayout(card);
     col->setSpacing(8);
 
     auto* header = new QHBoxLayout;
     auto* brand = new QVBoxLayout;
-    brand->addWidget(text(card, f.hotelName, QStringLiteral("font-size:18px;font-weight:bold;color:#1D4ED8;"),
+    const QString small = QStringLiteral("font-size:11px;") + ink(Ui::Colour::TextMuted);
+    brand->addWidget(text(card, f.hotelName,
+                          QStringLiteral("font-size:18px;font-weight:bold;") + ink(Ui::Colour::Accent),
                           QStringLiteral("previewHotel")));
-    brand->addWidget(text(card, QStringLiteral("نظام الإدارة الفندقية المتكامل - الفاتورة الضريبية"),
-                          QStringLiteral("font-size:11px;color:#64748B;")));
-    brand->addWidget(text(card, QStringLiteral("المصدر / المحاسب: ") + f.staffName,
-                          QStringLiteral("font-size:11px;color:#64748B;"), QStringLiteral("previewStaff")));
+    brand->addWidget(text(card, QStringLiteral("نظام الإدارة الفندقية المتكامل - الفاتورة الضريبية"), small));
+    brand->addWidget(
+        text(card, QStringLiteral("المصدر / المحاسب: ") + f.staffName, small, QStringLiteral("previewStaff")));
     header->addLayout(brand, 1);
-    header->addWidget(text(card, f.paid ? QStringLiteral("مدفوعة بالكامل ✓") : QStringLiteral("غير مسددة"),
-                           f.paid ? QStringLiteral("color:#166534;background:#DCFCE7;border:1px solid #16A34A;"
-                                                   "border-radius:10px;padding:4px 12px;font-weight:bold;")
-                                  : QStringLiteral("color:#B91C1C;background:#FEE2E2;border:1px solid #DC2626;"
-                                                   "border-radius:10px;padding:4px 12px;font-weight:bold;"),
-                           QStringLiteral("previewBadge")),
-                      0, Qt::AlignTop);
+    header->addWidget(
+        statusBadge(card, f.paid ? QStringLiteral("مدفوعة بالكامل ✓") : QStringLiteral("غير مسددة"), f.paid), 0,
+        Qt::AlignTop);
     col->addLayout(header);
     auto* rule = new QFrame(card);
     rule->setFrameShape(QFrame::HLine);
@@ -200,28 +219,27 @@ QWidget* a4Preview(const InvoiceFields& f) {
     const QString room = QStringLiteral("غرفة ") + f.roomNumber + QStringLiteral(" (") + f.roomType + QLatin1Char(')');
     auto* info = new QHBoxLayout;
     auto* guestCol = new QVBoxLayout;
-    guestCol->addWidget(
-        text(card, QStringLiteral("بيانات النزيل المستفيد:"), QStringLiteral("color:#64748B;font-size:11px;")));
+    guestCol->addWidget(text(card, QStringLiteral("بيانات النزيل المستفيد:"), small));
     guestCol->addWidget(text(card, QStringLiteral("الاسم: ") + f.guestName,
                              QStringLiteral("font-size:14px;font-weight:bold;"), QStringLiteral("previewGuest")));
     guestCol->addWidget(
-        text(card, QStringLiteral("الهاتف: ") + f.guestPhone, QString(), QStringLiteral("previewPhone")));
+        text(card, QStringLiteral("الهاتف: ") + Ui::ltr(f.guestPhone), QString(), QStringLiteral("previewPhone")));
     auto* invoiceCol = new QVBoxLayout;
-    invoiceCol->addWidget(
-        text(card, QStringLiteral("بيانات الفاتورة والحجز:"), QStringLiteral("color:#64748B;font-size:11px;")));
-    invoiceCol->addWidget(text(card, QStringLiteral("رقم الفاتورة: ") + f.invoiceNumber,
+    invoiceCol->addWidget(text(card, QStringLiteral("بيانات الفاتورة والحجز:"), small));
+    invoiceCol->addWidget(text(card, QStringLiteral("رقم الفاتورة: ") + Ui::ltr(f.invoiceNumber),
                                QStringLiteral("font-size:13px;font-weight:bold;"), QStringLiteral("previewNumber")));
     invoiceCol->addWidget(text(card, QStringLiteral("الغرفة: ") + room, QString(), QStringLiteral("previewRoom")));
     invoiceCol->addWidget(
-        text(card, QStringLiteral("تاريخ الإصدار: ") + f.date, QString(), QStringLiteral("previewDate")));
+        text(card, QStringLiteral("تاريخ الإصدار: ") + Ui::ltr(f.date), QString(), QStringLiteral("previewDate")));
     info->addLayout(guestCol, 1);
     info->addLayout(invoiceCol, 1);
     col->addLayout(info);
 
     auto* table = new QFrame(card);
     table->setObjectName(QStringLiteral("a4Items"));
-    table->setStyleSheet(QStringLiteral("#a4Items{border:1px solid #CBD5E1;} #a4Items QLabel{border:1px solid #E2E8F0;"
-                                        "padding:4px;}"));
+    table->setStyleSheet(
+        QStringLiteral("#a4Items{border:1px solid %1;} #a4Items QLabel{border:1px solid %2;padding:4px;}")
+            .arg(Ui::css(Ui::Colour::Border), Ui::css(Ui::Colour::BorderSoft)));
     auto* grid = new QGridLayout(table);
     grid->setSpacing(0);
     const int stretches[] = {4, 1, 2, 2};
@@ -231,14 +249,15 @@ QWidget* a4Preview(const InvoiceFields& f) {
     auto addItem = [&](const QString& item, const QString& price, const QString& name) {
         grid->addWidget(text(table, item, QString(), name), r, 0);
         grid->addWidget(text(table, QStringLiteral("1")), r, 1);
-        grid->addWidget(text(table, price), r, 2);
-        grid->addWidget(text(table, price, QStringLiteral("font-weight:bold;")), r, 3);
+        grid->addWidget(text(table, Ui::cellText(price)), r, 2);
+        grid->addWidget(text(table, Ui::cellText(price), QStringLiteral("font-weight:bold;")), r, 3);
         ++r;
     };
     const char* heads[] = {"بيان الخدمة / الإقامة", "الكمية", "السعر الفردي", "الإجمالي"};
     for (int c = 0; c < 4; ++c)
-        grid->addWidget(
-            text(table, QString::fromUtf8(heads[c]), QStringLiteral("background:#F1F5F9;font-weight:bold;")), r, c);
+        grid->addWidget(text(table, QString::fromUtf8(heads[c]),
+                             QStringLiteral("background:%1;font-weight:bold;").arg(Ui::css(Ui::Colour::Page))),
+                        r, c);
     ++r;
     addItem(QStringLiteral("إقامة فندقية - ") + room, amount(f.baseAmount, f.currency),
             QStringLiteral("previewItemStay"));
@@ -253,7 +272,8 @@ QWidget* a4Preview(const InvoiceFields& f) {
     auto* totals = new QFrame(card);
     totals->setObjectName(QStringLiteral("a4Totals"));
     totals->setFixedWidth(260);
-    totals->setStyleSheet(QStringLiteral("#a4Totals{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:6px;}"));
+    totals->setStyleSheet(QStringLiteral("#a4Totals{background:%1;border:1px solid %2;border-radius:6px;}")
+                              .arg(Ui::css(Ui::Colour::SurfaceAlt), Ui::css(Ui::Colour::BorderSoft)));
     auto* tcol = new QVBoxLayout(totals);
     addRow(totals, tcol, QStringLiteral("المجموع الفرعي:"), amount(f.baseAmount, f.currency), false,
            QStringLiteral("previewBase"));
@@ -263,7 +283,7 @@ QWidget* a4Preview(const InvoiceFields& f) {
     trule->setFrameShape(QFrame::HLine);
     tcol->addWidget(trule);
     addRow(totals, tcol, QStringLiteral("المبلغ الإجمالي:"), amount(f.total, f.currency), true,
-           QStringLiteral("previewTotal"), QString(), QStringLiteral("font-size:16px;color:#1D4ED8;"));
+           QStringLiteral("previewTotal"), QString(), QStringLiteral("font-size:16px;") + ink(Ui::Colour::Accent));
     totalsRow->addStretch();
     totalsRow->addWidget(totals); // the end side: left in right-to-left
     col->addLayout(totalsRow);
@@ -272,7 +292,7 @@ QWidget* a4Preview(const InvoiceFields& f) {
     for (const char* who : {"توقيع النزيل المستلم:", "ختم وتوقيع إدارة الفندق:"}) {
         auto* block = new QVBoxLayout;
         block->addWidget(text(card, QString::fromUtf8(who), QStringLiteral("font-size:11px;")));
-        block->addWidget(text(card, QString(24, QLatin1Char('.')), QStringLiteral("color:#64748B;")));
+        block->addWidget(text(card, QString(24, QLatin1Char('.')), ink(Ui::Colour::TextMuted)));
         if (!signatures->isEmpty())
             signatures->addStretch(); // the two blocks at the two ends
         signatures->addLayout(block);
@@ -282,22 +302,12 @@ QWidget* a4Preview(const InvoiceFields& f) {
     return card;
 }
 
-QString chipStyle(bool selected) {
-    return selected ? QStringLiteral("QPushButton{background:#DBEAFE;color:#1E3A8A;border:1px solid #2563EB;"
-                                     "border-radius:14px;padding:4px 12px;font-weight:bold;}")
-                    : QStringLiteral("QPushButton{background:#F1F5F9;color:#334155;border:1px solid #CBD5E1;"
-                                     "border-radius:14px;padding:4px 12px;}");
-}
-
 } // namespace
 
 InvoicePrintReceiptDialog::InvoicePrintReceiptDialog(Json invoice, QWidget* parent)
-    : QDialog(parent), m_invoice(std::move(invoice)), m_state(std::make_unique<InvoicePrintReceiptDialogState>()) {
-    setObjectName(QStringLiteral("invoicePrintReceiptDialog"));
-    setModal(true);
-    setLayoutDirection(Qt::RightToLeft);
+    : Ui::Dialog(parent, QStringLiteral("invoicePrintReceiptDialog")), m_invoice(std::move(invoice)),
+      m_state(std::make_unique<InvoicePrintReceiptDialogState>()) {
     setWindowTitle(QStringLiteral("فاتورة وإيصال سداد"));
-    setStyleSheet(QStringLiteral("#invoicePrintReceiptDialog{border-radius:12px;}"));
     _buildView();
     refreshView();
 }
@@ -317,90 +327,75 @@ QString InvoicePrintReceiptDialog::printMode() const {
 
 void InvoicePrintReceiptDialog::_buildView() {
     auto& s = *m_state;
-    auto* outer = new QVBoxLayout(this);
+    titleLabel()->setObjectName(QStringLiteral("receiptTitle"));
+    s.thermalChip = new Ui::Chip(QStringLiteral("🧾 إيصال حراري ") + Ui::ltr(QStringLiteral("80mm")),
+                                 QStringLiteral("receiptChipThermal"), this, Ui::ChipLook::Soft);
+    s.a4Chip =
+        new Ui::Chip(QStringLiteral("📄 فاتورة رسمية A4"), QStringLiteral("receiptChipA4"), this, Ui::ChipLook::Soft);
+    s.layouts = new Ui::ChoiceGroup(this);
+    s.layouts->add(QStringLiteral("thermal"), s.thermalChip);
+    s.layouts->add(QStringLiteral("a4"), s.a4Chip);
+    s.layouts->onChosen = [this](const QString& mode) { _setPrintMode(mode); };
+    addTitleWidget(s.thermalChip);
+    addTitleWidget(s.a4Chip);
 
-    s.mainView = new QWidget(this);
-    auto* col = new QVBoxLayout(s.mainView);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto* titleRow = new QHBoxLayout;
-    s.title =
-        text(s.mainView, QString(), QStringLiteral("font-size:16px;font-weight:bold;"), QStringLiteral("receiptTitle"));
-    s.thermalChip = new QPushButton(QStringLiteral("🧾 إيصال حراري 80mm"), s.mainView);
-    s.thermalChip->setObjectName(QStringLiteral("receiptChipThermal"));
-    s.a4Chip = new QPushButton(QStringLiteral("📄 فاتورة رسمية A4"), s.mainView);
-    s.a4Chip->setObjectName(QStringLiteral("receiptChipA4"));
-    for (auto* chip : {s.thermalChip, s.a4Chip})
-        chip->setCheckable(true);
-    connect(s.thermalChip, &QPushButton::clicked, this, [this] { _setPrintMode(QStringLiteral("thermal")); });
-    connect(s.a4Chip, &QPushButton::clicked, this, [this] { _setPrintMode(QStringLiteral("a4")); });
-    titleRow->addWidget(s.title, 1);
-    titleRow->addWidget(s.thermalChip);
-    titleRow->addWidget(s.a4Chip);
-    col->addLayout(titleRow);
-
-    s.previewArea = new QScrollArea(s.mainView);
+    s.previewArea = new QScrollArea(bodyWidget());
     s.previewArea->setObjectName(QStringLiteral("receiptPreviewArea"));
     s.previewArea->setWidgetResizable(true);
     s.previewArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s.previewArea->setMinimumHeight(480);
-    col->addWidget(s.previewArea, 1, Qt::AlignHCenter);
+    body()->addWidget(s.previewArea, 1, Qt::AlignHCenter);
 
-    auto* actions = new QHBoxLayout;
-    auto* close = new QPushButton(QStringLiteral("إغلاق"), s.mainView);
-    close->setObjectName(QStringLiteral("receiptClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* options = new QPushButton(QStringLiteral("⚙️ خيارات الطابعة"), s.mainView);
-    options->setObjectName(QStringLiteral("receiptPrinterOptions"));
-    options->setAccessibleName(QStringLiteral("خيارات الطابعة"));
-    connect(options, &QPushButton::clicked, this, [this] { _openPrinterOptions(); });
-    s.saveButton = new QPushButton(s.mainView);
-    s.saveButton->setObjectName(QStringLiteral("receiptSave"));
-    s.saveButton->setAccessibleName(QStringLiteral("حفظ PDF (اختيار المكان)"));
-    connect(s.saveButton, &QPushButton::clicked, this, [this] { _handleSavePdf(); });
-    s.printButton = new QPushButton(s.mainView);
-    s.printButton->setObjectName(QStringLiteral("receiptPrint"));
-    s.printButton->setStyleSheet(QStringLiteral("background:#15803D;color:white;font-weight:bold;padding:6px 12px;"));
-    s.printButton->setDefault(true);
-    connect(s.printButton, &QPushButton::clicked, this, [this] { _handlePrint(); });
-    actions->addWidget(close);
-    actions->addStretch();
-    actions->addWidget(options);
-    actions->addWidget(s.saveButton);
-    actions->addWidget(s.printButton);
-    col->addLayout(actions);
-    outer->addWidget(s.mainView);
-
-    s.errorView = new QWidget(this);
+    s.errorView = new QWidget(bodyWidget());
     s.errorView->setObjectName(QStringLiteral("receiptErrorView"));
     auto* ecol = new QVBoxLayout(s.errorView);
-    ecol->addWidget(text(s.errorView, QStringLiteral("⚠️ تنبيه في تجهيز الفاتورة"),
-                         QStringLiteral("color:#EA580C;font-size:16px;font-weight:bold;")));
+    ecol->setContentsMargins(0, 0, 0, 0);
     ecol->addWidget(
         text(s.errorView, QStringLiteral("تم اعتراض خطأ أثناء تجهيز بيانات الفاتورة لمنع ظهور شاشة بيضاء:")));
-    s.errorText =
-        text(s.errorView, QString(),
-             QStringLiteral("color:#DC2626;font-family:Consolas;font-size:11px;background:#F1F5F9;padding:8px;"),
-             QStringLiteral("receiptErrorText"));
+    s.errorText = text(s.errorView, QString(),
+                       ink(Ui::toneColours(Ui::Tone::Danger).strong) +
+                           QStringLiteral("font-family:Consolas;font-size:11px;background:%1;padding:8px;")
+                               .arg(Ui::css(Ui::Colour::Page)),
+                       QStringLiteral("receiptErrorText"));
     s.errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ecol->addWidget(s.errorText);
-    auto* erow = new QHBoxLayout;
-    auto* quit = new QPushButton(QStringLiteral("إغلاق البرنامج"), s.errorView);
-    quit->setObjectName(QStringLiteral("receiptErrorQuit"));
-    quit->setStyleSheet(QStringLiteral("background:#DC2626;color:white;padding:6px 12px;"));
-    connect(quit, &QPushButton::clicked, this, [] { ProcessExit::exitNow(0); });
-    auto* retry = new QPushButton(QStringLiteral("انتظار / إعادة المحاولة"), s.errorView);
-    retry->setObjectName(QStringLiteral("receiptErrorRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { refreshView(); });
-    auto* ok = new QPushButton(QStringLiteral("موافق (إغلاق الفاتورة)"), s.errorView);
-    ok->setObjectName(QStringLiteral("receiptErrorOk"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::reject);
-    erow->addWidget(quit);
-    erow->addWidget(retry);
-    erow->addStretch();
-    erow->addWidget(ok);
-    ecol->addLayout(erow);
     s.errorView->hide();
-    outer->addWidget(s.errorView);
+    body()->addWidget(s.errorView);
+
+    // One action row for both views: the preview's actions, and the error view's in their place.
+    QPushButton* close = addCancel(QStringLiteral("receiptClose"), QStringLiteral("إغلاق"));
+    QPushButton* quit = addAction(QStringLiteral("إغلاق البرنامج"), QStringLiteral("receiptErrorQuit"),
+                                  Ui::Button::Filled, Ui::Tone::Danger);
+    connect(quit, &QPushButton::clicked, this, [] { ProcessExit::exitNow(0); });
+    QPushButton* retry = addAction(QStringLiteral("انتظار / إعادة المحاولة"), QStringLiteral("receiptErrorRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { refreshView(); });
+    addActionStretch();
+    QPushButton* options =
+        addAction(QStringLiteral("⚙️ خيارات الطابعة"), QStringLiteral("receiptPrinterOptions"),
+                  Ui::Button::Outline, Ui::Tone::Primary, QStringLiteral("خيارات الطابعة"));
+    connect(options, &QPushButton::clicked, this, [this] { _openPrinterOptions(); });
+    s.saveButton = addBusyAction(QStringLiteral("💾"), QStringLiteral("حفظ PDF (اختيار المكان)"),
+                                 QStringLiteral("receiptSave"), Ui::Button::Outline);
+    connect(s.saveButton, &QPushButton::clicked, this, [this] { _handleSavePdf(); });
+    s.printButton = addAction(QString(), QStringLiteral("receiptPrint"), Ui::Button::Filled, Ui::Tone::Success);
+    connect(s.printButton, &QPushButton::clicked, this, [this] { _handlePrint(); });
+    QPushButton* ok = addAction(QStringLiteral("موافق (إغلاق الفاتورة)"), QStringLiteral("receiptErrorOk"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::reject);
+    s.mainActions = {close, options, s.saveButton, s.printButton};
+    s.errorActions = {quit, retry, ok};
+    _showView(false);
+}
+
+void InvoicePrintReceiptDialog::_showView(bool error) {
+    auto& s = *m_state;
+    for (QWidget* w : s.mainActions)
+        w->setVisible(!error);
+    for (QWidget* w : s.errorActions)
+        w->setVisible(error);
+    s.thermalChip->setVisible(!error);
+    s.a4Chip->setVisible(!error);
+    s.previewArea->setVisible(!error);
+    s.errorView->setVisible(error);
 }
 
 void InvoicePrintReceiptDialog::refreshView() {
@@ -408,21 +403,16 @@ void InvoicePrintReceiptDialog::refreshView() {
     try {
         const InvoiceFields f = InvoiceFields::read(m_invoice);
         const bool thermal = s.printMode == QLatin1String("thermal");
-        s.title->setText(QStringLiteral("🖨️ فاتورة وإيصال سداد رقم ") + f.invoiceNumber);
-        s.thermalChip->setChecked(thermal);
-        s.a4Chip->setChecked(!thermal);
-        s.thermalChip->setStyleSheet(chipStyle(thermal));
-        s.a4Chip->setStyleSheet(chipStyle(!thermal));
+        setTitle(QStringLiteral("🖨️ فاتورة وإيصال سداد رقم ") + Ui::ltr(f.invoiceNumber),
+                 Ui::Tone::Neutral, QStringLiteral("فاتورة وإيصال سداد"));
+        s.layouts->setValue(s.printMode);
         s.previewArea->setFixedWidth(thermal ? 400 : 620);
         s.previewArea->setWidget(thermal ? thermalPreview(f) : a4Preview(f));
-        s.saveButton->setEnabled(!s.isSaving);
-        s.saveButton->setText((s.isSaving ? QStringLiteral("⏳ ") : QStringLiteral("💾 ")) +
-                              QStringLiteral("حفظ PDF (اختيار المكان)"));
+        s.saveButton->setBusy(s.isSaving);
         s.printButton->setText(thermal ? QStringLiteral("🖨️ طباعة حرارية (نافذة الطابعات)")
                                        : QStringLiteral("🖨️ طباعة A4 (نافذة الطابعات)"));
         s.printButton->setAccessibleName(s.printButton->text());
-        s.errorView->hide();
-        s.mainView->show();
+        _showView(false);
     } catch (...) {
         _showBuildError(Guard::describe(std::current_exception()));
     }
@@ -432,19 +422,17 @@ void InvoicePrintReceiptDialog::_showBuildError(const QString& error) {
     auto& s = *m_state;
     Guard::logLine(QStringLiteral("Error building InvoicePrintReceiptDialog: ") + error + QLatin1Char('\n') +
                    Guard::currentStackTrace());
+    setTitle(QStringLiteral("⚠️ تنبيه في تجهيز الفاتورة"), Ui::Tone::Orange,
+             QStringLiteral("فاتورة وإيصال سداد"));
     s.errorText->setText(error);
-    s.mainView->hide();
-    s.errorView->show();
+    _showView(true);
 }
 
 void InvoicePrintReceiptDialog::_setPrintMode(const QString& mode) {
     auto& s = *m_state;
-    if (s.printMode == mode) {
-        // Clicking the selected chip unchecks it: put it back, leaving the preview (and its scroll) alone.
-        s.thermalChip->setChecked(mode == QLatin1String("thermal"));
-        s.a4Chip->setChecked(mode != QLatin1String("thermal"));
+    // The selected chip stays checked (the choice group sees to it); the preview and its scroll stay.
+    if (s.printMode == mode)
         return;
-    }
     s.printMode = mode;
     refreshView();
 }
@@ -494,12 +482,8 @@ void InvoicePrintReceiptDialog::_handleSavePdf() {
                         this, html, *path, [this, done, fail](const std::optional<QString>& saved) {
                             try {
                                 if (saved) {
-                                    MessageBarOptions o;
-                                    o.background = QColor(0x15, 0x80, 0x3D);
-                                    o.durationMs = 6000;
-                                    o.actionText = QStringLiteral("📂 فتح الملف");
-                                    o.action = [p = *saved] { NativePrintAndSaveService::openFile(p); };
-                                    MessageBar::show(this, QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + *saved, o);
+                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + *saved,
+                                                       *saved);
                                 } else {
                                     MessageBar::showError(
                                         this, QStringLiteral("تعذر حفظ الفاتورة، يرجى التحقق من أذونات المجلد."));
@@ -522,8 +506,8 @@ void InvoicePrintReceiptDialog::_openPrinterOptions() {
     try {
         const QString label = InvoiceFields::read(m_invoice).numberLabel;
         auto* dialog = new PrinterOptionsDialog(
-            QStringLiteral("إعدادات وخيارات الطباعة للفاتورة ") + label, QStringLiteral("invoice"), m_state->printMode,
-            NativePrintAndSaveService::buildInvoiceHtml(m_invoice, m_state->printMode),
+            QStringLiteral("إعدادات وخيارات الطباعة للفاتورة ") + Ui::ltr(label), QStringLiteral("invoice"),
+            m_state->printMode, NativePrintAndSaveService::buildInvoiceHtml(m_invoice, m_state->printMode),
             QStringLiteral("فاتورة_") + QString(label).remove(QLatin1Char('#')) + QStringLiteral(".pdf"), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();

@@ -2,14 +2,15 @@
 
 #include "core/Json.h"
 
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <memory>
 
 class InvoicePrintReceiptDialogState;
 
 // Previews an invoice as an 80 mm receipt or an A4 invoice, prints the chosen layout through the
 // browser, saves it where the user picks and opens the printer options for the same document.
-class InvoicePrintReceiptDialog : public QDialog {
+class InvoicePrintReceiptDialog : public Ui::Dialog {
     Q_OBJECT
 public:
     explicit InvoicePrintReceiptDialog(Json invoice, QWidget* parent = nullptr);
@@ -25,6 +26,7 @@ private:
     void refreshView();
     void _buildView();
     void _showBuildError(const QString& error);
+    void _showView(bool error);
     void _setPrintMode(const QString& mode);
     void _handlePrint();
     void _handleSavePdf();

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-// The workstation's bridge to printing and to saved documents: the invoice document, print windows
+// The workstation's bridge to printing and to saved documents: the invoice and statement documents, print windows
 // through the browser, PDF rendering by the headless browser, the printer list, the save dialog and
 // opening a saved file. Static operations only; nothing is kept between calls.
 class NativePrintAndSaveService {
@@ -24,6 +24,11 @@ public:
 
     // The whole invoice document: the 80 mm receipt for exactly "thermal", the A4 invoice otherwise.
     static QString buildInvoiceHtml(const Json& invoice, const QString& format);
+
+    // The whole account statement of one accounting report, every figure as received: an A4
+    // right-to-left page. Throws std::runtime_error when "statement_rows" is not a list or holds a
+    // row that is not an object.
+    static QString buildStatementHtml(const Json& report);
 
     // The printer names, never empty (the fall-back names when none can be read). done runs from the
     // event loop and only while context exists.

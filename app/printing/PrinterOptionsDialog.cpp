@@ -1,19 +1,21 @@
 #include "PrinterOptionsDialog.h"
 
 #include "NativePrintAndSaveService.h"
+#include "SavedFileBar.h"
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/MessageBar.h"
 
+#include "ui/Bidi.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
+
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 class PrinterOptionsDialogState {
@@ -27,87 +29,50 @@ public:
     LoadSequence detections;
 
     QComboBox* printerCombo = nullptr;
-    QProgressBar* detecting = nullptr;
+    Ui::ProgressRing* detecting = nullptr;
     QRadioButton* thermalTile = nullptr;
     QRadioButton* a4Tile = nullptr;
-    QPushButton* saveButton = nullptr;
+    Ui::BusyButton* saveButton = nullptr;
 };
-
-namespace {
-
-QString tileStyle(bool checked) {
-    return checked ? QStringLiteral("QRadioButton{border:2px solid #2563EB;background:#EFF6FF;border-radius:8px;"
-                                    "padding:10px;}")
-                   : QStringLiteral("QRadioButton{border:1px solid #94A3B8;background:white;border-radius:8px;"
-                                    "padding:10px;}");
-}
-
-} // namespace
 
 PrinterOptionsDialog::PrinterOptionsDialog(QString dialogTitle, QString documentKind, QString paperFormat,
                                            QString htmlContent, QString defaultFileName, QWidget* parent)
-    : QDialog(parent), m_dialogTitle(std::move(dialogTitle)), m_documentKind(std::move(documentKind)),
-      m_paperFormat(std::move(paperFormat)), m_htmlContent(std::move(htmlContent)),
-      m_defaultFileName(std::move(defaultFileName)), m_state(std::make_unique<PrinterOptionsDialogState>()) {
+    : Ui::Dialog(parent, QStringLiteral("printerOptionsDialog"), 500), m_dialogTitle(std::move(dialogTitle)),
+      m_documentKind(std::move(documentKind)), m_paperFormat(std::move(paperFormat)),
+      m_htmlContent(std::move(htmlContent)), m_defaultFileName(std::move(defaultFileName)),
+      m_state(std::make_unique<PrinterOptionsDialogState>()) {
     auto& s = *m_state;
-    setObjectName(QStringLiteral("printerOptionsDialog"));
-    setModal(true);
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(m_dialogTitle);
-    setFixedWidth(500);
+    setTitle(QStringLiteral("🖨️ ") + m_dialogTitle, Ui::Tone::Neutral, Ui::plain(m_dialogTitle));
+    titleLabel()->setObjectName(QStringLiteral("printerOptionsTitle"));
+    addCloseButton(QStringLiteral("printerOptionsClose"));
 
-    auto* col = new QVBoxLayout(this);
-    col->setSpacing(12);
-
-    auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("🖨️ ") + m_dialogTitle, this);
-    title->setObjectName(QStringLiteral("printerOptionsTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
-    title->setWordWrap(true);
-    auto* close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("printerOptionsClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("إغلاق"));
-    close->setAccessibleName(QStringLiteral("إغلاق"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    titleRow->addWidget(title, 1);
-    titleRow->addWidget(close, 0, Qt::AlignTop);
-    col->addLayout(titleRow);
-
-    auto* info = new QLabel(QStringLiteral("عند الضغط على \"طباعة الآن\" ستظهر نافذة خيارات وإعدادات الطابعات "
+    QLabel* info = Ui::note(QStringLiteral("عند الضغط على \"طباعة الآن\" ستظهر نافذة خيارات وإعدادات الطابعات "
                                            "المتصلة بالجهاز كما في الموقع تماماً."),
-                            this);
+                            Ui::Tone::Accent, bodyWidget());
     info->setObjectName(QStringLiteral("printerOptionsInfo"));
-    info->setWordWrap(true);
-    info->setStyleSheet(QStringLiteral("background:#EFF6FF;border:1px solid #BFDBFE;border-radius:8px;padding:8px;"
-                                       "color:#1E3A8A;"));
-    col->addWidget(info);
+    body()->addWidget(info);
 
     auto* headingRow = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("الطابعات المتصلة بالجهاز حالياً:"), this);
-    heading->setStyleSheet(QStringLiteral("font-size:12px;font-weight:bold;"));
-    auto* refresh = new QPushButton(QStringLiteral("🔄 تحديث القائمة"), this);
-    refresh->setObjectName(QStringLiteral("printerRefresh"));
-    refresh->setAccessibleName(QStringLiteral("تحديث القائمة"));
+    QLabel* heading = Ui::label(QStringLiteral("الطابعات المتصلة بالجهاز حالياً:"), bodyWidget(), Ui::Text::Caption);
+    QPushButton* refresh = Ui::button(QStringLiteral("🔄 تحديث القائمة"), QStringLiteral("printerRefresh"), bodyWidget(),
+                                      Ui::Button::Outline);
     connect(refresh, &QPushButton::clicked, this, [this] { _detectPrinters(); });
     headingRow->addWidget(heading, 1);
     headingRow->addWidget(refresh);
-    col->addLayout(headingRow);
+    body()->addLayout(headingRow);
 
-    s.detecting = new QProgressBar(this);
+    s.detecting = new Ui::ProgressRing(bodyWidget(), 24);
     s.detecting->setObjectName(QStringLiteral("printerDetecting"));
-    s.detecting->setRange(0, 0);
-    s.detecting->setTextVisible(false);
-    s.detecting->setMaximumHeight(8);
-    col->addWidget(s.detecting);
+    body()->addWidget(s.detecting, 0, Qt::AlignHCenter);
 
     auto* printerRow = new QHBoxLayout;
-    auto* printerIcon = new QLabel(QStringLiteral("🖨️"), this);
-    s.printerCombo = new QComboBox(this);
+    QLabel* printerIcon = Ui::label(QStringLiteral("🖨️"), bodyWidget());
+    s.printerCombo = new QComboBox(bodyWidget());
     s.printerCombo->setObjectName(QStringLiteral("printerCombo"));
     s.printerCombo->setAccessibleName(QStringLiteral("الطابعات المتصلة بالجهاز حالياً:"));
-    s.printerCombo->setStyleSheet(QStringLiteral("font-size:12px;"));
+    QFont small = s.printerCombo->font();
+    small.setPixelSize(Ui::FontSize::Caption);
+    s.printerCombo->setFont(small);
     printerIcon->setBuddy(s.printerCombo);
     connect(s.printerCombo, &QComboBox::activated, this, [this](int index) {
         auto& st = *m_state;
@@ -117,49 +82,44 @@ PrinterOptionsDialog::PrinterOptionsDialog(QString dialogTitle, QString document
     });
     printerRow->addWidget(printerIcon);
     printerRow->addWidget(s.printerCombo, 1);
-    col->addLayout(printerRow);
+    body()->addLayout(printerRow);
 
     if (m_documentKind == QLatin1String("invoice")) {
-        auto* paperHeading = new QLabel(QStringLiteral("نمط وتنسيق الورقة:"), this);
+        QLabel* paperHeading = Ui::label(QStringLiteral("نمط وتنسيق الورقة:"), bodyWidget(), Ui::Text::Caption);
         paperHeading->setObjectName(QStringLiteral("paperHeading"));
-        paperHeading->setStyleSheet(QStringLiteral("font-size:12px;font-weight:bold;"));
-        col->addWidget(paperHeading);
+        body()->addWidget(paperHeading);
         auto* tiles = new QHBoxLayout;
-        s.thermalTile = new QRadioButton(QStringLiteral("🧾 حراري 80mm"), this);
+        s.thermalTile =
+            new QRadioButton(QStringLiteral("🧾 حراري ") + Ui::ltr(QStringLiteral("80mm")), bodyWidget());
         s.thermalTile->setObjectName(QStringLiteral("paperThermal"));
-        s.a4Tile = new QRadioButton(QStringLiteral("📄 ورقة A4 قياسية"), this);
+        s.thermalTile->setAccessibleName(Ui::plain(s.thermalTile->text()));
+        s.a4Tile = new QRadioButton(QStringLiteral("📄 ورقة A4 قياسية"), bodyWidget());
         s.a4Tile->setObjectName(QStringLiteral("paperA4"));
         const std::pair<QRadioButton*, const char*> tileFormats[] = {{s.thermalTile, "thermal"}, {s.a4Tile, "a4"}};
         for (const auto& [tile, format] : tileFormats) {
             tile->setAutoExclusive(false);
+            Ui::setTile(tile);
             connect(tile, &QRadioButton::clicked, this, [this, f = QString::fromLatin1(format)] {
                 m_state->paperFormat = f;
                 refreshView();
             });
             tiles->addWidget(tile, 1);
         }
-        col->addLayout(tiles);
+        body()->addLayout(tiles);
     }
 
-    auto* actions = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
-    cancel->setObjectName(QStringLiteral("printerOptionsCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    s.saveButton = new QPushButton(this);
-    s.saveButton->setObjectName(QStringLiteral("printerOptionsSave"));
-    s.saveButton->setAccessibleName(QStringLiteral("اختيار مكان الحفظ وحفظ PDF"));
+    // At 500 pixels the three actions need more than one line: the print button takes the second
+    // one whole instead of cutting its label.
+    addCancel(QStringLiteral("printerOptionsCancel"));
+    addActionStretch();
+    s.saveButton = addBusyAction(QStringLiteral("💾"), QStringLiteral("اختيار مكان الحفظ وحفظ PDF"),
+                                 QStringLiteral("printerOptionsSave"), Ui::Button::Outline);
     connect(s.saveButton, &QPushButton::clicked, this, [this] { _savePdf(); });
-    auto* print = new QPushButton(QStringLiteral("🖨️ طباعة الآن (نافذة الطابعات)"), this);
-    print->setObjectName(QStringLiteral("printerOptionsPrint"));
-    print->setAccessibleName(QStringLiteral("طباعة الآن (نافذة الطابعات)"));
-    print->setStyleSheet(QStringLiteral("background:#2563EB;color:white;font-weight:bold;padding:6px 12px;"));
-    print->setDefault(true);
+    addActionRow();
+    QPushButton* print = Ui::button(QStringLiteral("🖨️ طباعة الآن (نافذة الطابعات)"),
+                                    QStringLiteral("printerOptionsPrint"), this, Ui::Button::Filled, Ui::Tone::Primary);
     connect(print, &QPushButton::clicked, this, [this] { _printNow(); });
-    actions->addWidget(cancel);
-    actions->addStretch();
-    actions->addWidget(s.saveButton);
-    actions->addWidget(print);
-    col->addLayout(actions);
+    addActionWidget(print, 1);
 
     s.paperFormat = m_paperFormat;
     refreshView();
@@ -193,12 +153,10 @@ void PrinterOptionsDialog::refreshView() {
         const bool a4 = s.paperFormat == QLatin1String("a4");
         s.thermalTile->setChecked(thermal);
         s.a4Tile->setChecked(a4);
-        s.thermalTile->setStyleSheet(tileStyle(thermal));
-        s.a4Tile->setStyleSheet(tileStyle(a4));
+        Ui::setSelected(s.thermalTile, thermal);
+        Ui::setSelected(s.a4Tile, a4);
     }
-    s.saveButton->setEnabled(!s.isSaving);
-    s.saveButton->setText((s.isSaving ? QStringLiteral("⏳ ") : QStringLiteral("💾 ")) +
-                          QStringLiteral("اختيار مكان الحفظ وحفظ PDF"));
+    s.saveButton->setBusy(s.isSaving);
 }
 
 void PrinterOptionsDialog::_detectPrinters() {
@@ -252,12 +210,8 @@ void PrinterOptionsDialog::_savePdf() {
                         this, m_htmlContent, *path, [this, fail](const std::optional<QString>& saved) {
                             try {
                                 if (saved) {
-                                    MessageBarOptions o;
-                                    o.background = QColor(0x15, 0x80, 0x3D);
-                                    o.durationMs = 6000;
-                                    o.actionText = QStringLiteral("📂 فتح الملف");
-                                    o.action = [p = *saved] { NativePrintAndSaveService::openFile(p); };
-                                    MessageBar::show(this, QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + *saved, o);
+                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + *saved,
+                                                       *saved);
                                     m_state->isSaving = false;
                                     refreshView();
                                     accept();

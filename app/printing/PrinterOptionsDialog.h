@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <QString>
 #include <memory>
 
@@ -8,7 +9,7 @@ class PrinterOptionsDialogState;
 
 // Printer list, paper style and the print/save actions for a document its opener has already built.
 // The chosen printer and paper style are shown only: the document printed or saved is the one given.
-class PrinterOptionsDialog : public QDialog {
+class PrinterOptionsDialog : public Ui::Dialog {
     Q_OBJECT
 public:
     PrinterOptionsDialog(QString dialogTitle, QString documentKind, QString paperFormat, QString htmlContent,

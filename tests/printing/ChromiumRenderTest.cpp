@@ -27,6 +27,11 @@ QStringList tokens(const QString& pdf) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+int pageCount(const QString& pdf) {
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 // Page width and height in points.
 std::pair<double, double> pageSize(const QString& pdf) {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
@@ -78,6 +83,32 @@ TEST_F(ChromiumRenderTest, ThermalReceiptIsAn80mmPageWithTheArabicTotal) {
     EXPECT_TRUE(words.join(' ').contains(QStringLiteral("PAID")));
 }
 
+// A roll printer feeds as much paper as the page is long: the receipt's page ends with the receipt.
+TEST_F(ChromiumRenderTest, ThermalPageIsAsLongAsTheReceipt) {
+    const Json shortOne = Json::parse(R"({"invoice_number":"INV-1","amount":10,"guest_name":"أحمد"})");
+    const Json longOne = Json::parse(R"({"invoice_number":"INV-2","amount":10,"service_amount":5,"tax":2,
+        "service_description":"غسيل ملابس وخدمة الغرف وعشاء خاص في المطعم مع حجز قاعة الاجتماعات لمدة يومين",
+        "guest_name":"عبد الرحمن محمد الحسيني","room":{"room_number":"1204","room_type":"جناح ملكي بإطلالة بحرية"}})");
+    const QString receipt = NativePrintAndSaveService::buildInvoiceHtml(longOne, "thermal");
+    const auto [shortWidth, shortHeight] =
+        pageSize(render(NativePrintAndSaveService::buildInvoiceHtml(shortOne, "thermal"), QStringLiteral("short.pdf")));
+    const QString longPdf = render(receipt, QStringLiteral("long.pdf"));
+    const auto [longWidth, longHeight] = pageSize(longPdf);
+    constexpr double mm = 72 / 25.4;
+    EXPECT_NEAR(shortWidth, 80 * mm, 1.5);
+    EXPECT_NEAR(longWidth, 80 * mm, 1.5);
+    EXPECT_GT(shortHeight, 60 * mm);
+    EXPECT_LT(shortHeight, 200 * mm);
+    EXPECT_LT(longHeight, 200 * mm);
+    EXPECT_GT(longHeight, shortHeight + 10 * mm); // two service and tax rows, wrapped lines
+    EXPECT_EQ(pageCount(longPdf), 1);             // the whole receipt on its one page
+    // Inside the print page (the document in the body of the page that opens the print dialog) the
+    // rule is set the same way.
+    const QString wrapped = render(NativePrintAndSaveService::printPageHtml(receipt), QStringLiteral("wrapped.pdf"));
+    EXPECT_NEAR(pageSize(wrapped).second, longHeight, 2 * mm);
+    EXPECT_EQ(pageCount(wrapped), 1);
+}
+
 TEST_F(ChromiumRenderTest, A4InvoiceIsAnA4Page) {
     const QString pdf =
         render(NativePrintAndSaveService::buildInvoiceHtml(Json::parse(kInvoice), "a4"), QStringLiteral("a4.pdf"));
@@ -87,6 +118,74 @@ TEST_F(ChromiumRenderTest, A4InvoiceIsAnA4Page) {
     const QStringList words = tokens(pdf);
     for (const char* w : {"النهائي:", "1250.00", "المستلم", "REF:"})
         EXPECT_TRUE(words.join(' ').contains(QString::fromUtf8(w))) << w << "\n" << ss(words.join(' '));
+}
+
+} // namespace
+
+namespace {
+
+// A statement with text amounts in the back-end's thousands form and rows in a non-date order.
+Json statementReport(int rowCount) {
+    Json rows = Json::array();
+    for (int i = 1; i <= rowCount; ++i)
+        rows.push_back(Json{{"type", i % 2 ? "income" : "expense"},
+                            {"date", "2025-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1)},
+                            {"ref", QStringLiteral("R-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                            {"title", "حركة مالية"},
+                            {"currency", "SYP"},
+                            {"inflow", "1,250.00"},
+                            {"outflow", 75},
+                            {"balance", 1000 + i}});
+    return Json{{"hotel_name", "فندق الياسمين"},
+                {"period_label", "تقرير شهري"},
+                {"from", "2025-03-01"},
+                {"to", "2025-03-31"},
+                {"currency", "all"},
+                {"opening_balance_syp", "1,200,000.50"},
+                {"closing_balance_usd", -42},
+                {"statement_rows", rows}};
+}
+
+// The reference of every ledger row, in the order the page reads.
+QStringList refsInOrder(const QStringList& words) {
+    QStringList refs;
+    for (const QString& w : words)
+        if (w.startsWith(QLatin1String("R-")))
+            refs << w;
+    return refs;
+}
+
+TEST_F(ChromiumRenderTest, StatementIsAnA4PageWithTheArabicTotalsAndTheRowsInOrder) {
+    const QString pdf =
+        render(NativePrintAndSaveService::buildStatementHtml(statementReport(3)), QStringLiteral("statement.pdf"));
+    const auto [width, height] = pageSize(pdf);
+    EXPECT_NEAR(width, 595.3, 1.5);
+    EXPECT_NEAR(height, 841.9, 1.5);
+    EXPECT_EQ(pageCount(pdf), 1);
+    const QStringList words = tokens(pdf);
+    const QString all = words.join(' ');
+    // The comma amounts print their value; the totals carry both currencies.
+    // (poppler runs an amount and its smaller suffix together, so those are looked for in the text)
+    for (const char* w : {"1200000.50ل.س", "+1250.00", "-75.00", "1003.00", "$-42.00", "الياسمين", "الرصيد",
+                          "الختامي", "الوارد", "الصادر", "المعتمد", "2025-03-01", "2025-03-31"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(w))) << w << "\n" << ss(all);
+    EXPECT_EQ(all.count(QStringLiteral("USD")), 5); // four cards and the ribbon
+    EXPECT_FALSE(all.contains(QStringLiteral("1,250")));
+    EXPECT_EQ(refsInOrder(words), (QStringList{"R-001", "R-002", "R-003"}));
+}
+
+TEST_F(ChromiumRenderTest, ALongStatementRunsOnA4PagesInTheBackEndsOrder) {
+    const QString pdf =
+        render(NativePrintAndSaveService::buildStatementHtml(statementReport(90)), QStringLiteral("long statement.pdf"));
+    EXPECT_GE(pageCount(pdf), 2);
+    EXPECT_NEAR(pageSize(pdf).first, 595.3, 1.5);
+    QStringList expected;
+    for (int i = 1; i <= 90; ++i)
+        expected << QStringLiteral("R-%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QStringList words = tokens(pdf);
+    EXPECT_EQ(refsInOrder(words), expected);
+    EXPECT_TRUE(words.contains(QStringLiteral("1090.00")));
+    EXPECT_TRUE(words.contains(QString::fromUtf8("المعتمد"))); // the signatures after the last row
 }
 
 } // namespace

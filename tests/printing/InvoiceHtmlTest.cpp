@@ -34,6 +34,11 @@ std::string row(const std::string& label, const std::string& value) {
     return "<span>" + label + "</span><span>" + value + "</span>";
 }
 
+// A value that reads left to right, isolated in the right-to-left document.
+std::string ltr(const std::string& value) {
+    return "<bdi dir=\"ltr\">" + value + "</bdi>";
+}
+
 TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
     const std::string guestB = row("النزيل:", "<b>B</b>");
     const std::string politeGuest = row("النزيل:", "<b>نزيل محترم</b>");
@@ -63,6 +68,11 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
          "thermal",
          {"رقم 404 (Suite)"},
          {"505"}},
+        {"without a phone the dash", R"({"guest":{"name":"X"}})", "thermal", {row("هاتف النزيل:", "<bdi dir=\"ltr\">—</bdi>")}, {}},
+        {"without a phone the dash in A4 too", R"({"guest":{"name":"X"},"guest_phone":null})", "a4",
+         {"<div>الهاتف: <bdi dir=\"ltr\">—</bdi></div>"}, {}},
+        {"the guest's phone before the flat one", R"({"guest":{"phone":"0933"},"guest_phone":"0944"})", "thermal",
+         {row("هاتف النزيل:", "<bdi dir=\"ltr\">0933</bdi>")}, {"0944"}},
         {"a room type object prints its name",
          R"({"room":{"room_number":7,"room_type":{"name":"Deluxe"}}})",
          "a4",
@@ -71,18 +81,18 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"without amount the booking's total price is the base",
          R"({"booking":{"total_price":"1,250.5","currency":"SYP"}})",
          "thermal",
-         {"1250.50 SYP", row("الإجمالي المسدد:", "1250.50 SYP")},
+         {"1250.50 SYP", row("الإجمالي المسدد:", ltr("1250.50 SYP"))},
          {"1,250"}},
         {"without total it is base + service + tax",
          R"({"amount":100,"service_amount":"20.5","tax":4.5,"currency":"USD"})",
          "thermal",
-         {row("الإجمالي المسدد:", "125.00 USD"), "خدمات (خدمات إضافية):", "الضريبة والرسوم:"},
+         {row("الإجمالي المسدد:", ltr("125.00 USD")), "خدمات (خدمات إضافية):", "الضريبة والرسوم:"},
          {}},
         {"a total with a comma prints without it", R"({"amount":1,"total":"1,500"})", "a4", {"1500.00 USD"}, {"1,500"}},
         {"an unreadable total falls back to the sum",
          R"({"amount":10,"tax":"2","total":"n/a"})",
          "thermal",
-         {row("الإجمالي المسدد:", "12.00 USD")},
+         {row("الإجمالي المسدد:", ltr("12.00 USD"))},
          {}},
         {"a zero, negative or non-numeric service and tax give no line",
          R"({"amount":-50,"service_amount":-3,"tax":"abc","service_description":"Spa"})",
@@ -108,7 +118,7 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
          R"({})",
          "thermal",
          {"<title>فاتورة إيصال #—</title>", "/nakheel/invoices/1<", politeGuest, "رقم — (غرفة فندقية)",
-          row("أجرة الإقامة الأساسية:", "0.00 USD"), "⚠️ غير مسددة (UNPAID)"},
+          row("أجرة الإقامة الأساسية:", ltr("0.00 USD")), "⚠️ غير مسددة (UNPAID)"},
          {}},
         {"a blank number gives reference 1 and the default number",
          R"({"invoice_number":"   ","id":9})",
@@ -126,7 +136,7 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"paid_at before created_at",
          R"({"paid_at":"2024-01-02 10:00","created_at":"2023"})",
          "a4",
-         {"تاريخ الإصدار: 2024-01-02 10:00"},
+         {"تاريخ الإصدار: " + ltr("2024-01-02 10:00")},
          {"2023"}},
         {"texts with commas are kept",
          R"({"guest_name":"Smith, John","service_amount":1,"service_description":"a, b"})",
@@ -169,9 +179,16 @@ TEST_F(InvoiceHtmlTest, LayoutsAndPageRules) {
     const QString thermal = NativePrintAndSaveService::buildInvoiceHtml(Json::object(), "thermal");
     EXPECT_TRUE(thermal.startsWith(QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\" lang=\"ar\">")));
     EXPECT_TRUE(thermal.contains(QStringLiteral("<meta charset=\"UTF-8\">")));
-    EXPECT_TRUE(thermal.contains(QStringLiteral("size: 80mm 297mm; margin: 3mm;")));
+    // The receipt's page follows its length: a script measures it at the printed width and sets the
+    // rule (a page without scripts keeps a rule long enough for any receipt).
+    EXPECT_TRUE(
+        thermal.contains(QStringLiteral("<style id=\"receipt-page\">@page { size: 80mm 297mm; margin: 3mm; }")));
+    EXPECT_TRUE(
+        thermal.contains(QStringLiteral("rule.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 3mm; }';")));
     EXPECT_FALSE(thermal.contains(QStringLiteral("80mm auto")));
-    EXPECT_FALSE(thermal.contains(QStringLiteral("<script")));
+    // It opens no print dialog itself: the print page still wraps it in the one that does.
+    EXPECT_FALSE(thermal.contains(QStringLiteral("window.print()")));
+    EXPECT_NE(NativePrintAndSaveService::printPageHtml(thermal), thermal);
     EXPECT_TRUE(thermal.contains(QStringLiteral("alt=\"QR Code\"")));
     EXPECT_TRUE(thermal.contains(QStringLiteral("فندق النخيل")));
     EXPECT_TRUE(thermal.contains(QStringLiteral("<span>الموظف:</span><span>سارة</span>")));
@@ -193,13 +210,28 @@ TEST_F(InvoiceHtmlTest, EveryRecordTextIsEscaped) {
     for (const char* format : {"thermal", "a4"}) {
         SCOPED_TRACE(format);
         const QString html = NativePrintAndSaveService::buildInvoiceHtml(invoice, format);
-        for (const char* raw : {"<i>", "<script>", "<n>", "<1>", "'T'", "a<b", "U&S", "<d>", "A&B", "\"0999\""})
+        for (const char* raw : {"<i>", "<script>alert", "<n>", "<1>", "'T'", "a<b", "U&S", "<d>", "A&B", "\"0999\""})
             EXPECT_FALSE(html.contains(QString::fromUtf8(raw))) << raw;
         for (const char* escaped :
              {"&lt;i&gt;staff&lt;/i&gt;", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;", "&lt;n&gt;&amp;1",
               "&quot;0999&quot;", "&lt;1&gt;", "&#39;T&#39;", "a&lt;b", "U&amp;S", "&lt;d&gt;", "A&amp;B &#39;Inn&#39;",
               "/s&quot;x/invoices/&lt;n&gt;&amp;1"})
             EXPECT_TRUE(html.contains(QString::fromUtf8(escaped))) << escaped;
+    }
+}
+
+TEST_F(InvoiceHtmlTest, LeftToRightValuesAreIsolatedInBothLayouts) {
+    const Json invoice = Json::parse(R"({"invoice_number":"INV-2024-77","guest":{"name":"أحمد","phone":"+963954256684"},
+        "created_at":"2026-12-16 10:30","amount":40,"room":{"room_number":"204","room_type":"جناح"}})");
+    for (const char* format : {"thermal", "a4"}) {
+        SCOPED_TRACE(format);
+        const std::string html = ss(NativePrintAndSaveService::buildInvoiceHtml(invoice, format));
+        for (const char* value :
+             {"/nakheel/invoices/INV-2024-77", "+963954256684", "2026-12-16 10:30", "INV-2024-77", "40.00 USD"})
+            EXPECT_NE(html.find(ltr(value)), std::string::npos) << value;
+        EXPECT_EQ(html.find(ltr("أحمد")), std::string::npos); // right-to-left text stays as it is
+        EXPECT_NE(html.find("<title>"), std::string::npos);
+        EXPECT_EQ(html.find("<title><bdi"), std::string::npos); // a title holds no markup
     }
 }
 

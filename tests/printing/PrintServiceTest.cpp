@@ -150,6 +150,13 @@ TEST_F(PrintServiceTest, AnEarlierDocumentNeverPassesForTheNewOne) {
     EXPECT_EQ(readAll(target), QByteArray("%PDF-1.4 fake"));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_FALSE(left.join(' ').contains(QStringLiteral("previous"))) << ss(left.join(' '));
+
+    // A browser past the time limit is stopped, and the earlier document is put back too.
+    Service::setTimeoutsForTests(400, 4000);
+    writeOld();
+    useBrowser(writeFakeBrowser(dir.path(), QStringLiteral("slow"), QStringLiteral("slow")));
+    EXPECT_EQ(save(QStringLiteral("<p>new</p>"), target), std::nullopt);
+    EXPECT_EQ(readAll(target), QByteArray("OLD DOCUMENT"));
 }
 
 TEST_F(PrintServiceTest, RenderingPastTheLimitGivesNoneEvenIfTheFileComesLater) {

@@ -6,6 +6,7 @@
 #include "platform/LinuxBrowser.h"
 #include "platform/PrinterList.h"
 #include "printing/NativePrintAndSaveService.h"
+#include "ui/ProgressRing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,28 +35,18 @@ protected:
         window->resize(900, 700);
         window->show();
         AppState::navigatorKey = window.get();
-        NativePrintAndSaveService::setTempDirForTests(dir.path());
+        desktop = std::make_unique<DesktopFakes>(dir.path());
+        saveDialog = desktop->saveDialog;
+        files = desktop->files;
         auto list = std::make_unique<ManualPrinterList>();
         printers = list.get();
         platform::setPrinterListForTests(std::move(list));
-        auto dialog = std::make_unique<FakeSaveFileDialog>();
-        saveDialog = dialog.get();
-        platform::setSaveFileDialogForTests(std::move(dialog));
-        auto opener = std::make_unique<FakeFileOpener>();
-        files = opener.get();
-        platform::setFileOpenerForTests(std::move(opener));
-        platform::setBrowserForTests(
-            std::make_unique<platform::LinuxBrowser>(QStringList{dir.filePath(QStringLiteral("none"))}));
     }
     void TearDown() override {
         MessageBar::resetForTests();
         AppState::navigatorKey = nullptr;
         window.reset();
-        NativePrintAndSaveService::resetForTests();
-        platform::setBrowserForTests(nullptr);
-        platform::setFileOpenerForTests(nullptr);
-        platform::setSaveFileDialogForTests(nullptr);
-        platform::setPrinterListForTests(nullptr);
+        desktop.reset();
     }
 
     QPointer<PrinterOptionsDialog> openDialog(const QString& kind, const QString& paper = QStringLiteral("thermal")) {
@@ -68,6 +59,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<DesktopFakes> desktop;
     ManualPrinterList* printers = nullptr;
     FakeSaveFileDialog* saveDialog = nullptr;
     FakeFileOpener* files = nullptr;
@@ -112,6 +104,49 @@ TEST_F(PrinterOptionsDialogTest, TilesOnlyForInvoicesAndTheyChangeNothingPrinted
     QFile page(files->opened[0]);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("<p>THE DOCUMENT</p>"));
+}
+
+// At the dialog's 500 pixels every action shows its whole label, in the order cancel, save, print.
+TEST_F(PrinterOptionsDialogTest, ActionsKeepTheirLabelsAtTheDialogsWidth) {
+    auto d = openDialog(QStringLiteral("invoice"));
+    WAIT_TRUE(d->isVisible(), 5000);
+    QApplication::processEvents();
+    EXPECT_EQ(d->width(), 500);
+    auto* cancel = d->findChild<QPushButton*>(QStringLiteral("printerOptionsCancel"));
+    auto* save = d->findChild<QPushButton*>(QStringLiteral("printerOptionsSave"));
+    auto* print = d->findChild<QPushButton*>(QStringLiteral("printerOptionsPrint"));
+    for (QPushButton* b : {cancel, save, print}) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        EXPECT_GE(b->x(), 0);
+        EXPECT_LE(b->x() + b->width(), d->width());
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+    }
+    EXPECT_GT(cancel->x(), save->x()); // right to left
+    EXPECT_GT(print->y(), save->y());
+    EXPECT_EQ(print->accessibleName(), QStringLiteral("طباعة الآن (نافذة الطابعات)"));
+    // Detecting shows the ring; the answer shows the list.
+    auto* ring = d->findChild<Ui::ProgressRing*>(QStringLiteral("printerDetecting"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    printers->pending.back()(QStringList{QStringLiteral("Roll")});
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(d->findChild<QComboBox*>(QStringLiteral("printerCombo"))->isVisible());
+}
+
+TEST_F(PrinterOptionsDialogTest, SavingShowsTheRingInPlaceOfTheIcon) {
+    saveDialog->answer = std::nullopt;
+    auto d = openDialog(QStringLiteral("statement"), QStringLiteral("a4"));
+    auto* save = d->findChild<Ui::BusyButton*>(QStringLiteral("printerOptionsSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("💾 اختيار مكان الحفظ وحفظ PDF"));
+    save->click();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->text(), QStringLiteral("اختيار مكان الحفظ وحفظ PDF"));
+    EXPECT_FALSE(save->icon().isNull());
+    // Cancelling the save dialog gives the button back with its icon.
+    WAIT_TRUE(save->isEnabled(), 5000);
+    EXPECT_EQ(save->text(), QStringLiteral("💾 اختيار مكان الحفظ وحفظ PDF"));
+    EXPECT_TRUE(save->icon().isNull());
 }
 
 TEST_F(PrinterOptionsDialogTest, FailedSaveStaysOpenAndSuccessCloses) {

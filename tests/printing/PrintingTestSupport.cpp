@@ -1,5 +1,10 @@
 #include "PrintingTestSupport.h"
 
+#include "platform/Browser.h"
+#include "platform/LinuxBrowser.h"
+#include "printing/NativePrintAndSaveService.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -9,6 +14,30 @@ void FakeSaveFileDialog::ask(QWidget*, const QString& title, const QString& prop
     proposedNames << proposedName;
     filters << filter;
     QTimer::singleShot(0, [done, a = answer] { done(a); });
+}
+
+DesktopFakes::DesktopFakes(const QString& tempDir) {
+    NativePrintAndSaveService::setTempDirForTests(tempDir);
+    auto dialog = std::make_unique<FakeSaveFileDialog>();
+    saveDialog = dialog.get();
+    platform::setSaveFileDialogForTests(std::move(dialog));
+    auto opener = std::make_unique<FakeFileOpener>();
+    files = opener.get();
+    platform::setFileOpenerForTests(std::move(opener));
+    useBrowser(QDir(tempDir).filePath(QStringLiteral("no-browser")));
+    platform::setPrinterListForTests(std::make_unique<SilentPrinterList>());
+}
+
+DesktopFakes::~DesktopFakes() {
+    NativePrintAndSaveService::resetForTests();
+    platform::setBrowserForTests(nullptr);
+    platform::setFileOpenerForTests(nullptr);
+    platform::setSaveFileDialogForTests(nullptr);
+    platform::setPrinterListForTests(nullptr);
+}
+
+void DesktopFakes::useBrowser(const QString& path) {
+    platform::setBrowserForTests(std::make_unique<platform::LinuxBrowser>(QStringList{path}));
 }
 
 QString writeScript(const QString& dir, const QString& name, const QString& body) {

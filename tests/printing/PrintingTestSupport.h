@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileOpener.h"
+#include "platform/PrinterList.h"
 #include "platform/SaveFileDialog.h"
 
 #include <QString>
@@ -29,6 +30,35 @@ public:
         opened << path;
         return result;
     }
+};
+
+// Never answers: a save stays under way.
+class PendingSaveFileDialog : public platform::SaveFileDialog {
+public:
+    void ask(QWidget*, const QString&, const QString&, const QString&, Done) override {}
+};
+
+// Never answers: a printer options dialog stays detecting.
+class SilentPrinterList : public platform::PrinterList {
+public:
+    void fetch(int, Done) override {}
+};
+
+// The desktop of a document dialog's test: the save dialog above, the recording file opener, no
+// browser (until useBrowser), a silent printer list and the print pages in tempDir; all put back
+// when it goes.
+class DesktopFakes {
+public:
+    explicit DesktopFakes(const QString& tempDir);
+    ~DesktopFakes();
+    DesktopFakes(const DesktopFakes&) = delete;
+    DesktopFakes& operator=(const DesktopFakes&) = delete;
+
+    // The browser the service finds: a stand-in script, or a path where there is none.
+    void useBrowser(const QString& path);
+
+    FakeSaveFileDialog* saveDialog = nullptr;
+    FakeFileOpener* files = nullptr;
 };
 
 // Writes an executable shell script (a stand-in browser or lpstat) and returns its path.

@@ -9,6 +9,8 @@
 #include "platform/PrinterList.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/PrinterOptionsDialog.h"
+#include "ui/Bidi.h"
+#include "ui/ProgressRing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,12 +23,6 @@
 
 namespace {
 
-// Never answers: the options dialog opened from the receipt stays detecting.
-class SilentPrinterList : public platform::PrinterList {
-public:
-    void fetch(int, Done) override {}
-};
-
 class ReceiptDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,26 +33,16 @@ protected:
         window->resize(900, 700);
         window->show();
         AppState::navigatorKey = window.get();
-        NativePrintAndSaveService::setTempDirForTests(dir.path());
-        auto dialog = std::make_unique<FakeSaveFileDialog>();
-        saveDialog = dialog.get();
-        platform::setSaveFileDialogForTests(std::move(dialog));
-        auto opener = std::make_unique<FakeFileOpener>();
-        files = opener.get();
-        platform::setFileOpenerForTests(std::move(opener));
-        platform::setBrowserForTests(
-            std::make_unique<platform::LinuxBrowser>(QStringList{dir.filePath(QStringLiteral("none"))}));
-        platform::setPrinterListForTests(std::make_unique<SilentPrinterList>());
+        // The options dialog opened from the receipt stays detecting.
+        desktop = std::make_unique<DesktopFakes>(dir.path());
+        saveDialog = desktop->saveDialog;
+        files = desktop->files;
     }
     void TearDown() override {
         MessageBar::resetForTests();
         AppState::navigatorKey = nullptr;
         window.reset();
-        NativePrintAndSaveService::resetForTests();
-        platform::setBrowserForTests(nullptr);
-        platform::setFileOpenerForTests(nullptr);
-        platform::setSaveFileDialogForTests(nullptr);
-        platform::setPrinterListForTests(nullptr);
+        desktop.reset();
         AppState::resetForTests();
     }
 
@@ -73,6 +59,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<DesktopFakes> desktop;
     FakeSaveFileDialog* saveDialog = nullptr;
     FakeFileOpener* files = nullptr;
 };
@@ -98,7 +85,8 @@ TEST_F(ReceiptDialogTest, ProposedFileNamesFollowTheLayout) {
     EXPECT_EQ(saveDialog->proposedNames[1], QStringLiteral("فاتورة_INV-7_A4.pdf"));
 
     auto* byId = openDialog(R"({"id":12})");
-    EXPECT_EQ(child<QLabel>(byId, "receiptTitle")->text(),
+    // Values that read left to right are isolated in the right-to-left texts; what is read stays.
+    EXPECT_EQ(Ui::plain(child<QLabel>(byId, "receiptTitle")->text()),
               QStringLiteral("🖨️ فاتورة وإيصال سداد رقم #12"));
     child<QPushButton>(byId, "receiptSave")->click();
     WAIT_EQ(saveDialog->proposedNames.size(), 3);
@@ -141,14 +129,14 @@ TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
 
 TEST_F(ReceiptDialogTest, PreviewsGroupThousandsAndHideZeroServices) {
     auto* d = openDialog(R"({"invoice_number":"INV-9","amount":1500000,"service_amount":0,"tax":0})");
-    EXPECT_EQ(child<QLabel>(d, "previewBase")->text(), QStringLiteral("1,500,000.00 USD"));
-    EXPECT_EQ(child<QLabel>(d, "previewTotal")->text(), QStringLiteral("1,500,000.00 USD"));
+    EXPECT_EQ(Ui::plain(child<QLabel>(d, "previewBase")->text()), QStringLiteral("1,500,000.00 USD"));
+    EXPECT_EQ(Ui::plain(child<QLabel>(d, "previewTotal")->text()), QStringLiteral("1,500,000.00 USD"));
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("previewService")), nullptr);
     EXPECT_NE(d->findChild<QWidget*>(QStringLiteral("receiptBarcode")), nullptr);
     child<QPushButton>(d, "receiptChipA4")->click();
     WAIT_TRUE(d->findChild<QWidget*>(QStringLiteral("a4Preview")) != nullptr, 5000);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("previewService")), nullptr);
-    EXPECT_EQ(child<QLabel>(d, "previewServicesAndTax")->text(), QStringLiteral("0.00 USD"));
+    EXPECT_EQ(Ui::plain(child<QLabel>(d, "previewServicesAndTax")->text()), QStringLiteral("0.00 USD"));
     // Record texts stay plain text in the preview.
     auto* markup = openDialog(R"({"guest_name":"<b>x</b>"})");
     EXPECT_EQ(child<QLabel>(markup, "previewGuest")->textFormat(), Qt::PlainText);
@@ -193,6 +181,31 @@ TEST_F(ReceiptDialogTest, SelectedChipChangesNothing) {
     EXPECT_EQ(d->printMode(), QStringLiteral("thermal"));
 }
 
+TEST_F(ReceiptDialogTest, SavingShowsTheRingInPlaceOfTheIconAndEnterPrintsNothing) {
+    platform::setSaveFileDialogForTests(std::make_unique<PendingSaveFileDialog>());
+    auto* d = openDialog(R"({"invoice_number":"INV-3"})");
+    WAIT_TRUE(d->isVisible(), 5000);
+    auto* save = child<Ui::BusyButton>(d, "receiptSave");
+    EXPECT_EQ(save->text(), QStringLiteral("💾 حفظ PDF (اختيار المكان)"));
+    save->click();
+    EXPECT_TRUE(save->isBusy());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->text(), QStringLiteral("حفظ PDF (اختيار المكان)"));
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_EQ(save->accessibleName(), QStringLiteral("حفظ PDF (اختيار المكان)"));
+    // Printing and the layout chips stay usable meanwhile.
+    EXPECT_TRUE(child<QPushButton>(d, "receiptPrint")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(d, "receiptChipA4")->isEnabled());
+
+    // No button of the dialog is pressed by Enter: nothing is printed.
+    for (auto* b : d->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+    QTest::keyClick(d, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(files->opened.isEmpty());
+    EXPECT_TRUE(d->isVisible());
+}
+
 TEST_F(ReceiptDialogTest, PrintFailureOpensTheErrorDialog) {
     files->result = false; // nothing can show the page
     auto* d = openDialog(R"({"id":1})");
@@ -211,7 +224,7 @@ TEST_F(ReceiptDialogTest, PrinterOptionsGetTheCurrentDocument) {
     child<QPushButton>(d, "receiptPrinterOptions")->click();
     PrinterOptionsDialog* options = nullptr;
     WAIT_TRUE((options = d->findChild<PrinterOptionsDialog*>()) != nullptr, 5000);
-    EXPECT_EQ(options->dialogTitle(), QStringLiteral("إعدادات وخيارات الطباعة للفاتورة INV-5"));
+    EXPECT_EQ(Ui::plain(options->dialogTitle()), QStringLiteral("إعدادات وخيارات الطباعة للفاتورة INV-5"));
     EXPECT_EQ(options->documentKind(), QStringLiteral("invoice"));
     EXPECT_EQ(options->paperFormat(), QStringLiteral("a4"));
     EXPECT_EQ(options->defaultFileName(), QStringLiteral("فاتورة_INV-5.pdf"));

@@ -1,0 +1,35 @@
+#include "AuditedDeletion.h"
+
+#include "core/Api.h"
+#include "core/MessageBar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace AuditedDeletion {
+
+void askAndSend(QWidget* screen, const Ui::ReasonOptions& question, const QString& path, const Texts& texts,
+                ListLoad& load, std::function<void()> reload, std::function<void()> redraw) {
+    QPointer<QWidget> alive(screen);
+    const std::optional<QString> reason = Ui::askReason(screen, question);
+    if (!alive || !reason)
+        return; // cancelled, or the screen closed while the question was open
+
+    load.setBusy(true);
+    redraw();
+    Json body = Json::object();
+    body["reason"] = ss(*reason);
+    Api::send(screen, Api::del(path, body),
+              [screen, texts, &load, reload = std::move(reload), redraw](const Api::Result& r) {
+                  if (r.succeeded()) {
+                      MessageBar::showSuccess(screen, r.message(texts.deleted));
+                      reload();
+                  } else if (r.outcome == Api::Outcome::Failure) {
+                      MessageBar::showError(screen, r.message(texts.refused));
+                  }
+                  load.setBusy(false);
+                  redraw();
+              });
+}
+
+} // namespace AuditedDeletion
