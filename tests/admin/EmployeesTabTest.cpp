@@ -1,0 +1,349 @@
+#include "AdminTestSupport.h"
+#include "CaptureStdout.h"
+
+#include "operations/EmployeesManagementTab.h"
+#include "ui/Badges.h"
+#include "ui/Bidi.h"
+#include "ui/RowTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QByteArray kList = R"({"status":"success","data":[
+ {"id":5,"name":"لمى الخطيب","email":"reception@yasmin.test","role":"reception","permissions":["legacy_code","reception"]},
+ {"id":6,"name":"يوسف المصري","email":"accountant@yasmin.test","role":"accountant"},
+ {"id":7,"name":"هبة","email":"h@yasmin.test","role":"cleaner","permissions":[]}],
+ "available_permissions":{"reception":"الاستقبال والحجوزات","accountant":"المحاسبة ودفتر الصندوق","invoices":"الفواتير"},
+ "available_roles":["hotel_admin","reception","accountant"]})";
+
+class EmployeesTabTest : public AdminTest {
+protected:
+    EmployeesManagementTab* openTab(const QByteArray& list = kList) {
+        backend.onJson("GET", "/staff/employees", 200, list);
+        auto* layout = new QVBoxLayout(host.get());
+        tab = new EmployeesManagementTab(host.get());
+        layout->addWidget(tab);
+        loaded = std::make_unique<QSignalSpy>(tab, &EmployeesManagementTab::employeesLoaded);
+        tab->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded->count() == 1; }, 5000));
+        return tab;
+    }
+
+    Ui::RowTable* table() const { return child<Ui::RowTable>(tab, "employeesTable"); }
+
+    // The dialog opened by a press of a row's permissions button.
+    QDialog* openPermissions(const char* id) {
+        click(tab, QStringLiteral("employeePermissions_") + id);
+        return modal("permissionsDialog");
+    }
+
+    // The names of the dialog's check boxes from top to bottom and those that are ticked.
+    static QStringList boxesInOrder(QDialog* dialog, bool tickedOnly = false) {
+        QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+        std::sort(boxes.begin(), boxes.end(), [dialog](QCheckBox* a, QCheckBox* b) {
+            return a->mapTo(dialog, QPoint(0, 0)).y() < b->mapTo(dialog, QPoint(0, 0)).y();
+        });
+        QStringList names;
+        for (QCheckBox* b : boxes)
+            if (!tickedOnly || b->isChecked())
+                names << b->objectName().mid(int(qstrlen("permissionCheck_")));
+        return names;
+    }
+
+    void reloadAndWait(int loads) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->count() == loads; }, 5000));
+    }
+
+    EmployeesManagementTab* tab = nullptr;
+    std::unique_ptr<QSignalSpy> loaded;
+};
+
+TEST_F(EmployeesTabTest, ListShowsEveryAccountWithItsRoleAndPermissions) {
+    openTab();
+    const HttpRequest& r = backend.last();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.target, "/api/staff/employees");
+    expectHeaders(r, false);
+
+    Ui::RowTable* t = table();
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->cellText(0, 0), "لمى الخطيب");
+    EXPECT_EQ(t->cellText(1, 1), "accountant@yasmin.test");
+    EXPECT_EQ(child<Ui::StatusBadge>(tab, "employeeRole_5")->text(), "reception");
+    EXPECT_EQ(child<Ui::StatusBadge>(tab, "employeePermission_5_0")->text(), "legacy_code");
+    EXPECT_EQ(child<Ui::StatusBadge>(tab, "employeePermission_5_1")->text(), "reception");
+    EXPECT_EQ(child<Ui::StatusBadge>(tab, "employeePermission_5_2"), nullptr);
+    // Missing and empty lists read alike.
+    for (const char* id : {"6", "7"}) {
+        auto* none = child<QLabel>(tab, QStringLiteral("employeeNoPermissions_") + id);
+        ASSERT_NE(none, nullptr) << id;
+        EXPECT_TRUE(none->isVisible());
+        EXPECT_EQ(none->text(), "— لا توجد صلاحيات مضافة");
+    }
+}
+
+TEST_F(EmployeesTabTest, ManyPermissionsWrapOntoFurtherLinesWithinTheRow) {
+    openTab(R"({"data":[{"id":1,"name":"n","email":"e","role":"r","permissions":
+        ["reception_desk","accountant_books","invoices_all","cleaning_rooms","maintenance_tickets",
+         "reports_monthly","complaints_desk","deletion_logs"]}],"available_permissions":{},"available_roles":[]})");
+    Ui::TableRow* row = table()->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    auto* first = child<Ui::StatusBadge>(tab, "employeePermission_1_0");
+    auto* last = child<Ui::StatusBadge>(tab, "employeePermission_1_7");
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(last->mapTo(row, QPoint(0, 0)).y(), first->mapTo(row, QPoint(0, 0)).y()) << "the chips wrap";
+    EXPECT_LE(last->mapTo(row, QPoint(0, last->height())).y(), row->height()) << "the last line is not cut";
+    EXPECT_LE(table()->columnWidth(3), 400);
+}
+
+TEST_F(EmployeesTabTest, PermissionLinesFollowTheOrderTheBackEndSent) {
+    openTab(R"({"data":[{"id":9,"name":"سامي","role":"reception","permissions":["mid"]}],
+        "available_permissions":{"zeta":"آخر","alpha":"أول","mid":"وسط"},"available_roles":[]})");
+    QDialog* d = openPermissions("9");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(boxesInOrder(d), (QStringList{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(boxesInOrder(d, true), QStringList{"mid"});
+    EXPECT_EQ(child<QCheckBox>(d, "permissionCheck_zeta")->text(), "آخر");
+    EXPECT_EQ(Ui::plain(child<QLabel>(d, "permissionsTitle")->text()),
+              "🛡️ منح صلاحيات إضافية للموظف: سامي");
+    EXPECT_EQ(Ui::plain(child<QLabel>(d, "permissionsRole")->text()), "الدور الوظيفي الأساسي: reception");
+}
+
+TEST_F(EmployeesTabTest, SavedPermissionsKeepUnofferedCodesAndTheOrderOfTicking) {
+    openTab();
+    backend.onJson("PUT", "/staff/employees/5/permissions", 200,
+                   R"({"status":"success","message":"تم حفظ صلاحيات لمى."})");
+    QDialog* d = openPermissions("5");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(boxesInOrder(d, true), QStringList{"reception"}) << "legacy_code has no line";
+    child<QCheckBox>(d, "permissionCheck_reception")->click(); // off
+    child<QCheckBox>(d, "permissionCheck_invoices")->click();  // on
+    child<QCheckBox>(d, "permissionCheck_reception")->click(); // on again: now last
+    click(d, "permissionsSave");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closes before the request";
+    ASSERT_TRUE(backend.waitForRequests(2));
+    const HttpRequest& r = backend.requests()[1];
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.target, "/api/staff/employees/5/permissions");
+    expectHeaders(r, true);
+    EXPECT_EQ(r.body, R"({"permissions":["legacy_code","invoices","reception"]})");
+    reloadAndWait(2);
+    EXPECT_EQ(MessageBar::shownTexts(), QStringList{"تم حفظ صلاحيات لمى."});
+    EXPECT_EQ(backend.count("GET", "/staff/employees"), 2);
+
+    // Without a message the fixed text; an account without a list starts with nothing ticked.
+    MessageBar::dismissVisible();
+    backend.onJson("PUT", "/staff/employees/6/permissions", 200, "{}");
+    d = openPermissions("6");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(boxesInOrder(d, true).isEmpty());
+    click(d, "permissionsSave");
+    reloadAndWait(3);
+    EXPECT_EQ(lastBar(), "تم حفظ الصلاحيات بنجاح.");
+    EXPECT_EQ(backend.requestsTo("PUT", "/staff/employees/6/permissions").at(0).body, R"({"permissions":[]})");
+}
+
+TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveShowsNothingAndDoesNotReload) {
+    openTab();
+    const struct {
+        const char* name;
+        HttpResponse reply;
+    } cases[] = {
+        {"refused", HttpResponse::json(403, R"({"message":"ليس لديك صلاحية."})")},
+        {"html error page", {500, "text/html", "<html><body>Server Error</body></html>"}},
+        {"empty 200", {200, "application/json", ""}},
+        {"message not a text", HttpResponse::json(200, R"({"message":{"ar":"x"}})")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.once("PUT", "/staff/employees/5/permissions", c.reply);
+        const int puts = backend.count("PUT", "/staff/employees/5/permissions");
+        QDialog* d = openPermissions("5");
+        ASSERT_NE(d, nullptr);
+        click(d, "permissionsSave");
+        WAIT_TRUE(backend.count("PUT", "/staff/employees/5/permissions") == puts + 1, 5000);
+        QTest::qWait(50);
+        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        EXPECT_EQ(backend.count("GET", "/staff/employees"), 1);
+    }
+    // Cancel sends nothing.
+    QDialog* d = openPermissions("5");
+    child<QCheckBox>(d, "permissionCheck_invoices")->click();
+    click(d, "permissionsCancel");
+    QTest::qWait(50);
+    EXPECT_EQ(backend.count("PUT", "/staff/employees/5/permissions"), 4);
+}
+
+TEST_F(EmployeesTabTest, AFailedOrMisshapenLoadKeepsAllThreeLists) {
+    openTab();
+    const struct {
+        const char* name;
+        HttpResponse reply;
+    } cases[] = {
+        {"paged data",
+         HttpResponse::json(
+             200, R"({"data":{"data":[{"id":1,"name":"x"}]},"available_permissions":{},"available_roles":[]})")},
+        {"permissions as a list",
+         HttpResponse::json(200,
+                            R"({"data":[{"id":1,"name":"x"}],"available_permissions":["a"],"available_roles":[]})")},
+        {"roles as an object",
+         HttpResponse::json(200,
+                            R"({"data":[{"id":1,"name":"x"}],"available_permissions":{},"available_roles":{"a":1}})")},
+        {"html error page", {500, "text/html", "<html>oops</html>"}},
+        {"truncated", HttpResponse::json(200, R"({"data":[{"id":1)")},
+        {"not found", HttpResponse::json(404, R"({"data":[]})")},
+    };
+    int loads = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.once("GET", "/staff/employees", c.reply);
+        click(tab, "employeesRefresh");
+        reloadAndWait(++loads);
+        ASSERT_EQ(table()->rowCount(), 3);
+        EXPECT_EQ(table()->cellText(0, 0), "لمى الخطيب");
+        QDialog* d = openPermissions("5");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(boxesInOrder(d), (QStringList{"reception", "accountant", "invoices"}));
+        d->reject();
+        QTest::qWait(0);
+    }
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    // Missing keys are empty lists: all three are replaced.
+    backend.once("GET", "/staff/employees", HttpResponse::json(200, R"({"status":"success","data":null})"));
+    click(tab, "employeesRefresh");
+    reloadAndWait(++loads);
+    EXPECT_EQ(table()->rowCount(), 0);
+    EXPECT_NE(child<QWidget>(tab, "employeesTable"), nullptr) << "the headings stay";
+}
+
+TEST_F(EmployeesTabTest, CreateSendsThePasswordAsTypedAndTheTrimmedNames) {
+    openTab();
+    backend.onJson("POST", "/staff/employees", 200,
+                   R"({"status":"success","message":"تم إنشاء حساب الموظف ريم بنجاح."})");
+    CaptureStdout out;
+    click(tab, "employeesCreate");
+    QDialog* d = modal("createEmployeeDialog");
+    ASSERT_NE(d, nullptr);
+    auto* role = child<QComboBox>(d, "createEmployeeRole");
+    ASSERT_EQ(role->count(), 3);
+    EXPECT_EQ(role->currentText(), "hotel_admin");
+    role->setCurrentIndex(2);
+    emit role->activated(2);
+    auto* password = child<QLineEdit>(d, "createEmployeePassword");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    child<QLineEdit>(d, "createEmployeeName")->setText("  ريم حداد ");
+    child<QLineEdit>(d, "createEmployeeEmail")->setText(" reem@yasmin.test\t");
+    password->setText("  s3cret \"pw\"  ");
+    click(d, "createEmployeeSubmit");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(backend.waitForRequests(2));
+    const HttpRequest& r = backend.requests()[1];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/api/staff/employees");
+    expectHeaders(r, true);
+    EXPECT_EQ(r.body, R"({"name":"ريم حداد","email":"reem@yasmin.test","password":"  s3cret \"pw\"  ",)"
+                      R"("role":"accountant","permissions":[]})");
+    reloadAndWait(2);
+    EXPECT_EQ(lastBar(), "تم إنشاء حساب الموظف ريم بنجاح.");
+    EXPECT_FALSE(out.text().contains("s3cret")) << "the password is never written out";
+}
+
+TEST_F(EmployeesTabTest, BlankFieldsKeepTheDialogOpenAndSendNothing) {
+    openTab();
+    const struct {
+        const char* name;
+        const char* email;
+        const char* password;
+    } cases[] = {{"", "a@b.test", "password1"}, {"سعيد", "  ", "password1"}, {"سعيد", "a@b.test", " \t "}};
+    click(tab, "employeesCreate");
+    QDialog* d = modal("createEmployeeDialog");
+    ASSERT_NE(d, nullptr);
+    for (const auto& c : cases) {
+        child<QLineEdit>(d, "createEmployeeName")->setText(QString::fromUtf8(c.name));
+        child<QLineEdit>(d, "createEmployeeEmail")->setText(QString::fromUtf8(c.email));
+        child<QLineEdit>(d, "createEmployeePassword")->setText(QString::fromUtf8(c.password));
+        click(d, "createEmployeeSubmit");
+        EXPECT_EQ(QApplication::activeModalWidget(), d) << c.name << "|" << c.email;
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(backend.count("POST", "/staff/employees"), 0);
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+}
+
+TEST_F(EmployeesTabTest, WithoutOfferedRolesTheAccountIsAReceptionist) {
+    openTab(R"({"data":[],"available_permissions":{},"available_roles":[]})");
+    backend.onJson("POST", "/staff/employees", 200, "{}");
+    click(tab, "employeesCreate");
+    QDialog* d = modal("createEmployeeDialog");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(child<QComboBox>(d, "createEmployeeRole")->count(), 0);
+    child<QLineEdit>(d, "createEmployeeName")->setText("سعيد");
+    child<QLineEdit>(d, "createEmployeeEmail")->setText("s@y.test");
+    child<QLineEdit>(d, "createEmployeePassword")->setText("password1");
+    click(d, "createEmployeeSubmit");
+    reloadAndWait(2);
+    EXPECT_EQ(backend.requestsTo("POST", "/staff/employees").at(0).body,
+              R"({"name":"سعيد","email":"s@y.test","password":"password1","role":"reception","permissions":[]})");
+    EXPECT_EQ(lastBar(), "تم إنشاء حساب الموظف بنجاح.");
+}
+
+TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNothing) {
+    openTab();
+    const struct {
+        const char* name;
+        HttpResponse reply;
+        QStringList bars;
+    } cases[] = {
+        {"refused",
+         HttpResponse::json(422, R"({"message":"البريد الإلكتروني مستخدم لحساب آخر."})"),
+         {"البريد الإلكتروني مستخدم لحساب آخر."}},
+        {"refused without a message", HttpResponse::json(422, "{}"), {"فشل الإنشاء."}},
+        {"201 is not a success", HttpResponse::json(201, R"({"status":"success"})"), {"فشل الإنشاء."}},
+        {"html error page", {500, "text/html", "<html/>"}, {}},
+        {"empty 200", {200, "application/json", ""}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBar::resetForTests();
+        backend.once("POST", "/staff/employees", c.reply);
+        const int posts = backend.count("POST", "/staff/employees");
+        click(tab, "employeesCreate");
+        QDialog* d = modal("createEmployeeDialog");
+        ASSERT_NE(d, nullptr);
+        child<QLineEdit>(d, "createEmployeeName")->setText("سعيد");
+        child<QLineEdit>(d, "createEmployeeEmail")->setText("s@y.test");
+        child<QLineEdit>(d, "createEmployeePassword")->setText("password1");
+        click(d, "createEmployeeSubmit");
+        WAIT_TRUE(backend.count("POST", "/staff/employees") == posts + 1, 5000);
+        if (c.bars.isEmpty())
+            QTest::qWait(80);
+        else
+            WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
+        EXPECT_EQ(MessageBar::shownTexts(), c.bars);
+        EXPECT_EQ(backend.count("GET", "/staff/employees"), 1) << "nothing reloads";
+    }
+}
+
+TEST_F(EmployeesTabTest, TheReadOnlyOwnerSeesBothButtonsButNothingOpens) {
+    loginAsOwner();
+    openTab();
+    for (const char* button : {"employeesCreate", "employeePermissions_5"}) {
+        auto* b = child<QAbstractButton>(tab, QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->isVisible());
+        b->click();
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << button;
+    }
+    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+} // namespace
