@@ -43,5 +43,8 @@ void AppRootScreen::refreshView() {
                                  this);
     }
     m_layout->addWidget(m_current);
-    m_current->show();
+    // While the window is still hidden the new screen shows with it, laid out once at its final
+    // size; shown now, it would be polished and laid out at a size it never has on screen.
+    if (isVisible())
+        m_current->show();
 }

@@ -2,13 +2,16 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
+#include "core/FirstFrame.h"
 #include "core/MessageBar.h"
 #include "core/TextForm.h"
+#include "ui/Dialog.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +42,7 @@ QString connectionFailed() {
 }
 
 // Icons are drawn from symbols: the asset folder carries no image set.
-QIcon glyphIcon(const QString& glyph, const QColor& color = QColor(0x47, 0x55, 0x69)) {
+QIcon glyphIcon(const QString& glyph, const QColor& color = Ui::colour(Ui::Colour::TextSecondary)) {
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -52,42 +55,9 @@ QIcon glyphIcon(const QString& glyph, const QColor& color = QColor(0x47, 0x55, 0
     return QIcon(pixmap);
 }
 
-// The small white spinner inside the busy login button.
-class LoginSpinner : public QWidget {
-public:
-    explicit LoginSpinner(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(20, 20);
-        m_timer.setInterval(60);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Qt::white, 2.5);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        // Qt's angles run counter-clockwise in 1/16 degree; the arc turns clockwise.
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
-QLabel* makeLabel(const QString& text, QWidget* parent, const QString& style = {}) {
-    auto* label = new QLabel(text, parent);
+QLabel* makeLabel(const QString& text, QWidget* parent, Ui::Text look = Ui::Text::Body, Ui::Tone tone = Ui::Tone::Neutral) {
+    QLabel* label = Ui::label(text, parent, look, tone);
     label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
     return label;
 }
 
@@ -103,7 +73,9 @@ public:
 
 private:
     void _buildView();
-    void _applySavedCredentials();
+    void _watchUserEdits();
+    void _readSavedCredentials();
+    void _applySavedCredentials(const std::optional<SavedCredentialsRecord>& saved);
     void _onLoginReply(const Api::Result& result, const QString& email, const QString& password);
 
     LoginScreen* m_screen;
@@ -115,23 +87,47 @@ private:
     std::optional<QString> errorMessage;
     bool rememberMe = true;
 
+    // What the user has changed by hand since the screen opened: the remembered login, which
+    // arrives whenever the keyring answers, never overwrites it.
+    bool emailEdited = false;
+    bool passwordEdited = false;
+    bool rememberEdited = false;
+    bool submitted = false;
+    bool m_applying = false;
+
     QLabel* m_errorBox = nullptr;
     QCheckBox* m_rememberCheck = nullptr;
     QPushButton* m_loginButton = nullptr;
-    LoginSpinner* m_spinner = nullptr;
+    Ui::ProgressRing* m_spinner = nullptr;
 };
 
 LoginScreenState::LoginScreenState(LoginScreen* screen) : m_screen(screen) {
     _buildView();
-    _applySavedCredentials();
     refreshView();
+    _watchUserEdits();
+    // The keyring may take its time (or never answer): the screen is shown and usable first.
+    FirstFrame::after(m_screen, [this] { _readSavedCredentials(); });
+}
+
+void LoginScreenState::_watchUserEdits() {
+    // Every change that the remembered login did not make counts as the user's.
+    connect(emailController, &QLineEdit::textChanged, this, [this] { emailEdited |= !m_applying; });
+    connect(passwordController, &QLineEdit::textChanged, this, [this] { passwordEdited |= !m_applying; });
+    connect(m_rememberCheck, &QCheckBox::toggled, this, [this] { rememberEdited |= !m_applying; });
+}
+
+void LoginScreenState::_readSavedCredentials() {
+    AppState::loadSavedCredentials(m_screen, [this](const std::optional<SavedCredentialsRecord>& saved) {
+        _applySavedCredentials(saved);
+        emit m_screen->rememberedLoginRead();
+    });
 }
 
 void LoginScreenState::_buildView() {
     m_screen->setObjectName(QStringLiteral("loginScreen"));
     m_screen->setAutoFillBackground(true);
     QPalette page = m_screen->palette();
-    page.setColor(QPalette::Window, QColor(0xF1, 0xF5, 0xF9));
+    page.setColor(QPalette::Window, Ui::colour(Ui::Colour::Page));
     m_screen->setPalette(page);
 
     auto* outer = new QVBoxLayout(m_screen);
@@ -149,11 +145,10 @@ void LoginScreenState::_buildView() {
     auto* pageRow = new QHBoxLayout(pageWidget);
     pageRow->setContentsMargins(24, 24, 24, 24);
 
-    auto* card = new QFrame(pageWidget);
+    QFrame* card = Ui::box(Ui::Box::CardLarge, pageWidget);
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(500);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    card->setStyleSheet(QStringLiteral("#loginCard{background:white;border-radius:16px;border:1px solid #E2E8F0;}"));
     auto* pageCol = new QVBoxLayout;
     pageCol->addStretch(1);
     pageCol->addWidget(card);
@@ -168,9 +163,8 @@ void LoginScreenState::_buildView() {
 
     // Top row: the logo in the middle, the settings button at the end.
     auto* top = new QGridLayout;
-    auto* logo = new QLabel(QStringLiteral("🏨"), card);
+    QLabel* logo = Ui::label(QStringLiteral("🏨"), card, Ui::Text::Logo);
     logo->setObjectName(QStringLiteral("loginLogo"));
-    logo->setStyleSheet(QStringLiteral("font-size:48px;"));
     top->addWidget(logo, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     auto* settings = new QToolButton(card);
     settings->setObjectName(QStringLiteral("serverSettingsButton"));
@@ -185,69 +179,60 @@ void LoginScreenState::_buildView() {
     top->addWidget(settings, 0, 0, Qt::AlignTrailing | Qt::AlignTop);
     col->addLayout(top);
 
-    auto* title = makeLabel(QStringLiteral("نظام إدارة وتشغيل الفنادق الذكي"), card,
-                            QStringLiteral("font-size:22px;font-weight:bold;color:#1E293B;"));
+    QLabel* title = makeLabel(QStringLiteral("نظام إدارة وتشغيل الفنادق الذكي"), card, Ui::Text::Display);
     title->setObjectName(QStringLiteral("loginTitle"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    auto* subtitle = makeLabel(QStringLiteral("محطة العمل المكتبي الشاملة (حجوزات، غرف، محاسبة، فواتير، رسائل)"), card,
-                               QStringLiteral("font-size:13px;color:#64748B;"));
+    QLabel* subtitle = makeLabel(QStringLiteral("محطة العمل المكتبي الشاملة (حجوزات، غرف، محاسبة، فواتير، رسائل)"), card,
+                                 Ui::Text::Muted);
     subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     col->addWidget(subtitle);
 
-    auto* notice = new QFrame(card);
+    QFrame* notice = Ui::box(Ui::Box::Tinted, card, Ui::Tone::Yellow);
     notice->setObjectName(QStringLiteral("loginNotice"));
-    notice->setStyleSheet(
-        QStringLiteral("#loginNotice{background:#FEF9C3;border:1px solid #FDE047;border-radius:10px;}"));
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(12, 10, 12, 10);
-    auto* noticeIcon = new QLabel(QStringLiteral("📢"), notice);
-    noticeIcon->setStyleSheet(QStringLiteral("font-size:20px;"));
-    noticeRow->addWidget(noticeIcon, 0, Qt::AlignTop);
+    noticeRow->addWidget(Ui::label(QStringLiteral("📢"), notice, Ui::Text::Icon), 0, Qt::AlignTop);
     auto* noticeText = new QVBoxLayout;
-    noticeText->addWidget(makeLabel(QStringLiteral("للتسجيل لحساب جديد راجع المسؤول عن الموقع"), notice,
-                                    QStringLiteral("font-weight:bold;color:#854D0E;")));
-    noticeText->addWidget(makeLabel(QStringLiteral("الدخول مسموح فقط لموظفي الفندق من رتبة مدير إلى أدنى رتبة وظيفية. "
-                                                   "حسابات الزوار لا يمكنها فتح هذا التطبيق."),
-                                    notice, QStringLiteral("font-size:11px;color:#854D0E;")));
+    QLabel* noticeHeading =
+        makeLabel(QStringLiteral("للتسجيل لحساب جديد راجع المسؤول عن الموقع"), notice, Ui::Text::ToneDark, Ui::Tone::Yellow);
+    QFont bold = noticeHeading->font();
+    bold.setBold(true);
+    noticeHeading->setFont(bold);
+    noticeText->addWidget(noticeHeading);
+    QLabel* noticeLine = makeLabel(QStringLiteral("الدخول مسموح فقط لموظفي الفندق من رتبة مدير إلى أدنى رتبة وظيفية. "
+                                                  "حسابات الزوار لا يمكنها فتح هذا التطبيق."),
+                                   notice, Ui::Text::ToneDark, Ui::Tone::Yellow);
+    QFont small = noticeLine->font();
+    small.setPixelSize(Ui::FontSize::Small);
+    noticeLine->setFont(small);
+    noticeText->addWidget(noticeLine);
     noticeRow->addLayout(noticeText, 1);
     col->addWidget(notice);
 
-    m_errorBox = makeLabel(QString(), card,
-                           QStringLiteral("background:#FEE2E2;color:#B91C1C;border:1px solid #FCA5A5;border-radius:8px;"
-                                          "padding:10px;font-weight:bold;"));
+    m_errorBox = Ui::note(QString(), Ui::Tone::Danger, card);
+    QFont errorFont = m_errorBox->font();
+    errorFont.setBold(true);
+    m_errorBox->setFont(errorFont);
     m_errorBox->setObjectName(QStringLiteral("loginError"));
     m_errorBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(m_errorBox);
 
-    const QString fieldStyle = QStringLiteral("QLineEdit{border:1px solid #CBD5E1;border-radius:8px;padding:8px;}"
-                                              "QLineEdit:focus{border:1px solid #1D4ED8;}");
     const QString emailText = QStringLiteral("ادخل الايميل");
-    auto* emailLabel = new QLabel(emailText, card);
-    col->addWidget(emailLabel);
-    emailController = new QLineEdit(card);
-    emailController->setObjectName(QStringLiteral("emailField"));
-    emailController->setPlaceholderText(emailText);
-    emailController->setAccessibleName(emailText);
+    emailController = Ui::field(QStringLiteral("emailField"), emailText, card, emailText);
     emailController->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     emailController->addAction(glyphIcon(QStringLiteral("✉")), QLineEdit::LeadingPosition);
-    emailController->setStyleSheet(fieldStyle);
-    emailLabel->setBuddy(emailController);
+    col->addWidget(Ui::label(emailText, card));
+    static_cast<QLabel*>(col->itemAt(col->count() - 1)->widget())->setBuddy(emailController);
     col->addWidget(emailController);
 
     const QString passwordText = QStringLiteral("كلمة المرور");
-    auto* passwordLabel = new QLabel(passwordText, card);
-    col->addWidget(passwordLabel);
-    passwordController = new QLineEdit(card);
-    passwordController->setObjectName(QStringLiteral("passwordField"));
-    passwordController->setPlaceholderText(passwordText);
-    passwordController->setAccessibleName(passwordText);
+    passwordController = Ui::field(QStringLiteral("passwordField"), passwordText, card, passwordText);
     passwordController->setEchoMode(QLineEdit::Password);
     passwordController->addAction(glyphIcon(QStringLiteral("🔒")), QLineEdit::LeadingPosition);
-    // The hidden characters show as "•" whatever the style's own choice.
-    passwordController->setStyleSheet(fieldStyle + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
-    passwordLabel->setBuddy(passwordController);
+    col->addWidget(Ui::label(passwordText, card));
+    static_cast<QLabel*>(col->itemAt(col->count() - 1)->widget())->setBuddy(passwordController);
     col->addWidget(passwordController);
 
     m_rememberCheck = new QCheckBox(QStringLiteral("حفظ بياناتي"), card);
@@ -259,45 +244,52 @@ void LoginScreenState::_buildView() {
     });
     col->addWidget(m_rememberCheck);
 
-    m_loginButton = new QPushButton(kLoginButton, card);
-    m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setAccessibleName(kLoginButton);
+    m_loginButton = Ui::button(kLoginButton, QStringLiteral("loginButton"), card, Ui::Button::Filled, Ui::Tone::Accent);
     m_loginButton->setAutoDefault(false);
     m_loginButton->setDefault(false);
     m_loginButton->setMinimumHeight(44);
-    m_loginButton->setCursor(Qt::PointingHandCursor);
-    m_loginButton->setStyleSheet(
-        QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;border-radius:8px;"
-                       "font-size:15px;font-weight:bold;}"
-                       "QPushButton:disabled{background:#3B63D8;}"));
+    QFont buttonFont = m_loginButton->font();
+    buttonFont.setPixelSize(Ui::FontSize::Emphasis);
+    buttonFont.setBold(true);
+    m_loginButton->setFont(buttonFont);
     connect(m_loginButton, &QPushButton::clicked, this, [this] { _submitLogin(); });
     auto* buttonRow = new QHBoxLayout(m_loginButton);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new LoginSpinner(m_loginButton);
+    // The small white ring in place of the label while the login is under way.
+    m_spinner = new Ui::ProgressRing(m_loginButton, 20, Ui::colour(Ui::Colour::TextOnFill));
     m_spinner->setObjectName(QStringLiteral("loginSpinner"));
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     col->addWidget(m_loginButton);
 
-    auto* footnote = makeLabel(QStringLiteral("جميع البيانات والعمليات متزامنة لحظياً وبشكل كامل مع خادم الموقع."), card,
-                               QStringLiteral("font-size:11px;color:#94A3B8;"));
+    QLabel* footnote = makeLabel(QStringLiteral("جميع البيانات والعمليات متزامنة لحظياً وبشكل كامل مع خادم الموقع."), card,
+                                 Ui::Text::Small);
+    QPalette faint = footnote->palette();
+    faint.setColor(QPalette::WindowText, Ui::colour(Ui::Colour::TextFaint));
+    footnote->setPalette(faint);
     footnote->setAlignment(Qt::AlignCenter);
     col->addWidget(footnote);
 }
 
-void LoginScreenState::_applySavedCredentials() {
-    const auto saved = AppState::loadSavedCredentials();
-    if (!saved)
+void LoginScreenState::_applySavedCredentials(const std::optional<SavedCredentialsRecord>& saved) {
+    // Too late once a login has been sent with what the user chose.
+    if (!saved || submitted)
         return;
-    if (saved->email)
+    m_applying = true;
+    if (saved->email && !emailEdited)
         emailController->setText(*saved->email);
-    if (saved->password)
+    // The password belongs to the remembered e-mail: not beside another one the user typed.
+    const bool sameEmail = !emailEdited || TextForm::trim(emailController->text()) == saved->email.value_or(QString());
+    if (saved->password && !passwordEdited && sameEmail)
         passwordController->setText(*saved->password);
-    rememberMe = saved->rememberMe;
-    m_rememberCheck->setChecked(rememberMe);
+    if (!rememberEdited)
+        rememberMe = saved->rememberMe;
+    refreshView();
+    m_applying = false;
 }
 
 void LoginScreenState::refreshView() {
-    m_errorBox->setText(errorMessage.value_or(QString()));
+    Ui::setNoteText(m_errorBox, errorMessage.value_or(QString()));
     m_errorBox->setVisible(errorMessage.has_value());
     if (m_rememberCheck->isChecked() != rememberMe)
         m_rememberCheck->setChecked(rememberMe);
@@ -317,6 +309,7 @@ void LoginScreenState::_submitLogin() {
         return;
     }
     isLoading = true;
+    submitted = true;
     errorMessage.reset();
     refreshView();
 
@@ -370,43 +363,35 @@ void LoginScreenState::_onLoginReply(const Api::Result& result, const QString& e
 
 void LoginScreenState::_showServerSettings() {
     // On the heap: the screen owns it, and may go while the dialog runs its own loop.
-    auto* dialog = new QDialog(m_screen);
+    auto* dialog = new Ui::Dialog(m_screen, QStringLiteral("serverSettingsDialog"));
     QPointer<QDialog> alive(dialog);
-    dialog->setObjectName(QStringLiteral("serverSettingsDialog"));
-    dialog->setWindowTitle(QStringLiteral("إعدادات عنوان السيرفر (API URL)"));
-    dialog->setLayoutDirection(Qt::RightToLeft);
-    dialog->setModal(true);
     dialog->setMinimumWidth(460);
-
-    auto* col = new QVBoxLayout(dialog);
-    col->setSpacing(12);
-    auto* heading = makeLabel(QStringLiteral("إعدادات عنوان السيرفر (API URL)"), dialog,
-                              QStringLiteral("font-size:16px;font-weight:bold;"));
-    col->addWidget(heading);
-    col->addWidget(makeLabel(QStringLiteral("يمكنك تغيير رابط الخادم والاتصال بالسيرفر السحابي أو السيرفر المحلي:"),
-                             dialog, QStringLiteral("color:#475569;")));
+    dialog->setTitle(QStringLiteral("إعدادات عنوان السيرفر (API URL)"));
+    QFont headingFont = dialog->titleLabel()->font();
+    headingFont.setPixelSize(Ui::FontSize::Heading);
+    dialog->titleLabel()->setFont(headingFont);
+    QWidget* body = dialog->bodyWidget();
+    QVBoxLayout* col = dialog->body();
+    QLabel* lead = makeLabel(QStringLiteral("يمكنك تغيير رابط الخادم والاتصال بالسيرفر السحابي أو السيرفر المحلي:"), body);
+    QPalette secondary = lead->palette();
+    secondary.setColor(QPalette::WindowText, Ui::colour(Ui::Colour::TextSecondary));
+    lead->setPalette(secondary);
+    col->addWidget(lead);
 
     const QString fieldText = QStringLiteral("رابط الخادم");
-    auto* fieldLabel = new QLabel(fieldText, dialog);
-    col->addWidget(fieldLabel);
-    auto* field = new QLineEdit(AppState::apiUrl, dialog);
-    field->setObjectName(QStringLiteral("serverUrlField"));
-    field->setAccessibleName(fieldText);
-    field->setPlaceholderText(fieldText);
+    QLineEdit* field = Ui::field(QStringLiteral("serverUrlField"), fieldText, body, fieldText);
+    field->setText(AppState::apiUrl);
     field->addAction(glyphIcon(QStringLiteral("🔗")), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CBD5E1;border-radius:8px;padding:8px;}"));
+    QLabel* fieldLabel = Ui::label(fieldText, body);
     fieldLabel->setBuddy(field);
+    col->addWidget(fieldLabel);
     col->addWidget(field);
 
     auto* chips = new QHBoxLayout;
-    const QString chipStyle = QStringLiteral("QPushButton{background:#EFF6FF;color:#1D4ED8;border:1px solid #BFDBFE;"
-                                             "border-radius:14px;padding:5px 12px;}");
     auto addChip = [&](const char* name, const QString& text, const QString& glyph, const QString& url) {
-        auto* chip = new QPushButton(glyphIcon(glyph, QColor(0x1D, 0x4E, 0xD8)), text, dialog);
-        chip->setObjectName(QLatin1String(name));
-        chip->setAccessibleName(text);
-        chip->setAutoDefault(false);
-        chip->setStyleSheet(chipStyle);
+        QPushButton* chip =
+            Ui::button(text, QLatin1String(name), body, Ui::Button::Soft, Ui::Tone::Accent, text);
+        chip->setIcon(glyphIcon(glyph, Ui::strong(Ui::Tone::Accent)));
         connect(chip, &QPushButton::clicked, field, [field, url] { field->setText(url); });
         chips->addWidget(chip);
     };
@@ -415,21 +400,11 @@ void LoginScreenState::_showServerSettings() {
     chips->addStretch(1);
     col->addLayout(chips);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), dialog);
-    cancel->setObjectName(QStringLiteral("serverCancelButton"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto* save = new QPushButton(QStringLiteral("حفظ"), dialog);
-    save->setObjectName(QStringLiteral("serverSaveButton"));
-    save->setAutoDefault(false);
-    save->setStyleSheet(QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;border-radius:6px;"
-                                       "padding:6px 18px;}"));
+    dialog->addActionStretch();
+    dialog->addCancel(QStringLiteral("serverCancelButton"));
+    QPushButton* save =
+        dialog->addAction(QStringLiteral("حفظ"), QStringLiteral("serverSaveButton"), Ui::Button::Filled, Ui::Tone::Accent);
     connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(save);
-    col->addLayout(buttons);
 
     const bool saved = dialog->exec() == QDialog::Accepted;
     if (!alive)

@@ -16,6 +16,11 @@ public:
 
     const std::function<void()>& onLoginSuccess() const { return m_onLoginSuccess; }
 
+signals:
+    // The remembered login has been read (after the first frame) and put in the fields the user
+    // had not changed; also when there was none.
+    void rememberedLoginRead();
+
 private:
     std::function<void()> m_onLoginSuccess;
     std::unique_ptr<LoginScreenState> m_state;

@@ -1,7 +1,9 @@
 #include "MainDashboardScreen.h"
 
+#include "NotificationsCenterDialog.h"
 #include "OverviewTab.h"
 #include "SettingsAndLanguageDialog.h"
+#include "SupportCenterDialog.h"
 #include "UserCard.h"
 #include "core/Api.h"
 #include "core/AppHooks.h"
@@ -11,13 +13,17 @@
 #include "core/MessageBar.h"
 #include "core/ScreenFactory.h"
 #include "core/TextForm.h"
+#include "ui/Avatar.h"
+#include "ui/Badges.h"
+#include "ui/Chips.h"
+#include "ui/ProgressRing.h"
+#include "ui/Widgets.h"
 
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -32,17 +38,6 @@ namespace {
 
 constexpr int kDefaultPollMs = 15000;
 int s_pollIntervalMs = kDefaultPollMs;
-
-// "unread_count" as an integer, the fraction dropped; anything but a number counts as 0.
-int unreadCountOf(const Json& reply) {
-    const Json& v = jsonAt(reply, "unread_count");
-    double n = 0;
-    if (v.is_number_integer() || v.is_number_unsigned() || v.is_number_float())
-        n = std::trunc(v.get<double>());
-    if (!std::isfinite(n))
-        return 0;
-    return int(std::clamp(n, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
-}
 
 // A text of the first notification: missing or none is empty; another kind fails the poll.
 std::optional<QString> optionalText(const Json& item, const char* key) {
@@ -65,11 +60,6 @@ struct CategoryButton {
     QLabel* title = nullptr;
     QLabel* badge = nullptr;
 };
-
-const QString kCategoryStyle = QStringLiteral("QPushButton{background:transparent;border:none;border-radius:10px;}"
-                                              "QPushButton:hover{background:#1E293B;}");
-const QString kCategorySelectedStyle =
-    QStringLiteral("QPushButton{background:#1D4ED8;border:none;border-radius:10px;}");
 
 } // namespace
 
@@ -96,13 +86,14 @@ public:
     QPointer<QWidget> content;
     QString contentKey;
     QPointer<OverviewTab> overview;
+    int overviewScroll = 0; // the overview page's scroll position, kept across visits
 
     // Sidebar.
     QFrame* sidebar = nullptr;
     QLabel* hotelName = nullptr;
     QLabel* subtitle = nullptr;
     std::map<QString, CategoryButton> categoryButtons;
-    QLabel* avatar = nullptr;
+    Ui::Avatar* avatar = nullptr;
     QLabel* userName = nullptr;
     QLabel* userRole = nullptr;
     QToolButton* logoutButton = nullptr;
@@ -111,14 +102,14 @@ public:
     QFrame* topBar = nullptr;
     QLabel* topIcon = nullptr;
     QLabel* topTitle = nullptr;
-    QLabel* ownerBadge = nullptr;
+    Ui::StatusBadge* ownerBadge = nullptr;
     QPushButton* scannerButton = nullptr;
-    QPushButton* supportChip = nullptr;
-    QPushButton* notificationsChip = nullptr;
+    Ui::Chip* supportChip = nullptr;
+    Ui::Chip* notificationsChip = nullptr;
     QToolButton* refreshButton = nullptr;
     QToolButton* settingsButton = nullptr;
     QScrollArea* strip = nullptr;
-    std::map<QString, QPushButton*> subTabButtons;
+    std::map<QString, Ui::Chip*> subTabButtons;
 
     // Content area.
     QWidget* contentArea = nullptr;
@@ -150,18 +141,10 @@ MainDashboardScreen::MainDashboardScreen(std::function<void()> onLogout, QWidget
 
     d->contentArea = new QWidget(main);
     d->contentArea->setObjectName(QStringLiteral("contentArea"));
-    d->contentArea->setAttribute(Qt::WA_StyledBackground);
-    d->contentArea->setStyleSheet(QStringLiteral("#contentArea{background:#F1F5F9;}"));
+    Ui::setBox(d->contentArea, Ui::Box::Page);
     d->contentLayout = new QVBoxLayout(d->contentArea);
     d->contentLayout->setContentsMargins(0, 0, 0, 0);
-    d->busy = new QWidget(d->contentArea);
-    d->busy->setObjectName(QStringLiteral("contentBusy"));
-    auto* busyLayout = new QVBoxLayout(d->busy);
-    auto* spinner = new QProgressBar(d->busy);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    busyLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    d->busy = Ui::busyState(d->contentArea, QStringLiteral("contentBusy"));
     d->contentLayout->addWidget(d->busy);
     col->addWidget(d->contentArea, 1);
 
@@ -221,23 +204,19 @@ void MainDashboardScreen::showEvent(QShowEvent* event) {
 // ---- building -------------------------------------------------------------------------------
 
 void MainDashboardScreen::_buildSidebar() {
-    auto* sidebar = d->sidebar = new QFrame(this);
+    auto* sidebar = d->sidebar = Ui::box(Ui::Box::Sidebar, this);
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(270);
-    sidebar->setStyleSheet(QStringLiteral("#sidebar{background:#0F172A;}"));
     auto* col = new QVBoxLayout(sidebar);
     col->setContentsMargins(14, 18, 14, 14);
     col->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    auto* logo = new QLabel(QStringLiteral("🏨"), sidebar);
-    logo->setStyleSheet(QStringLiteral("font-size:28px;"));
-    header->addWidget(logo);
+    header->addWidget(Ui::label(QStringLiteral("🏨"), sidebar, Ui::Text::IconLarge));
     auto* names = new QVBoxLayout;
-    d->hotelName = new QLabel(sidebar);
+    d->hotelName = Ui::label(QString(), sidebar, Ui::Text::Heading);
     d->hotelName->setObjectName(QStringLiteral("sidebarHotelName"));
-    d->hotelName->setStyleSheet(QStringLiteral("color:white;font-size:16px;font-weight:bold;"));
-    d->subtitle = new QLabel(sidebar);
+    d->subtitle = Ui::label(QString(), sidebar, Ui::Text::Small);
     d->subtitle->setObjectName(QStringLiteral("sidebarSubtitle"));
     d->subtitle->setWordWrap(true);
     names->addWidget(d->hotelName);
@@ -252,19 +231,17 @@ void MainDashboardScreen::_buildSidebar() {
         cb.button->setObjectName(QStringLiteral("category_") + category.id);
         cb.button->setMinimumHeight(44);
         cb.button->setCursor(Qt::PointingHandCursor);
+        Ui::setButton(cb.button, Ui::Button::Nav);
         auto* row = new QHBoxLayout(cb.button);
         row->setContentsMargins(12, 0, 12, 0);
-        cb.icon = new QLabel(category.icon, cb.button);
-        cb.icon->setStyleSheet(QStringLiteral("font-size:17px;background:transparent;"));
-        cb.title = new QLabel(cb.button);
+        cb.icon = Ui::label(category.icon, cb.button, Ui::Text::Icon);
+        cb.title = Ui::label(QString(), cb.button);
         cb.title->setObjectName(QStringLiteral("categoryTitle_") + category.id);
-        cb.badge = new QLabel(cb.button);
+        cb.badge = Ui::label(QString(), cb.button, Ui::Text::Count);
         cb.badge->setObjectName(QStringLiteral("categoryBadge_") + category.id);
         cb.badge->setAlignment(Qt::AlignCenter);
         cb.badge->setMinimumWidth(22);
         cb.badge->setFixedHeight(18);
-        cb.badge->setStyleSheet(
-            QStringLiteral("background:#334155;color:#E2E8F0;border-radius:9px;padding:1px 6px;font-size:11px;"));
         row->addWidget(cb.icon);
         row->addWidget(cb.title, 1);
         row->addWidget(cb.badge, 0, Qt::AlignVCenter);
@@ -278,101 +255,72 @@ void MainDashboardScreen::_buildSidebar() {
     }
     col->addStretch(1);
 
-    auto* footer = new QFrame(sidebar);
+    auto* footer = Ui::box(Ui::Box::SidebarRaised, sidebar);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
-    footer->setStyleSheet(QStringLiteral("#sidebarFooter{background:#1E293B;border-radius:12px;}"));
     auto* foot = new QHBoxLayout(footer);
     foot->setContentsMargins(10, 10, 10, 10);
-    d->avatar = new QLabel(footer);
+    d->avatar = new Ui::Avatar(footer, 38);
     d->avatar->setObjectName(QStringLiteral("sidebarAvatar"));
-    d->avatar->setFixedSize(38, 38);
-    d->avatar->setAlignment(Qt::AlignCenter);
-    d->avatar->setStyleSheet(
-        QStringLiteral("background:#1D4ED8;color:white;border-radius:19px;font-weight:bold;font-size:16px;"));
     foot->addWidget(d->avatar);
     auto* who = new QVBoxLayout;
-    d->userName = new QLabel(footer);
+    d->userName = Ui::label(QString(), footer, Ui::Text::Strong);
     d->userName->setObjectName(QStringLiteral("sidebarUserName"));
-    d->userName->setStyleSheet(QStringLiteral("color:white;font-weight:bold;"));
-    d->userRole = new QLabel(footer);
+    d->userRole = Ui::label(QString(), footer, Ui::Text::Small);
     d->userRole->setObjectName(QStringLiteral("sidebarUserRole"));
-    d->userRole->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:11px;"));
     who->addWidget(d->userName);
     who->addWidget(d->userRole);
     foot->addLayout(who, 1);
-    d->logoutButton = new QToolButton(footer);
-    d->logoutButton->setObjectName(QStringLiteral("logoutButton"));
-    d->logoutButton->setText(QStringLiteral("⏻"));
-    d->logoutButton->setStyleSheet(
-        QStringLiteral("QToolButton{color:#F87171;background:transparent;border:none;font-size:20px;}"
-                       "QToolButton:hover{color:#EF4444;}"));
-    d->logoutButton->setCursor(Qt::PointingHandCursor);
+    d->logoutButton =
+        Ui::iconButton(QStringLiteral("⏻"), QString(), QStringLiteral("logoutButton"), footer, Ui::Tone::Danger);
     connect(d->logoutButton, &QToolButton::clicked, this, [this] { _logout(); });
     foot->addWidget(d->logoutButton);
     col->addWidget(footer);
 }
 
 void MainDashboardScreen::_buildTopBar() {
-    auto* topBar = d->topBar = new QFrame(this);
+    auto* topBar = d->topBar = Ui::box(Ui::Box::Toolbar, this);
     topBar->setObjectName(QStringLiteral("topBar"));
     topBar->setFixedHeight(64);
-    topBar->setStyleSheet(QStringLiteral("#topBar{background:white;border-bottom:1px solid #E2E8F0;}"));
     auto* row = new QHBoxLayout(topBar);
     row->setContentsMargins(20, 0, 16, 0);
     row->setSpacing(10);
 
-    d->topIcon = new QLabel(topBar);
+    d->topIcon = Ui::label(QString(), topBar, Ui::Text::Icon);
     d->topIcon->setObjectName(QStringLiteral("topBarIcon"));
-    d->topIcon->setStyleSheet(QStringLiteral("font-size:20px;"));
-    d->topTitle = new QLabel(topBar);
+    d->topTitle = Ui::label(QString(), topBar, Ui::Text::DialogTitle);
     d->topTitle->setObjectName(QStringLiteral("topBarTitle"));
-    d->topTitle->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;color:#0F172A;"));
-    d->ownerBadge = new QLabel(topBar);
+    d->ownerBadge = new Ui::StatusBadge(topBar, Ui::Tone::Warning);
     d->ownerBadge->setObjectName(QStringLiteral("ownerBadge"));
-    d->ownerBadge->setStyleSheet(QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #FCD34D;"
-                                                "border-radius:10px;padding:3px 10px;font-weight:bold;"));
     row->addWidget(d->topIcon);
     row->addWidget(d->topTitle);
     row->addWidget(d->ownerBadge, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    d->scannerButton = new QPushButton(topBar);
-    d->scannerButton->setObjectName(QStringLiteral("scannerButton"));
-    d->scannerButton->setCursor(Qt::PointingHandCursor);
-    d->scannerButton->setStyleSheet(QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;"
-                                                   "border-radius:8px;padding:8px 14px;font-weight:bold;}"
-                                                   "QPushButton:hover{background:#1E40AF;}"));
+    d->scannerButton =
+        Ui::button(QString(), QStringLiteral("scannerButton"), topBar, Ui::Button::Filled, Ui::Tone::Accent);
     connect(d->scannerButton, &QPushButton::clicked, this, [this] { _openScannerLookupDialog(); });
     row->addWidget(d->scannerButton);
 
-    d->supportChip = new QPushButton(topBar);
-    d->supportChip->setObjectName(QStringLiteral("supportChip"));
-    d->supportChip->setCursor(Qt::PointingHandCursor);
-    d->supportChip->setStyleSheet(QStringLiteral("QPushButton{background:#F8FAFC;color:#334155;"
-                                                 "border:1px solid #CBD5E1;border-radius:16px;padding:6px 12px;}"));
+    // The two chips of the bar are buttons, not choices: they show a state, they toggle nothing.
+    auto chip = [topBar](const QString& name, Ui::Tone tone) {
+        auto* c = new Ui::Chip(QString(), name, topBar, Ui::ChipLook::Soft, tone);
+        c->setCheckable(false);
+        return c;
+    };
+    d->supportChip = chip(QStringLiteral("supportChip"), Ui::Tone::Neutral);
     connect(d->supportChip, &QPushButton::clicked, this, [this] { _openSupportCenter(); });
     row->addWidget(d->supportChip);
 
-    d->notificationsChip = new QPushButton(topBar);
-    d->notificationsChip->setObjectName(QStringLiteral("notificationsChip"));
-    d->notificationsChip->setCursor(Qt::PointingHandCursor);
+    d->notificationsChip = chip(QStringLiteral("notificationsChip"), Ui::Tone::Danger);
     connect(d->notificationsChip, &QPushButton::clicked, this, [this] { _openNotificationsCenter(); });
     row->addWidget(d->notificationsChip);
 
-    auto iconButton = [&](const QString& name, const QString& glyph) {
-        auto* b = new QToolButton(topBar);
-        b->setObjectName(name);
-        b->setText(glyph);
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QToolButton{font-size:18px;color:#475569;padding:4px;}"));
-        row->addWidget(b);
-        return b;
-    };
-    d->refreshButton = iconButton(QStringLiteral("refreshButton"), QStringLiteral("🔄"));
+    d->refreshButton = Ui::iconButton(QStringLiteral("🔄"), QString(), QStringLiteral("refreshButton"), topBar);
     connect(d->refreshButton, &QToolButton::clicked, this, [this] { _fetchDashboard(); });
-    d->settingsButton = iconButton(QStringLiteral("settingsButton"), QStringLiteral("⚙️"));
+    row->addWidget(d->refreshButton);
+    d->settingsButton = Ui::iconButton(QStringLiteral("⚙️"), QString(), QStringLiteral("settingsButton"), topBar);
     connect(d->settingsButton, &QToolButton::clicked, this, [this] { _openSettingsModal(); });
+    row->addWidget(d->settingsButton);
 
     d->strip = new QScrollArea(this);
     d->strip->setObjectName(QStringLiteral("subTabStrip"));
@@ -381,18 +329,16 @@ void MainDashboardScreen::_buildTopBar() {
     d->strip->setFrameShape(QFrame::NoFrame);
     d->strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    d->strip->setStyleSheet(QStringLiteral("QScrollArea{background:white;border-bottom:1px solid #E2E8F0;}"));
+    Ui::setBox(d->strip, Ui::Box::Toolbar);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("subTabChips"));
-    chips->setStyleSheet(QStringLiteral("#subTabChips{background:white;}"));
     auto* chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(16, 8, 16, 8);
     chipRow->setSpacing(8);
     for (const auto& category : DesktopNav::allCategories()) {
         for (const auto& sub : category.subTabs) {
-            auto* chip = new QPushButton(chips);
-            chip->setObjectName(QStringLiteral("subtab_") + sub.id);
-            chip->setCursor(Qt::PointingHandCursor);
+            auto* chip = new Ui::Chip(QString(), QStringLiteral("subtab_") + sub.id, chips, Ui::ChipLook::Solid,
+                                      Ui::Tone::Accent);
             const QString id = sub.id;
             connect(chip, &QPushButton::clicked, this, [this, id] {
                 d->selectedSubTabs[d->currentTab] = id;
@@ -448,11 +394,11 @@ void MainDashboardScreen::_refreshSidebar(const std::vector<DesktopNavCategory>&
     if (owner) {
         d->subtitle->setText(
             AppLocale::tr(QStringLiteral("👑 مالك الفندق (معاينة فقط)"), QStringLiteral("👑 Hotel Owner (View Only)")));
-        d->subtitle->setStyleSheet(QStringLiteral("color:#F59E0B;font-weight:bold;font-size:12px;"));
+        Ui::setText(d->subtitle, Ui::Text::ToneStrong, Ui::Tone::Warning);
     } else {
         d->subtitle->setText(
             AppLocale::tr(QStringLiteral("محطة العمل والتشغيل"), QStringLiteral("Workstation & Operations")));
-        d->subtitle->setStyleSheet(QStringLiteral("color:#94A3B8;font-size:12px;"));
+        Ui::setText(d->subtitle, Ui::Text::Small);
     }
 
     for (auto& [id, cb] : d->categoryButtons) {
@@ -466,12 +412,9 @@ void MainDashboardScreen::_refreshSidebar(const std::vector<DesktopNavCategory>&
         const bool isSelected = id == d->currentTab;
         cb.title->setText(category->title());
         cb.button->setAccessibleName(category->title());
-        cb.title->setStyleSheet(isSelected ? QStringLiteral("color:white;font-weight:bold;background:transparent;")
-                                           : QStringLiteral("color:#CBD5E1;background:transparent;"));
         cb.badge->setVisible(category->hasSubTabs());
         cb.badge->setText(QString::number(category->subTabs.size()));
-        cb.button->setStyleSheet(isSelected ? kCategorySelectedStyle : kCategoryStyle);
-        cb.button->setProperty("selected", isSelected);
+        Ui::setSelected(cb.button, isSelected);
     }
 
     const QString name = UserCard::text("name");
@@ -488,9 +431,10 @@ void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
     d->topIcon->setText(selected.icon);
     d->topTitle->setText(selected.title());
     d->ownerBadge->setVisible(AppState::isReadOnlyOwner());
-    d->ownerBadge->setText(
+    d->ownerBadge->set(
         AppLocale::tr(QStringLiteral("👁️ وضع مالك الفندق: مخصص للاطلاع فقط"),
-                      QStringLiteral("👁️ Hotel Owner Mode: View Only")));
+                      QStringLiteral("👁️ Hotel Owner Mode: View Only")),
+        Ui::Tone::Warning);
 
     const QString scanText = AppLocale::tr(QStringLiteral("سكنر وبحث سريع"), QStringLiteral("Quick Search & Scanner"));
     d->scannerButton->setText(QStringLiteral("▣ ") + buttonText(scanText));
@@ -503,17 +447,12 @@ void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
     if (d->unreadCount < 1) {
         chipText = AppLocale::tr(QStringLiteral("مركز الإشعارات"), QStringLiteral("Notifications Center"));
         d->notificationsChip->setText(QStringLiteral("🔔 ") + chipText);
-        d->notificationsChip->setStyleSheet(
-            QStringLiteral("QPushButton{background:white;color:#475569;border:1px solid #CBD5E1;"
-                           "border-radius:16px;padding:6px 12px;}"));
     } else {
         chipText = QString::number(d->unreadCount) + QLatin1Char(' ') +
                    AppLocale::tr(QStringLiteral("إشعار جديد"), QStringLiteral("New"));
         d->notificationsChip->setText(QStringLiteral("🔔 ") + chipText);
-        d->notificationsChip->setStyleSheet(
-            QStringLiteral("QPushButton{background:#FEE2E2;color:#DC2626;border:1px solid #FCA5A5;"
-                           "border-radius:16px;padding:6px 12px;font-weight:bold;}"));
     }
+    Ui::setSelected(d->notificationsChip, d->unreadCount >= 1);
     d->notificationsChip->setAccessibleName(chipText);
     d->notificationsChip->setProperty("chipText", chipText);
 
@@ -537,12 +476,8 @@ void MainDashboardScreen::_refreshStrip(const DesktopNavCategory& selected, cons
         const bool isSelected = id == subTabId;
         chip->setText(sub->icon + QLatin1Char(' ') + buttonText(sub->title()));
         chip->setAccessibleName(sub->title());
-        chip->setProperty("selected", isSelected);
-        chip->setStyleSheet(isSelected ? QStringLiteral("QPushButton{background:#1D4ED8;color:white;border:none;"
-                                                        "border-radius:16px;padding:6px 14px;font-weight:bold;}")
-                                       : QStringLiteral("QPushButton{background:#F1F5F9;color:#334155;"
-                                                        "border:1px solid #E2E8F0;border-radius:16px;"
-                                                        "padding:6px 14px;}"));
+        chip->setChecked(isSelected);
+        Ui::setSelected(chip, isSelected);
     }
 }
 
@@ -580,7 +515,12 @@ void MainDashboardScreen::_refreshContent(const QString& categoryId, const QStri
 
 QWidget* MainDashboardScreen::_buildTabContent(const QString& categoryId, const QString& subTabId) {
     auto overview = [this] {
-        QWidget* w = ScreenFactory::build([](QWidget* parent) { return new OverviewTab(parent); }, d->contentArea);
+        QWidget* w = ScreenFactory::build(
+            [this](QWidget* parent) {
+                return new OverviewTab([this](const QString& key) { _switchToTarget(key); }, &d->overviewScroll,
+                                       parent);
+            },
+            d->contentArea);
         d->overview = qobject_cast<OverviewTab*>(w);
         return w;
     };
@@ -649,7 +589,7 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
     Api::send(this, Api::get(QStringLiteral("/staff/notifications")), [this, ticket, silent](const Api::Result& r) {
         if (!r.succeeded() || d->closed || !d->notificationLoads.isLatest(ticket))
             return;
-        const int count = unreadCountOf(r.reply);
+        const int count = NotificationsCenterDialog::unreadCountOf(r.reply);
         const Json& data = jsonAt(r.reply, "data");
         if (!data.is_null() && !data.is_array())
             return;
@@ -674,7 +614,7 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
             const int room = qMax(200, window()->width() - 240);
             text = QFontMetrics(font()).elidedText(text, Qt::ElideRight, room);
             MessageBarOptions options;
-            options.background = QColor(0x1D, 0x4E, 0xD8);
+            options.tone = Ui::Tone::Accent;
             options.icon = QStringLiteral("🔔");
             options.actionText = QStringLiteral("عرض");
             QPointer<MainDashboardScreen> self(this);
@@ -692,8 +632,18 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
 // ---- dialogs and logout ---------------------------------------------------------------------
 
 void MainDashboardScreen::_openNotificationsCenter() {
-    // The notifications centre opens here with _navigateToSection as its navigation; whenever it
-    // closes, the count is polled again with _fetchNotifications(true).
+    if (d->closed)
+        return;
+    auto* dialog = new NotificationsCenterDialog(
+        [this](const QString& section, const std::optional<QString>& subTab) { _navigateToSection(section, subTab); },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // However it closes, the top bar's count catches up with what was read there.
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (!d->closed)
+            _fetchNotifications(true);
+    });
+    dialog->open();
 }
 
 void MainDashboardScreen::_openSettingsModal() {
@@ -715,7 +665,9 @@ void MainDashboardScreen::_openSettingsModal() {
 }
 
 void MainDashboardScreen::_openSupportCenter() {
-    // The support centre has no dialog yet: the chip opens nothing.
+    auto* dialog = new SupportCenterDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainDashboardScreen::_openScannerLookupDialog() {

@@ -6,93 +6,69 @@
 #include "core/Json.h"
 #include "core/TextForm.h"
 
-#include <QFrame>
+#include "ui/Avatar.h"
+#include "ui/Badges.h"
+#include "ui/Chips.h"
+#include "ui/Widgets.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {} // namespace
-
 class SettingsAndLanguageDialogState {
 public:
     QString _selectedLocale;
 
-    QLabel* title = nullptr;
     QToolButton* closeButton = nullptr;
-    QLabel* avatar = nullptr;
+    Ui::Avatar* avatar = nullptr;
     QLabel* userName = nullptr;
     QLabel* userRole = nullptr;
     QLabel* languageLabel = nullptr;
-    QPushButton* tileAr = nullptr;
-    QPushButton* tileEn = nullptr;
+    Ui::SelectionTile* tileAr = nullptr;
+    Ui::SelectionTile* tileEn = nullptr;
     QPushButton* logoutButton = nullptr;
 };
 
 SettingsAndLanguageDialog::SettingsAndLanguageDialog(std::function<void()> onLogoutRequested, QWidget* parent)
-    : QDialog(parent), m_onLogoutRequested(std::move(onLogoutRequested)),
+    : Ui::Dialog(parent, QStringLiteral("settingsDialog"), 440), m_onLogoutRequested(std::move(onLogoutRequested)),
       d(std::make_unique<SettingsAndLanguageDialogState>()) {
-    setObjectName(QStringLiteral("settingsDialog"));
-    setModal(true);
-    setFixedWidth(440);
-    setStyleSheet(QStringLiteral("#settingsDialog{background:white;}"));
     d->_selectedLocale = AppLocale::current();
+    Ui::setBox(this, Ui::Box::Plain);
+    layout()->setContentsMargins(24, 20, 24, 24);
+    layout()->setSpacing(14);
+    body()->setSpacing(14);
 
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 20, 24, 24);
-    col->setSpacing(14);
+    titleLabel()->setObjectName(QStringLiteral("settingsTitle"));
+    d->closeButton = addCloseButton(QStringLiteral("settingsCloseButton"));
 
-    auto* head = new QHBoxLayout;
-    d->title = new QLabel(this);
-    d->title->setObjectName(QStringLiteral("settingsTitle"));
-    d->title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:bold;color:#0F172A;"));
-    d->closeButton = new QToolButton(this);
-    d->closeButton->setObjectName(QStringLiteral("settingsCloseButton"));
-    d->closeButton->setText(QStringLiteral("✕"));
-    d->closeButton->setAutoRaise(true);
-    connect(d->closeButton, &QToolButton::clicked, this, [this] { reject(); });
-    head->addWidget(d->title, 1);
-    head->addWidget(d->closeButton);
-    col->addLayout(head);
-
-    auto* card = new QFrame(this);
+    auto* card = Ui::box(Ui::Box::Surface, bodyWidget());
     card->setObjectName(QStringLiteral("settingsUserCard"));
-    card->setStyleSheet(
-        QStringLiteral("#settingsUserCard{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:12px;}"));
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(14, 12, 14, 12);
-    d->avatar = new QLabel(card);
+    d->avatar = new Ui::Avatar(card, 48);
     d->avatar->setObjectName(QStringLiteral("settingsAvatar"));
-    d->avatar->setFixedSize(48, 48);
-    d->avatar->setAlignment(Qt::AlignCenter);
-    d->avatar->setStyleSheet(
-        QStringLiteral("background:#1D4ED8;color:white;border-radius:24px;font-size:20px;font-weight:bold;"));
     cardRow->addWidget(d->avatar);
     auto* who = new QVBoxLayout;
-    d->userName = new QLabel(card);
+    d->userName = Ui::label(QString(), card, Ui::Text::Heading);
     d->userName->setObjectName(QStringLiteral("settingsUserName"));
-    d->userName->setStyleSheet(QStringLiteral("font-weight:bold;font-size:15px;color:#0F172A;"));
-    d->userRole = new QLabel(card);
+    d->userRole = Ui::label(QString(), card, Ui::Text::Muted);
     d->userRole->setObjectName(QStringLiteral("settingsUserRole"));
-    d->userRole->setStyleSheet(QStringLiteral("color:#64748B;"));
     who->addWidget(d->userName);
     who->addWidget(d->userRole);
     cardRow->addLayout(who, 1);
-    col->addWidget(card);
+    body()->addWidget(card);
 
-    d->languageLabel = new QLabel(this);
+    d->languageLabel = Ui::label(QString(), bodyWidget(), Ui::Text::Strong);
     d->languageLabel->setObjectName(QStringLiteral("settingsLanguageLabel"));
-    d->languageLabel->setStyleSheet(QStringLiteral("font-weight:bold;color:#334155;"));
-    col->addWidget(d->languageLabel);
+    body()->addWidget(d->languageLabel);
 
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     auto makeTile = [this](const QString& code) {
-        auto* tile = new QPushButton(this);
-        tile->setObjectName(QStringLiteral("langTile_") + code);
+        auto* tile = new Ui::SelectionTile(QString(), QStringLiteral("langTile_") + code, bodyWidget());
         tile->setMinimumHeight(72);
-        tile->setCursor(Qt::PointingHandCursor);
         connect(tile, &QPushButton::clicked, this, [this, code] { _changeLanguage(code); });
         return tile;
     };
@@ -100,24 +76,18 @@ SettingsAndLanguageDialog::SettingsAndLanguageDialog(std::function<void()> onLog
     d->tileEn = makeTile(QStringLiteral("en"));
     tiles->addWidget(d->tileAr, 1);
     tiles->addWidget(d->tileEn, 1);
-    col->addLayout(tiles);
+    body()->addLayout(tiles);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
-    col->addWidget(divider);
+    body()->addWidget(Ui::divider(bodyWidget()));
 
-    d->logoutButton = new QPushButton(this);
-    d->logoutButton->setObjectName(QStringLiteral("dialogLogoutButton"));
+    d->logoutButton =
+        Ui::button(QString(), QStringLiteral("dialogLogoutButton"), bodyWidget(), Ui::Button::Filled, Ui::Tone::Danger);
     d->logoutButton->setMinimumHeight(44);
-    d->logoutButton->setStyleSheet(QStringLiteral("QPushButton{background:#DC2626;color:white;border:none;"
-                                                  "border-radius:10px;font-weight:bold;font-size:14px;}"
-                                                  "QPushButton:hover{background:#B91C1C;}"));
     connect(d->logoutButton, &QPushButton::clicked, this, [this] {
         if (m_onLogoutRequested)
             m_onLogoutRequested();
     });
-    col->addWidget(d->logoutButton);
+    body()->addWidget(d->logoutButton);
 
     connect(AppLocale::notifier(), &AppLocale::changed, this, [this] { refreshView(); });
     refreshView();
@@ -140,8 +110,7 @@ void SettingsAndLanguageDialog::refreshView() {
 
     const QString heading =
         AppLocale::tr(QStringLiteral("إعدادات النظام واللغة"), QStringLiteral("System Settings & Language"));
-    setWindowTitle(heading);
-    d->title->setText(QStringLiteral("⚙️ ") + heading);
+    setTitle(QStringLiteral("⚙️ ") + heading, Ui::Tone::Neutral, heading);
     const QString closeText = AppLocale::tr(QStringLiteral("إغلاق"), QStringLiteral("Close"));
     d->closeButton->setToolTip(closeText);
     d->closeButton->setAccessibleName(closeText);
@@ -156,19 +125,17 @@ void SettingsAndLanguageDialog::refreshView() {
     d->languageLabel->setText(
         AppLocale::tr(QStringLiteral("اختيار لغة النظام (Language)"), QStringLiteral("System Language")));
 
-    auto drawTile = [this](QPushButton* tile, const QString& code, const QString& flag, const QString& label) {
+    auto drawTile = [this](Ui::SelectionTile* tile, const QString& code, const QString& flag, const QString& label) {
         const bool selected = d->_selectedLocale == code;
         tile->setText(flag + QLatin1Char('\n') + label + (selected ? QStringLiteral("  ✓") : QString()));
         tile->setAccessibleName(label);
-        tile->setProperty("selected", selected);
-        tile->setStyleSheet(selected ? QStringLiteral("QPushButton{background:#EFF6FF;color:#1D4ED8;font-weight:bold;"
-                                                      "border:2px solid #1D4ED8;border-radius:12px;}")
-                                     : QStringLiteral("QPushButton{background:white;color:#334155;"
-                                                      "border:1px solid #CBD5E1;border-radius:12px;}"));
+        tile->setSelectedTile(selected);
     };
     drawTile(d->tileAr, QStringLiteral("ar"), QStringLiteral("🇸🇾"), QStringLiteral("العربية (RTL)"));
     drawTile(d->tileEn, QStringLiteral("en"), QStringLiteral("🇬🇧"), QStringLiteral("English (LTR)"));
 
-    d->logoutButton->setText(QStringLiteral("🚪 ") + AppLocale::tr(QStringLiteral("تسجيل الخروج من النظام"),
-                                                                  QStringLiteral("Logout from System")));
+    const QString logoutText =
+        AppLocale::tr(QStringLiteral("تسجيل الخروج من النظام"), QStringLiteral("Logout from System"));
+    d->logoutButton->setText(QStringLiteral("🚪 ") + logoutText);
+    d->logoutButton->setAccessibleName(logoutText);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/Dialog.h"
+
 #include <functional>
 #include <memory>
 
@@ -8,7 +9,7 @@ class SettingsAndLanguageDialogState;
 
 // Who is logged in, the display language and logout. The one dialog that follows the language for
 // its own direction, so it turns with a switch made inside it and stays open.
-class SettingsAndLanguageDialog : public QDialog {
+class SettingsAndLanguageDialog : public Ui::Dialog {
     Q_OBJECT
 public:
     explicit SettingsAndLanguageDialog(std::function<void()> onLogoutRequested, QWidget* parent = nullptr);

@@ -3,12 +3,18 @@
 #include "AppRootScreen.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
+#include "ui/Style.h"
+
+#include "StartupMarks.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
 
 TarveloApp::TarveloApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tarveloApp"));
+    // One application style sheet for every screen and dialog, set before the first of them is built.
+    Ui::installStyle();
+    StartupMarks::mark("style-sheet");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new AppRootScreen(this);

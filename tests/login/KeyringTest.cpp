@@ -9,6 +9,39 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace {
+
+// The store's answers, waited for on the event loop (never inside the call).
+std::optional<QString> readNow(platform::ProtectedStore& store, const QString& key) {
+    bool answered = false;
+    std::optional<QString> secret;
+    store.read(key, [&](const std::optional<QString>& s) {
+        answered = true;
+        secret = s;
+    });
+    EXPECT_FALSE(answered) << "answered inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer from the keyring";
+    return secret;
+}
+
+bool writeNow(platform::ProtectedStore& store, const QString& key, const std::optional<QString>& secret) {
+    bool answered = false;
+    bool ok = false;
+    auto done = [&](bool result) {
+        answered = true;
+        ok = result;
+    };
+    if (secret)
+        store.write(key, *secret, done);
+    else
+        store.remove(key, done);
+    EXPECT_FALSE(answered) << "answered inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer from the keyring";
+    return ok;
+}
+
+} // namespace
+
 // Against the real Secret Service (see with-keyring.sh): these must fail, not skip, when it cannot
 // be reached.
 class KeyringTest : public LoginFixture {
@@ -21,13 +54,23 @@ TEST_F(KeyringTest, StoreRoundTrip) {
         << "no session bus: run through with-keyring.sh";
     platform::ProtectedStoreKeychain store(QStringLiteral("tarvelo-workstation-test"), 5000);
     const QString key = QStringLiteral("round-trip");
-    ASSERT_TRUE(store.write(key, QStringLiteral("كلمة سر ✓"))) << "the Secret Service refused the write";
-    EXPECT_EQ(store.read(key), std::optional<QString>(QStringLiteral("كلمة سر ✓")));
-    EXPECT_TRUE(store.write(key, QStringLiteral("second")));
-    EXPECT_EQ(store.read(key), std::optional<QString>(QStringLiteral("second")));
-    EXPECT_TRUE(store.remove(key));
-    EXPECT_EQ(store.read(key), std::nullopt);
-    EXPECT_TRUE(store.remove(key)) << "removing a missing entry";
+    ASSERT_TRUE(writeNow(store, key, QStringLiteral("كلمة سر ✓"))) << "the Secret Service refused the write";
+    EXPECT_EQ(readNow(store, key), std::optional<QString>(QStringLiteral("كلمة سر ✓")));
+    EXPECT_TRUE(writeNow(store, key, QStringLiteral("second")));
+    EXPECT_EQ(readNow(store, key), std::optional<QString>(QStringLiteral("second")));
+    EXPECT_TRUE(writeNow(store, key, std::nullopt));
+    EXPECT_EQ(readNow(store, key), std::nullopt);
+    EXPECT_TRUE(writeNow(store, key, std::nullopt)) << "removing a missing entry";
+
+    // Calls made back to back are answered in order.
+    std::vector<QString> order;
+    store.write(key, QStringLiteral("a"), [&](bool) { order.push_back(QStringLiteral("write a")); });
+    store.read(key, [&](const std::optional<QString>& s) { order.push_back(QStringLiteral("read ") + s.value_or("-")); });
+    store.write(key, QStringLiteral("b"), [&](bool) { order.push_back(QStringLiteral("write b")); });
+    store.read(key, [&](const std::optional<QString>& s) { order.push_back(QStringLiteral("read ") + s.value_or("-")); });
+    store.remove(key, [&](bool) { order.push_back(QStringLiteral("remove")); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 5; }, 10000));
+    EXPECT_EQ(order, (std::vector<QString>{"write a", "read a", "write b", "read b", "remove"}));
 }
 
 TEST_F(KeyringTest, RememberedLoginSurvivesARestartWithThePasswordOnlyInTheKeyring) {
@@ -40,8 +83,9 @@ TEST_F(KeyringTest, RememberedLoginSurvivesARestartWithThePasswordOnlyInTheKeyri
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(*file, R"({"email":"manager@hotel.example","remember_me":true})");
     EXPECT_FALSE(file->contains("p@ss")) << "no password in the file";
-    EXPECT_EQ(platform::protectedStore().read(QStringLiteral("remembered-login")),
-              std::optional<QString>(QStringLiteral("p@ss word")));
+    // The read is answered after the write the login started in the background.
+    EXPECT_EQ(readNow(platform::protectedStore(), QStringLiteral("remembered-login")),
+              std::optional<QString>(storedEntry("manager@hotel.example", "p@ss word")));
 
     // A restart: nothing in memory, a fresh screen.
     AppState::resetForTests();
@@ -58,5 +102,5 @@ TEST_F(KeyringTest, RememberedLoginSurvivesARestartWithThePasswordOnlyInTheKeyri
     ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(m_successCalls, 1);
     EXPECT_FALSE(readCredentialsFile().has_value());
-    EXPECT_EQ(platform::protectedStore().read(QStringLiteral("remembered-login")), std::nullopt);
+    EXPECT_EQ(readNow(platform::protectedStore(), QStringLiteral("remembered-login")), std::nullopt);
 }

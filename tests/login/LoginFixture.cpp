@@ -1,5 +1,8 @@
 #include "LoginFixture.h"
 
+#include "TestTime.h"
+#include "ui/Bidi.h"
+
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
@@ -66,11 +69,23 @@ std::optional<QByteArray> LoginFixture::readCredentialsFile() const {
 }
 
 LoginScreen* LoginFixture::makeScreen() {
+    makeScreenNow();
+    EXPECT_TRUE(waitForRememberedLogin());
+    return m_screen;
+}
+
+LoginScreen* LoginFixture::makeScreenNow() {
     delete m_screen;
+    m_rememberedLoginRead = false;
     m_screen = new LoginScreen([this] { ++m_successCalls; }, m_window.get());
+    QObject::connect(m_screen, &LoginScreen::rememberedLoginRead, m_screen, [this] { m_rememberedLoginRead = true; });
     m_window->layout()->addWidget(m_screen);
     m_screen->show();
     return m_screen;
+}
+
+bool LoginFixture::waitForRememberedLogin(int timeoutMs) {
+    return QTest::qWaitFor([this] { return m_rememberedLoginRead; }, scaledMs(timeoutMs));
 }
 
 template <class T> static T* child(QWidget* root, const char* name) {
@@ -97,7 +112,33 @@ QLabel* LoginFixture::errorBox() const {
 
 QString LoginFixture::errorText() const {
     QLabel* box = errorBox();
-    return box && box->isVisible() ? box->text() : QString();
+    // As read: without the mark that keeps the box right to left.
+    return box && box->isVisible() ? Ui::plain(box->text()) : QString();
+}
+
+std::optional<SavedCredentialsRecord> LoginFixture::loadSaved() {
+    bool answered = false;
+    std::optional<SavedCredentialsRecord> record;
+    QObject context;
+    AppState::loadSavedCredentials(&context, [&](const std::optional<SavedCredentialsRecord>& r) {
+        EXPECT_FALSE(answered) << "answered twice";
+        answered = true;
+        record = r;
+    });
+    EXPECT_FALSE(answered) << "answered inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, scaledMs(5000))) << "no answer";
+    return record;
+}
+
+bool LoginFixture::settleStore(int timeoutMs) {
+    return QTest::qWaitFor([this] { return m_store.pendingCount() == 0; }, scaledMs(timeoutMs));
+}
+
+QString LoginFixture::storedEntry(const QString& email, const QString& password) {
+    Json entry = Json::object();
+    entry["email"] = ss(email);
+    entry["password"] = ss(password);
+    return qs(entry.dump());
 }
 
 void LoginFixture::submit(const QString& email, const QString& password) {
@@ -107,7 +148,7 @@ void LoginFixture::submit(const QString& email, const QString& password) {
 }
 
 bool LoginFixture::waitForIdle(int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (!deadline.hasExpired()) {
         if (m_successCalls > 0 || loginButton()->isEnabled())
             return true;
@@ -117,7 +158,7 @@ bool LoginFixture::waitForIdle(int timeoutMs) const {
 }
 
 void LoginFixture::whenModal(std::function<void(QDialog*)> fn) {
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto deadline = std::make_shared<QDeadlineTimer>(scaledMs(5000));
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [fn = std::move(fn), deadline, poll] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

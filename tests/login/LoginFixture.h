@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedBackend.h"
+#include "core/AppState.h"
 #include "platform/ProtectedStoreFake.h"
 
 #include <QByteArray>
@@ -31,8 +32,13 @@ protected:
     void writeCredentialsFile(const QByteArray& bytes) const;
     std::optional<QByteArray> readCredentialsFile() const;
 
-    // A fresh screen in place of the current one (the root screen builds one per login).
+    // A fresh screen in place of the current one (the root screen builds one per login), once it
+    // has read the remembered login.
     LoginScreen* makeScreen();
+    // The same, without waiting for the remembered login.
+    LoginScreen* makeScreenNow();
+    // Waits until the screen has read the remembered login.
+    bool waitForRememberedLogin(int timeoutMs = 5000);
     LoginScreen* screen() const { return m_screen; }
 
     QLineEdit* emailField() const;
@@ -41,6 +47,13 @@ protected:
     QAbstractButton* loginButton() const;
     QLabel* errorBox() const;
     QString errorText() const; // the red box's text, empty while it is hidden
+
+    // AppState::loadSavedCredentials, waited for.
+    std::optional<SavedCredentialsRecord> loadSaved();
+    // Waits until the fake store has answered every call.
+    bool settleStore(int timeoutMs = 5000);
+    // The fake store's entry for a remembered login, as the application writes it.
+    static QString storedEntry(const QString& email, const QString& password);
 
     // Types into the fields and presses the login button.
     void submit(const QString& email, const QString& password);
@@ -56,4 +69,5 @@ protected:
     std::unique_ptr<QWidget> m_window;
     LoginScreen* m_screen = nullptr;
     int m_successCalls = 0;
+    bool m_rememberedLoginRead = false;
 };

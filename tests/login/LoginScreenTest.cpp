@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTcpServer>
 #include <QTest>
 
@@ -31,6 +32,15 @@ quint16 closedPort() {
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+// A real click on the box's indicator (the middle of a wide check box may lie outside its text).
+void clickCheckBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect target = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, target.center());
 }
 
 } // namespace
@@ -87,7 +97,7 @@ TEST_F(LoginScreenTest, LoginOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeCredentialsFile(kOldFile);
-        m_store.entries = {{kKey, kOldPassword}};
+        m_store.entries = {{kKey, storedEntry("old@hotel.example", kOldPassword)}};
         AppState::resetForTests();
         m_successCalls = 0;
         m_backend->clearRequests();
@@ -144,14 +154,15 @@ TEST_F(LoginScreenTest, LoginOutcomes) {
         }
 
         const auto file = readCredentialsFile();
+        ASSERT_TRUE(settleStore());
         switch (c.kept) {
         case Kept::Untouched:
             EXPECT_EQ(file, std::optional<QByteArray>(kOldFile));
-            EXPECT_EQ(m_store.entries.value(kKey), kOldPassword);
+            EXPECT_EQ(m_store.entries.value(kKey), storedEntry("old@hotel.example", kOldPassword));
             break;
         case Kept::Replaced:
             EXPECT_EQ(file, std::optional<QByteArray>(R"({"email":"staff@hotel.example","remember_me":true})"));
-            EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral(" pw 1 "));
+            EXPECT_EQ(m_store.entries.value(kKey), storedEntry("staff@hotel.example", " pw 1 "));
             break;
         case Kept::Removed:
             EXPECT_FALSE(file.has_value());
@@ -247,7 +258,7 @@ TEST_F(LoginScreenTest, StartFillsFromTheRememberedLogin) {
     writeCredentialsFile(R"({"email":"a@b.c","password":"from-file","remember_me":true})");
     makeScreen();
     EXPECT_EQ(passwordField()->text(), QStringLiteral("from-file"));
-    m_store.entries = {{kKey, QStringLiteral("from-store")}};
+    m_store.entries = {{kKey, storedEntry("a@b.c", "from-store")}};
     makeScreen();
     EXPECT_EQ(passwordField()->text(), QStringLiteral("from-store"));
     EXPECT_TRUE(rememberCheck()->isChecked());
@@ -278,7 +289,8 @@ TEST_F(LoginScreenTest, RememberedLoginAcrossRestarts) {
     ASSERT_EQ(m_successCalls, 1);
     EXPECT_EQ(m_backend->last().body, R"({"email":"old@hotel.example","password":"clear-pw","client_type":"desktop"})");
     EXPECT_EQ(readCredentialsFile(), std::optional<QByteArray>(R"({"email":"old@hotel.example","remember_me":true})"));
-    EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral("clear-pw"));
+    ASSERT_TRUE(settleStore());
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("old@hotel.example", "clear-pw"));
 
     AppState::resetForTests();
     m_backend->install();
@@ -293,6 +305,7 @@ TEST_F(LoginScreenTest, RememberedLoginAcrossRestarts) {
     ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(m_successCalls, 1) << errorText().toStdString();
     EXPECT_FALSE(readCredentialsFile().has_value());
+    ASSERT_TRUE(settleStore());
     EXPECT_TRUE(m_store.entries.isEmpty());
 
     AppState::resetForTests();
@@ -301,4 +314,97 @@ TEST_F(LoginScreenTest, RememberedLoginAcrossRestarts) {
     EXPECT_TRUE(emailField()->text().isEmpty());
     EXPECT_TRUE(passwordField()->text().isEmpty());
     EXPECT_TRUE(rememberCheck()->isChecked());
+}
+
+// A keyring that never answers (its password prompt is waiting for nobody): the screen stays
+// usable, the login reaches the shell on the reply, and the password follows whenever it can.
+TEST_F(LoginScreenTest, KeyringThatNeverAnswersNeverHoldsUpTheLogin) {
+    using Answers = platform::ProtectedStoreFake::Answers;
+    m_backend->onJson("POST", "/auth/login", 200, R"({"status":"success","token":"tok","user":{"role":"admin"}})");
+    writeCredentialsFile(kOldFile);
+    m_store.entries = {{kKey, storedEntry("old@hotel.example", kOldPassword)}};
+    m_store.answers = Answers::Never;
+    makeScreenNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store.pendingCount() == 1; }, 5000)) << "the read is asked";
+    EXPECT_FALSE(m_rememberedLoginRead);
+    EXPECT_TRUE(emailField()->text().isEmpty());
+
+    // Input is taken while the keyring is silent.
+    clickCheckBox(rememberCheck());
+    EXPECT_FALSE(rememberCheck()->isChecked());
+    clickCheckBox(rememberCheck());
+    EXPECT_TRUE(rememberCheck()->isChecked());
+    QTest::keyClicks(emailField(), QStringLiteral("new@hotel.example"));
+    QTest::keyClicks(passwordField(), QStringLiteral("new-pw"));
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_successCalls == 1; }, 5000));
+
+    // The shell came while the read and the write were both still unanswered.
+    EXPECT_EQ(m_store.pendingCount(), 2);
+    EXPECT_EQ(readCredentialsFile(), std::optional<QByteArray>(R"({"email":"new@hotel.example","remember_me":true})"));
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("old@hotel.example", kOldPassword));
+
+    // When the keyring does answer, the late read changes nothing and the password lands.
+    m_store.releaseHeld();
+    EXPECT_EQ(emailField()->text(), QStringLiteral("new@hotel.example"));
+    EXPECT_EQ(passwordField()->text(), QStringLiteral("new-pw"));
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("new@hotel.example", "new-pw"));
+}
+
+// The remembered login arrives after the user has started: what the user changed stays, and the
+// remembered password is only put beside its own e-mail.
+TEST_F(LoginScreenTest, LateRememberedLoginFillsOnlyWhatTheUserLeftAlone) {
+    enum class Action { None, TypeOtherEmail, TypeSameEmail, TypePassword, ClickBox };
+    struct Case {
+        const char* name;
+        Action action;
+        QString email, password;
+        bool ticked;
+    } cases[] = {
+        {"nothing touched", Action::None, "old@hotel.example", kOldPassword, false},
+        {"another e-mail typed", Action::TypeOtherEmail, "me@hotel.example", "", false},
+        {"the same e-mail typed", Action::TypeSameEmail, "old@hotel.example", kOldPassword, false},
+        {"a password typed", Action::TypePassword, "old@hotel.example", "typed", false},
+        {"the box clicked", Action::ClickBox, "old@hotel.example", kOldPassword, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file without "remember_me": the remembered login unticks the box.
+        writeCredentialsFile(R"({"email":"old@hotel.example"})");
+        m_store.entries = {{kKey, storedEntry("old@hotel.example", kOldPassword)}};
+        m_store.answers = platform::ProtectedStoreFake::Answers::Never;
+        makeScreenNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_store.pendingCount() == 1; }, 5000));
+        bool ticked = c.ticked;
+        switch (c.action) {
+        case Action::None: break;
+        case Action::TypeOtherEmail: QTest::keyClicks(emailField(), QStringLiteral("me@hotel.example")); break;
+        case Action::TypeSameEmail: QTest::keyClicks(emailField(), QStringLiteral("old@hotel.example ")); break;
+        case Action::TypePassword: QTest::keyClicks(passwordField(), QStringLiteral("typed")); break;
+        case Action::ClickBox:
+            clickCheckBox(rememberCheck()); // unticked by hand
+            clickCheckBox(rememberCheck()); // and ticked again: the user's choice
+            ticked = true;
+            break;
+        }
+        m_store.releaseHeld();
+        ASSERT_TRUE(waitForRememberedLogin());
+        EXPECT_EQ(emailField()->text().trimmed(), c.email);
+        EXPECT_EQ(passwordField()->text(), c.password);
+        EXPECT_EQ(rememberCheck()->isChecked(), ticked);
+    }
+}
+
+// With a keyring that answers late the login goes on at once and the password lands afterwards.
+TEST_F(LoginScreenTest, PasswordIsStoredInTheBackgroundAfterTheLogin) {
+    m_backend->onJson("POST", "/auth/login", 200, R"({"status":"success","token":"tok","user":{"role":"admin"}})");
+    m_store.answers = platform::ProtectedStoreFake::Answers::Late;
+    m_store.lateMs = 200;
+    makeScreen();
+    submit(QStringLiteral("a@hotel.example"), QStringLiteral("pw"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_successCalls == 1; }, 5000));
+    EXPECT_EQ(m_store.pendingCount(), 1) << "the write was not waited for";
+    EXPECT_FALSE(m_store.entries.contains(kKey));
+    ASSERT_TRUE(settleStore());
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("a@hotel.example", "pw"));
 }

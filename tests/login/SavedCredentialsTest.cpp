@@ -15,19 +15,19 @@ constexpr QFileDevice::Permissions kOwnerOnly =
 class SavedCredentialsTest : public LoginFixture {};
 
 TEST_F(SavedCredentialsTest, UnreadableFilesGiveNoRecord) {
-    EXPECT_FALSE(AppState::loadSavedCredentials().has_value()) << "missing file";
+    EXPECT_FALSE(loadSaved().has_value()) << "missing file";
     for (const QByteArray& bytes : {QByteArray(" \n\t "), QByteArray("[1,2]"), QByteArray("\"text\""),
                                     QByteArray("{\"email\":"), QByteArray("{\"email\":\"\xff\xfe\"}")}) {
         writeCredentialsFile(bytes);
-        EXPECT_FALSE(AppState::loadSavedCredentials().has_value()) << bytes.toStdString();
+        EXPECT_FALSE(loadSaved().has_value()) << bytes.toStdString();
     }
     EXPECT_EQ(m_store.calls, 0) << "the store is not asked without a record";
 }
 
 TEST_F(SavedCredentialsTest, RecordFields) {
     writeCredentialsFile(R"({"email":"a@b.c","remember_me":true})");
-    m_store.entries = {{kKey, QStringLiteral("s3cret")}};
-    auto record = AppState::loadSavedCredentials();
+    m_store.entries = {{kKey, storedEntry("a@b.c", "s3cret")}};
+    auto record = loadSaved();
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->email, std::optional<QString>(QStringLiteral("a@b.c")));
     EXPECT_EQ(record->password, std::optional<QString>(QStringLiteral("s3cret")));
@@ -36,11 +36,42 @@ TEST_F(SavedCredentialsTest, RecordFields) {
     // "remember_me" must be the JSON value true; nothing stored and no clear password: none.
     m_store.entries.clear();
     writeCredentialsFile(R"({"remember_me":"true"})");
-    record = AppState::loadSavedCredentials();
+    record = loadSaved();
     ASSERT_TRUE(record.has_value());
     EXPECT_FALSE(record->email.has_value());
     EXPECT_FALSE(record->password.has_value());
     EXPECT_FALSE(record->rememberMe);
+}
+
+// The stored password is only ever handed out beside the e-mail it was saved with.
+TEST_F(SavedCredentialsTest, StoredPasswordBelongsToItsEmail) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString entry;
+        std::optional<QString> password;
+    } cases[] = {
+        {"matching", R"({"email":"a@b.c","remember_me":true})", storedEntry("a@b.c", "pw"), QStringLiteral("pw")},
+        {"other e-mail", R"({"email":"new@b.c","remember_me":true})", storedEntry("a@b.c", "pw"), std::nullopt},
+        {"other e-mail, old clear one", R"({"email":"new@b.c","password":"clear","remember_me":true})",
+         storedEntry("a@b.c", "pw"), QStringLiteral("clear")},
+        {"file without e-mail", R"({"remember_me":true})", storedEntry("a@b.c", "pw"), std::nullopt},
+        {"bare text entry", R"({"email":"a@b.c","remember_me":true})", QStringLiteral("pw"), std::nullopt},
+        {"entry without password", R"({"email":"a@b.c","remember_me":true})", QStringLiteral(R"({"email":"a@b.c"})"),
+         std::nullopt},
+        {"password not a text", R"({"email":"a@b.c","remember_me":true})",
+         QStringLiteral(R"({"email":"a@b.c","password":5})"), std::nullopt},
+        {"stored wins over clear", R"({"email":"a@b.c","password":"clear","remember_me":true})",
+         storedEntry("a@b.c", "pw"), QStringLiteral("pw")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCredentialsFile(c.file);
+        m_store.entries = {{kKey, c.entry}};
+        const auto record = loadSaved();
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->password, c.password);
+    }
 }
 
 TEST_F(SavedCredentialsTest, SaveWritesOwnerOnlyFileWithoutThePassword) {
@@ -51,15 +82,18 @@ TEST_F(SavedCredentialsTest, SaveWritesOwnerOnlyFileWithoutThePassword) {
     AppState::saveCredentials(QStringLiteral(" new@b.c "), QStringLiteral("pw"), true);
     EXPECT_EQ(readCredentialsFile(), std::optional<QByteArray>(R"({"email":"new@b.c","remember_me":true})"));
     EXPECT_EQ(QFileInfo(credentialsPath()).permissions(), kOwnerOnly);
-    EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral("pw"));
+    ASSERT_TRUE(settleStore());
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("new@b.c", "pw"));
 
     QFile::remove(credentialsPath());
     AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("pw2"), true);
     EXPECT_EQ(QFileInfo(credentialsPath()).permissions(), kOwnerOnly) << "new file";
-    EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral("pw2"));
+    ASSERT_TRUE(settleStore());
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("new@b.c", "pw2"));
 
     AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("pw2"), false);
     EXPECT_FALSE(QFile::exists(credentialsPath()));
+    ASSERT_TRUE(settleStore());
     EXPECT_FALSE(m_store.entries.contains(kKey));
     // Forgetting twice is harmless.
     AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("pw2"), false);
@@ -71,24 +105,64 @@ TEST_F(SavedCredentialsTest, FailuresAreSilentAndNeverFallBackToClearText) {
     m_store.available = false;
     AppState::saveCredentials(QStringLiteral("a@b.c"), QStringLiteral("pw"), true);
     EXPECT_EQ(readCredentialsFile(), std::optional<QByteArray>(R"({"email":"a@b.c","remember_me":true})"));
-    auto record = AppState::loadSavedCredentials();
+    ASSERT_TRUE(settleStore());
+    auto record = loadSaved();
     ASSERT_TRUE(record.has_value());
     EXPECT_FALSE(record->password.has_value());
 
     // A file that cannot be written leaves the previous record whole, its stored password included.
     m_store.available = true;
-    m_store.entries = {{kKey, QStringLiteral("previous")}};
+    m_store.entries = {{kKey, storedEntry("a@b.c", "previous")}};
     platform::setExecutableDirForTests(m_dir.filePath(QStringLiteral("missing/folder")));
+    const int callsBefore = m_store.calls;
     AppState::saveCredentials(QStringLiteral("x@b.c"), QStringLiteral("other"), true);
-    EXPECT_EQ(m_store.entries.value(kKey), QStringLiteral("previous"));
+    ASSERT_TRUE(settleStore());
+    EXPECT_EQ(m_store.calls, callsBefore) << "the store is not asked when the file could not be saved";
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("a@b.c", "previous"));
 
     // A store that refuses the new password drops the previous one: it belonged to another login.
     platform::setExecutableDirForTests(m_dir.path());
     m_store.failWrites = true;
     AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("new-pw"), true);
+    ASSERT_TRUE(settleStore());
     EXPECT_FALSE(m_store.entries.contains(kKey));
-    record = AppState::loadSavedCredentials();
+    record = loadSaved();
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->email, QStringLiteral("new@b.c"));
     EXPECT_FALSE(record->password.has_value());
+}
+
+// The file is written at once; the keyring answers whenever it does. Until then (and if it never
+// does) the new e-mail is never paired with the previous password.
+TEST_F(SavedCredentialsTest, SaveDoesNotWaitForTheStore) {
+    writeCredentialsFile(R"({"email":"old@b.c","remember_me":true})");
+    m_store.entries = {{kKey, storedEntry("old@b.c", "old-pw")}};
+    m_store.answers = platform::ProtectedStoreFake::Answers::Never;
+    AppState::saveCredentials(QStringLiteral("new@b.c"), QStringLiteral("new-pw"), true);
+    EXPECT_EQ(readCredentialsFile(), std::optional<QByteArray>(R"({"email":"new@b.c","remember_me":true})"));
+    EXPECT_EQ(m_store.pendingCount(), 1);
+    EXPECT_EQ(m_store.entries.value(kKey), storedEntry("old@b.c", "old-pw")) << "not written yet";
+
+    // A read behind the held write: the store still holds the old login's entry.
+    bool answered = false;
+    std::optional<SavedCredentialsRecord> record;
+    QObject context;
+    AppState::loadSavedCredentials(&context, [&](const std::optional<SavedCredentialsRecord>& r) {
+        answered = true;
+        record = r;
+    });
+    m_store.releaseHeld();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->email, QStringLiteral("new@b.c"));
+    EXPECT_EQ(record->password, std::optional<QString>(QStringLiteral("new-pw"))) << "answered in order";
+
+    // A read whose store answers after its screen has gone is dropped.
+    m_store.answers = platform::ProtectedStoreFake::Answers::Never;
+    answered = false;
+    auto* gone = new QObject;
+    AppState::loadSavedCredentials(gone, [&](const std::optional<SavedCredentialsRecord>&) { answered = true; });
+    delete gone;
+    m_store.releaseHeld();
+    EXPECT_FALSE(answered);
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -211,10 +212,13 @@ TEST_F(SettingsFixture, LoginAndLogoutThroughTheRootBuildFreshScreens) {
 
         auto* next = qobject_cast<LoginScreen*>(root->currentScreen());
         ASSERT_NE(next, nullptr);
+        QSignalSpy read(next, &LoginScreen::rememberedLoginRead);
+        ASSERT_TRUE(read.wait(5000)) << "the remembered login is read once the screen is up";
         EXPECT_EQ(next->findChild<QLineEdit*>("emailField")->text(), r.nextEmail);
         EXPECT_EQ(next->findChild<QLineEdit*>("passwordField")->text(), r.nextPassword);
         EXPECT_TRUE(next->findChild<QCheckBox*>("rememberCheck")->isChecked());
         EXPECT_FALSE(next->findChild<QLabel*>("loginError")->isVisibleTo(m_window.get()));
     }
+    ASSERT_TRUE(waitFor([&] { return store.pendingCount() == 0; }));
     EXPECT_TRUE(store.entries.isEmpty());
 }

@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include "ScreenActions.h"
+#include "TestTime.h"
+
 #include "core/AppHooks.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -54,10 +57,8 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
     MainDashboardScreen::setPollIntervalForTests(0);
     AppHooks::openScannerLookup = nullptr;
-    m_window.reset();
+    closeScreenHost(m_window);
     m_backend.reset();
-    AppState::navigatorKey = nullptr;
-    MessageBar::resetForTests();
     AppState::resetForTests();
     AppLocale::resetForTests();
     platform::setExecutableDirForTests(QString());
@@ -83,5 +84,5 @@ void ShellFixture::click(const QString& objectName) const {
 }
 
 bool ShellFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return QTest::qWaitFor(condition, scaledMs(timeoutMs));
 }
