@@ -1,5 +1,6 @@
 #include "HostApplication.h"
 
+#include <QIcon>
 #include <cstdio>
 #include <exception>
 
@@ -7,7 +8,15 @@ namespace {
 HostApplication::Reporter g_reporter = nullptr;
 }
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The desktop finds the installed entry (tarvelo.desktop) of the running program by this name.
+    setDesktopFileName(QStringLiteral("tarvelo"));
+}
+
+void HostApplication::applyWindowIcon() {
+    // Every window of the workstation carries the application icon.
+    setWindowIcon(QIcon(QStringLiteral(":/tarvelo/tarvelo.svg")));
+}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -13,6 +13,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Sets the application icon on every window. Drawing it loads the SVG renderer, so the main
+    // window calls this once its first frame is on screen.
+    static void applyWindowIcon();
+
     // The module's reporter, once it is loaded; without one, caught errors go to standard output.
     static void setUnhandledReporter(Reporter reporter);
 

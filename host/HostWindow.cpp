@@ -1,10 +1,11 @@
 #include "HostWindow.h"
 
+#include "HostApplication.h"
+#include "StartupMarks.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <cstdio>
-#include <ctime>
 
 HostWindow::HostWindow(const HostProject& project, SystemTheme& theme, ControllerFactory createController)
     : TopLevelWindow(theme), m_project(project),
@@ -19,16 +20,21 @@ HostWindow::~HostWindow() {
 bool HostWindow::OnWindowCreated() {
     if (!TopLevelWindow::OnWindowCreated())
         return false;
+    StartupMarks::mark("native-window");
     const QRect area = ClientArea();
     m_viewController.reset();
-    m_viewController = m_createController(area.width(), area.height(), m_project);
+    m_viewController = m_createController(area.width(), area.height(), m_project, this);
     if (!m_viewController || !m_viewController->view())
         return false;
     AttachChildContent(m_viewController->view());
-    _watchFirstFrameForBenchmark();
+    _watchFirstFrame();
     // Shown only once there is something to show.
-    m_viewController->OnNextFrame([this] { ShowNormal(); });
+    m_viewController->OnNextFrame([this] {
+        StartupMarks::mark("show");
+        ShowNormal();
+    });
     m_viewController->ForceRedraw();
+    StartupMarks::mark("offscreen-frame");
     return true;
 }
 
@@ -36,25 +42,25 @@ void HostWindow::OnWindowDestroyed() {
     m_viewController.reset();
 }
 
-// Measurement only: with TARVELO_BENCH_FIRST_FRAME=1 the host prints, once, the CLOCK_MONOTONIC time
-// at which the first frame on screen was done, for the start-up benchmark. Nothing else reads it.
-void HostWindow::_watchFirstFrameForBenchmark() {
+// What waits for the first frame on screen: the window icon; and, for the start-up benchmark only
+// (TARVELO_BENCH_FIRST_FRAME=1), the CLOCK_MONOTONIC time at which that frame was done.
+void HostWindow::_watchFirstFrame() {
     // Application-wide: a view covered by opaque children gets no paint event of its own.
-    if (qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1")
-        qApp->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_benchmarkFrameSeen && event->type() == QEvent::Paint && isVisible() && watched->isWidgetType() &&
+    if (!m_firstFrameSeen && event->type() == QEvent::Paint && isVisible() && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
-        m_benchmarkFrameSeen = true;
+        m_firstFrameSeen = true;
         qApp->removeEventFilter(this);
-        QTimer::singleShot(0, this, [] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-frame-monotonic-ns %lld\n",
-                        static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec));
-            std::fflush(stdout);
+        const bool benchmark = qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1";
+        if (benchmark)
+            StartupMarks::mark("paint");
+        QTimer::singleShot(0, this, [benchmark] {
+            if (benchmark)
+                StartupMarks::printFirstFrame();
+            HostApplication::applyWindowIcon();
         });
     }
     return TopLevelWindow::eventFilter(watched, event);

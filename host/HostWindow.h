@@ -12,7 +12,8 @@
 class HostWindow : public TopLevelWindow {
     Q_OBJECT
 public:
-    using ControllerFactory = std::function<std::unique_ptr<ViewController>(int, int, const HostProject&)>;
+    using ControllerFactory =
+        std::function<std::unique_ptr<ViewController>(int, int, const HostProject&, QWidget* parent)>;
 
     HostWindow(const HostProject& project, SystemTheme& theme, ControllerFactory createController = {});
     ~HostWindow() override;
@@ -23,10 +24,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _watchFirstFrameForBenchmark();
+    void _watchFirstFrame();
 
     HostProject m_project;
     ControllerFactory m_createController;
     std::unique_ptr<ViewController> m_viewController;
-    bool m_benchmarkFrameSeen = false;
+    bool m_firstFrameSeen = false;
 };

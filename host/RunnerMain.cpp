@@ -4,10 +4,12 @@
 #include "HostApplication.h"
 #include "HostWindow.h"
 #include "SystemTheme.h"
+#include "StartupMarks.h"
 
 #include <memory>
 
 int RunnerMain(int argc, char** argv) {
+    StartupMarks::mark("main");
     // The arguments are the application entry's; Qt sees only the program name, so that none of
     // them is taken as one of Qt's own options.
     HostProject project;
@@ -16,6 +18,7 @@ int RunnerMain(int argc, char** argv) {
     static char* qtArgv[] = {argc > 0 && argv && argv[0] ? argv[0] : programName, nullptr};
     static int qtArgc = 1;
     HostApplication app(qtArgc, qtArgv);
+    StartupMarks::mark("application");
     // Only the main window's close ends the loop, as its quit-when-closed flag says.
     app.setQuitOnLastWindowClosed(false);
     project.dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/data");

@@ -1,14 +1,17 @@
 #include "ViewController.h"
 
 #include "HostApplication.h"
+#include "StartupMarks.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QImage>
 #include <QLayout>
 #include <QLibrary>
+#include <QPicture>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,14 +45,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<ViewController> ViewController::create(int width, int height, const HostProject& project) {
+std::unique_ptr<ViewController> ViewController::create(int width, int height, const HostProject& project,
+                                                       QWidget* parent) {
     const QFileInfo module(project.moduleFile());
     if (!module.isFile() || !QFileInfo(project.icuDataFile()).isFile() || !QFileInfo(project.assetsDir()).isDir()) {
         reportFailure();
         return nullptr;
     }
-    // Never unloaded: the module's types and static objects live until the process ends.
-    auto* library = new QLibrary(module.absoluteFilePath());
+    auto library = std::make_unique<QLibrary>(module.absoluteFilePath());
     StartFn start = nullptr;
     if (library->load()) {
         start = reinterpret_cast<StartFn>(library->resolve("tarvelo_app_start"));
@@ -60,18 +63,23 @@ std::unique_ptr<ViewController> ViewController::create(int width, int height, co
         reportFailure();
         return nullptr;
     }
-    return createWithEntry(width, height, project, start);
+    StartupMarks::mark("module-loaded");
+    // Never unloaded: the module's types and static objects live until the process ends, and so
+    // does its library object.
+    static auto* loadedModules = new std::vector<std::unique_ptr<QLibrary>>;
+    loadedModules->push_back(std::move(library));
+    return createWithEntry(width, height, project, start, parent);
 }
 
 std::unique_ptr<ViewController> ViewController::createWithEntry(int width, int height, const HostProject& project,
-                                                                StartFn start) {
+                                                                StartFn start, QWidget* parent) {
     std::unique_ptr<ViewController> controller(new ViewController);
     controller->m_arguments = project.arguments;
     for (const std::string& argument : controller->m_arguments)
         controller->m_argv.push_back(argument.c_str());
     controller->m_argv.push_back(nullptr);
 
-    auto* view = new QWidget;
+    auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("hostView"));
     view->resize(width, height);
     controller->m_view = view;
@@ -101,18 +109,19 @@ void ViewController::ForceRedraw() {
     if (!m_view)
         return;
     QWidget* top = m_view->window();
+    // Styles first: a layout computed before them would be computed again with their fonts.
+    top->ensurePolished();
+    StartupMarks::mark("polish");
     if (top->layout())
         top->layout()->activate();
+    StartupMarks::mark("layout");
     if (m_view->isVisible()) {
         m_view->repaint();
         return;
     }
-    // A hidden window is not painted by Qt; render the view once into an image instead, which
-    // also warms the caches for the first frame on screen.
-    const qreal ratio = top->devicePixelRatioF();
-    QImage frame((QSizeF(m_view->size().expandedTo(QSize(1, 1))) * ratio).toSize(),
-                 QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
+    // A hidden window is not painted by Qt; the view draws its frame once into a recording instead.
+    // That lays out and shapes every text as the frame on screen will, without the pixels: an image
+    // of the whole view would cost as much again in filling and in memory.
+    QPicture frame;
     m_view->render(&frame);
 }

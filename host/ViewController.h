@@ -15,10 +15,13 @@ public:
 
     // Loads the module from the project's data folder and runs its entry in a new view of the given
     // size. On failure writes "Failed to create view controller." to standard error and gives null.
-    static std::unique_ptr<ViewController> create(int width, int height, const HostProject& project);
+    // The view is made inside parent (the window it will be attached to), when given: moved there
+    // after the module has filled it, every widget in it would be styled a second time.
+    static std::unique_ptr<ViewController> create(int width, int height, const HostProject& project,
+                                                  QWidget* parent = nullptr);
     // The same with an entry given directly (no module file), so tests can stand in for the module.
     static std::unique_ptr<ViewController> createWithEntry(int width, int height, const HostProject& project,
-                                                           StartFn start);
+                                                           StartFn start, QWidget* parent = nullptr);
 
     ~ViewController();
     ViewController(const ViewController&) = delete;

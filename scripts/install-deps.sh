@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache lld
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   qtkeychain-qt6-dev libsecret-1-0
   nlohmann-json3-dev libcpp-httplib-dev
@@ -12,7 +13,7 @@ PACKAGES=(
   chromium poppler-utils
   xvfb xauth x11-utils libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-dejavu-core
-  cups-client xdg-utils
+  cups-client xdg-utils desktop-file-utils
 )
 
 missing=()

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, starts the stand-in back-end and then the workstation.
+# Installs what is needed, builds what runs (the host, its module and the stand-in back-end: not
+# the tests and benchmarks, which scripts/test.sh builds), starts the stand-in and then the
+# workstation.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVELO_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" tarvelo app tarvelo-standin
 bin="$build/bin"
 standin_pid=""
 if [ "${TARVELO_NO_STANDIN:-0}" != "1" ] && [ -x "$bin/tarvelo-standin" ]; then
-  "$bin/tarvelo-standin" --data "$root/standin/sample-data.json" &
+  "$bin/tarvelo-standin" --data "$root/standin" &
   standin_pid=$!
   trap '[ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true' EXIT
   # Point the workstation at the stand-in unless a server address was saved already.

@@ -1,39 +1,23 @@
 // The yardstick for the host's start-up: a bare Qt window of the same size, started the same way,
 // printing the same first-frame line.
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-#include <cstdio>
-#include <ctime>
+#include "Yardstick.h"
 
 namespace {
 
 class BareWidget : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_reported)
-            return;
-        m_reported = true;
-        QTimer::singleShot(0, this, [] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-frame-monotonic-ns %lld\n",
-                        static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec));
-            std::fflush(stdout);
-        });
-    }
+    void paintEvent(QPaintEvent*) override { m_frame.painted(this); }
 
 private:
-    bool m_reported = false;
+    Yardstick::FirstFrame m_frame;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    StartupMarks::mark("main");
     QApplication app(argc, argv);
+    StartupMarks::mark("application");
     BareWidget window;
-    window.setWindowTitle(QStringLiteral("bare"));
-    window.setGeometry(10, 10, 1280, 720);
-    window.show();
-    return app.exec();
+    return Yardstick::run(window, QStringLiteral("bare"));
 }

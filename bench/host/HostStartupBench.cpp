@@ -1,31 +1,35 @@
-// Start-up of the host against a bare Qt window: time from process start to the first painted frame
-// (the login screen, for the host) and peak resident memory, both on a private Xvfb.
+// Start-up of the host next to two yardsticks, all on one private Xvfb and run in turns: the card
+// floor (a plain Qt window drawing the login card's texts and emoji with the application's fonts)
+// and a bare Qt window. Figures: process start to the first painted frame, peak resident memory,
+// and where the host's time goes, from the start-up marks it prints when the benchmark asks.
 // Run inside dbus-run-session, as the tests do.
 #include "XvfbDisplay.h"
+
+#include "StartupMarks.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 7;
+constexpr double kFrameGoal = 1.2;  // the host's first frame against the card floor's
+constexpr double kMemoryGoal = 1.4; // the host's peak memory against the bare window's
 
 struct Sample {
     double firstFrameMs = -1;
     long peakKb = -1;
+    std::map<std::string, double> marksMs; // start-up mark -> ms from process start
+    std::map<std::string, double> marksKb; // start-up mark -> peak resident KiB so far
 };
-
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 long peakResidentKb(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -38,27 +42,37 @@ long peakResidentKb(qint64 pid) {
     return -1;
 }
 
-Sample runOnce(const QString& program, const QString& display) {
+Sample runOnce(const QString& program, XvfbDisplay& display, const QString& shot = QString()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("DISPLAY"), display.displayName());
     env.insert(QStringLiteral("TARVELO_BENCH_FIRST_FRAME"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.setStandardErrorFile(QProcess::nullDevice());
     Sample sample;
-    const long long started = monotonicNs();
+    const long long started = StartupMarks::monotonicNs();
     process.start(program, {});
     QByteArray output;
     const QDeadlineTimer deadline(20000);
-    while (!output.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+    while (!output.contains("first-frame-monotonic-ns ") && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(50);
         output += process.readAllStandardOutput();
     }
-    const QByteArray line = output.left(output.indexOf('\n'));
-    if (line.startsWith("first-frame-monotonic-ns ")) {
-        sample.firstFrameMs = (line.mid(25).toLongLong() - started) / 1e6;
-        // Let the frame settle so the peak includes what the first seconds on screen cost.
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4 && words[0] == "startup-mark") {
+            sample.marksMs[words[1].toStdString()] = (words[2].toLongLong() - started) / 1e6;
+            sample.marksKb[words[1].toStdString()] = words[3].toDouble();
+        }
+        else if (words.size() == 2 && words[0] == "first-frame-monotonic-ns")
+            sample.firstFrameMs = (words[1].toLongLong() - started) / 1e6;
+    }
+    if (sample.firstFrameMs >= 0 && !shot.isEmpty())
+        display.grab(QRect(10, 10, 1280, 720)).save(shot); // the first frame as it is on screen
+    if (sample.firstFrameMs >= 0) {
+        // Let the frame settle so the peak includes what the first moments on screen cost.
         process.waitForFinished(300);
         sample.peakKb = peakResidentKb(process.processId());
     }
@@ -72,12 +86,38 @@ double median(std::vector<double> values) {
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+const char* verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+// The host's phases, each from the previous mark (or the process start) to its own.
+struct Phase {
+    const char* mark;
+    const char* what;
+};
+const Phase kPhases[] = {
+    {"main", "process start to main: loading the host and Qt"},
+    {"application", "Qt application, display connection"},
+    {"native-window", "main window (native, hidden), theme watcher"},
+    {"module-loaded", "module load (data/app.so)"},
+    {"process-state", "process state: hooks, screens, server address"},
+    {"theme-fonts", "theme and fonts: locale, substitutions, palette"},
+    {"style-sheet", "the application style sheet"},
+    {"login-built", "building the login screen"},
+    {"polish", "style sheets applied to each widget"},
+    {"layout", "layout"},
+    {"offscreen-frame", "the view's frame drawn before showing"},
+    {"show", "to the window shown"},
+    {"paint", "mapped to painted"},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
     const QString host = QStringLiteral(TARVELO_BIN_DIR) + QStringLiteral("/tarvelo");
+    const QString floor = dir + QStringLiteral("/bench_card_floor");
     const QString bare = dir + QStringLiteral("/bench_bare_window");
     if (qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) {
         std::fprintf(stderr, "run this inside dbus-run-session\n");
@@ -89,24 +129,74 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<double> hostMs, bareMs, hostKb, bareKb;
-    runOnce(bare, display.displayName()); // warm the file cache for both
-    runOnce(host, display.displayName());
+    struct Program {
+        QString path;
+        std::vector<double> ms, kb;
+        std::map<std::string, std::vector<double>> phases, phaseKb;
+    };
+    std::vector<Program> programs = {{host, {}, {}, {}, {}}, {floor, {}, {}, {}, {}}, {bare, {}, {}, {}, {}}};
+    // TARVELO_BENCH_SHOT=file.png: the host's first frame, grabbed as soon as it is done.
+    const QString shot = qEnvironmentVariable("TARVELO_BENCH_SHOT");
+    for (const Program& p : programs)
+        runOnce(p.path, display, p.path == host ? shot : QString()); // also warms the file cache for each
     for (int i = 0; i < kRuns; ++i) {
-        for (auto [program, ms, kb] : {std::tuple{host, &hostMs, &hostKb}, std::tuple{bare, &bareMs, &bareKb}}) {
-            const Sample s = runOnce(program, display.displayName());
+        for (Program& p : programs) {
+            const Sample s = runOnce(p.path, display);
             if (s.firstFrameMs < 0) {
-                std::fprintf(stderr, "%s printed no first frame\n", qPrintable(program));
+                std::fprintf(stderr, "%s printed no first frame\n", qPrintable(p.path));
                 return 1;
             }
-            ms->push_back(s.firstFrameMs);
-            kb->push_back(static_cast<double>(s.peakKb));
+            p.ms.push_back(s.firstFrameMs);
+            p.kb.push_back(static_cast<double>(s.peakKb));
+            double previous = 0, previousKb = 0;
+            for (const Phase& phase : kPhases) {
+                const auto it = s.marksMs.find(phase.mark);
+                if (it == s.marksMs.end())
+                    continue;
+                p.phases[phase.mark].push_back(it->second - previous);
+                previous = it->second;
+                const double kb = s.marksKb.at(phase.mark);
+                p.phaseKb[phase.mark].push_back(kb - previousKb);
+                previousKb = kb;
+            }
+            if (!s.marksKb.empty())
+                p.phaseKb["frame-done"].push_back(s.peakKb - previousKb);
+            if (!s.marksMs.empty())
+                p.phases["frame-done"].push_back(s.firstFrameMs - previous);
         }
     }
-    const double hMs = median(hostMs), bMs = median(bareMs), hKb = median(hostKb), bKb = median(bareKb);
-    std::printf("median of %d runs on Xvfb %s          tarvelo   bare Qt window   ratio (target <= 1.5)\n", kRuns,
-                qPrintable(display.displayName()));
-    std::printf("start to first painted frame (ms)  %9.1f   %14.1f   %5.2f\n", hMs, bMs, hMs / bMs);
-    std::printf("peak resident memory (MiB)         %9.1f   %14.1f   %5.2f\n", hKb / 1024, bKb / 1024, hKb / bKb);
+    const double hMs = median(programs[0].ms), fMs = median(programs[1].ms), bMs = median(programs[2].ms);
+    const double hKb = median(programs[0].kb), fKb = median(programs[1].kb), bKb = median(programs[2].kb);
+    std::printf("medians of %d runs in turns on Xvfb %s\n\n", kRuns, qPrintable(display.displayName()));
+    std::printf("                                  tarvelo   card floor   bare window\n");
+    std::printf("start to first painted frame (ms) %7.1f   %10.1f   %11.1f\n", hMs, fMs, bMs);
+    std::printf("peak resident memory (MiB)        %7.1f   %10.1f   %11.1f\n\n", hKb / 1024, fKb / 1024, bKb / 1024);
+    std::printf("first frame, tarvelo / card floor   %5.2f   goal <= %.2f   %s\n", hMs / fMs, kFrameGoal,
+                verdict(hMs / fMs <= kFrameGoal));
+    std::printf("peak memory, tarvelo / bare window  %5.2f   goal <= %.2f   %s\n\n", hKb / bKb, kMemoryGoal,
+                verdict(hKb / bKb <= kMemoryGoal));
+    std::printf("where the time goes (ms, median of each phase) and the peak memory it adds (MiB)\n");
+    std::printf("  tarvelo  floor   bare   tarvelo MiB\n");
+    double sum = 0;
+    for (const Phase& phase : kPhases) {
+        const double ms = median(programs[0].phases[phase.mark]);
+        sum += ms;
+        std::printf("  %7.1f", ms);
+        // The yardsticks mark only the first two phases; the rest of theirs is in "the rest".
+        for (size_t k = 1; k < programs.size(); ++k) {
+            const auto it = programs[k].phases.find(phase.mark);
+            if (it != programs[k].phases.end())
+                std::printf("  %5.1f", median(it->second));
+            else
+                std::printf("       ");
+        }
+        std::printf("  %11.2f  %s\n", median(programs[0].phaseKb[phase.mark]) / 1024, phase.what);
+    }
+    const double done = median(programs[0].phases["frame-done"]);
+    std::printf("  %7.1f  %5.1f  %5.1f  %11.2f  painted to the frame done, and settling (the yardsticks: "
+                "all the rest)\n",
+                done, median(programs[1].phases["frame-done"]), median(programs[2].phases["frame-done"]),
+                median(programs[0].phaseKb["frame-done"]) / 1024);
+    std::printf("  %7.1f                sum of tarvelo's phase medians\n", sum + done);
     return 0;
 }

@@ -1,15 +1,13 @@
 #include "HttpServer.h"
 
+#include "HttpRequestParser.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace {
-
-// Nothing the workstation sends comes near this; a larger announcement is refused, not buffered.
-constexpr qsizetype kMaxBodyBytes = 16 * 1024 * 1024;
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -94,10 +92,21 @@ QString HttpServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
+void HttpServer::setIdleTimeoutMs(int ms) {
+    m_idleTimeoutMs = ms;
+}
+
 void HttpServer::onNewConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         m_buffers.insert(socket, {});
+        // A connection that sends nothing (or never reads its answer) is closed after a while.
+        auto* idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("idle"));
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, this, [this, socket] { drop(socket); });
+        if (m_idleTimeoutMs > 0)
+            idle->start(m_idleTimeoutMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
@@ -106,56 +115,63 @@ void HttpServer::onNewConnection() {
     }
 }
 
+void HttpServer::restartIdle(QTcpSocket* socket, bool running) {
+    if (auto* idle = socket->findChild<QTimer*>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly)) {
+        if (running && m_idleTimeoutMs > 0)
+            idle->start(m_idleTimeoutMs);
+        else
+            idle->stop();
+    }
+}
+
+void HttpServer::drop(QTcpSocket* socket) {
+    m_buffers.remove(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void HttpServer::onReadyRead(QTcpSocket* socket) {
     auto it = m_buffers.find(socket);
-    if (it == m_buffers.end())
+    if (it == m_buffers.end()) {
+        socket->readAll(); // one request per connection: anything after it is not read
         return;
+    }
     QByteArray& buf = it.value();
     buf += socket->readAll();
-    const int headerEnd = buf.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (buf.size() > kMaxHeaderBytes) {
-            m_buffers.remove(socket);
-            socket->abort();
-        }
-        return;
-    }
+    restartIdle(socket, true);
 
-    HttpRequest req;
-    const QList<QByteArray> lines = buf.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    req.method = requestLine.value(0);
-    req.target = requestLine.value(1);
-    const int q = req.target.indexOf('?');
-    req.path = q < 0 ? req.target : req.target.left(q);
-    req.query = q < 0 ? QByteArray() : req.target.mid(q + 1);
-    qsizetype contentLength = 0;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
-        const int colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        QByteArray name = line.left(colon);
-        QByteArray value = line.mid(colon + 1).trimmed();
-        if (name.compare("content-length", Qt::CaseInsensitive) == 0)
-            contentLength = value.toLongLong();
-        req.headers.emplace_back(std::move(name), std::move(value));
-    }
-    if (contentLength < 0 || contentLength > kMaxBodyBytes) {
+    using HttpRequestParser::State;
+    HttpRequestParser::Result parsed = HttpRequestParser::parse(buf);
+    switch (parsed.state) {
+    case State::Incomplete:
+        return;
+    case State::HeaderTooLarge:
+        drop(socket);
+        return;
+    case State::BadRequest:
+        m_buffers.remove(socket);
+        answer(socket, HttpResponse::json(400, R"({"status":"error","message":"طلب غير صالح."})"));
+        return;
+    case State::BodyTooLarge:
         m_buffers.remove(socket);
         answer(socket, HttpResponse::json(413, R"({"status":"error","message":"الطلب أكبر من المسموح."})"));
         return;
+    case State::Complete:
+        break;
     }
-    if (buf.size() - (headerEnd + 4) < contentLength)
-        return; // wait for the rest of the body
-    req.body = buf.mid(headerEnd + 4, contentLength);
-    buf.clear();
     m_buffers.remove(socket);
 
-    HttpResponse res = m_handler(req);
-    if (res.hang)
-        return; // the socket stays open until the client gives up
+    HttpResponse res = m_handler(parsed.request);
+    if (res.drop) {
+        drop(socket);
+        return;
+    }
+    if (res.hang) {
+        restartIdle(socket, false); // the socket stays open until the client gives up
+        return;
+    }
     if (res.delayMs > 0) {
+        restartIdle(socket, false);
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(res.delayMs, this, [this, guard, res] {
             if (guard)
@@ -170,10 +186,13 @@ void HttpServer::answer(QTcpSocket* socket, const HttpResponse& res) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(res.status) + ' ' + reasonPhrase(res.status) + "\r\n";
     if (!res.contentType.isEmpty())
         out += "Content-Type: " + res.contentType + "\r\n";
+    for (const auto& [name, value] : res.headers)
+        out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += res.body;
     socket->write(out);
     socket->flush();
+    restartIdle(socket, true);
     socket->disconnectFromHost();
 }

@@ -19,7 +19,7 @@ struct HttpRequest {
     QByteArray target; // path and query as sent
     QByteArray path;   // target without the query
     QByteArray query;  // after '?', undecoded
-    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    std::vector<std::pair<QByteArray, QByteArray>> headers = {};
     QByteArray body;
 
     QByteArray header(const QByteArray& name) const; // first match, case-insensitive
@@ -34,6 +34,9 @@ struct HttpResponse {
     QByteArray body;
     int delayMs = 0;   // answer after this long
     bool hang = false; // never answer (the client must time out)
+    bool drop = false; // close the connection without an answer
+    // Further header lines, written in this order after Content-Type (Location, Set-Cookie, ...).
+    std::vector<std::pair<QByteArray, QByteArray>> headers = {};
 
     static HttpResponse json(int status, const QByteArray& body);
 };
@@ -54,12 +57,19 @@ public:
     QString errorString() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
 
+    // A connection that delivers no byte for this long (or does not take its answer) is closed;
+    // 0 or less keeps connections for ever. 30 s unless set.
+    void setIdleTimeoutMs(int ms);
+
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpResponse& response);
+    void restartIdle(QTcpSocket* socket, bool running);
+    void drop(QTcpSocket* socket);
 
     Handler m_handler;
     QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, QByteArray> m_buffers; // connections whose request is still being read
+    int m_idleTimeoutMs = 30000;
 };

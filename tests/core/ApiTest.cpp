@@ -1,11 +1,13 @@
 #include "ScriptedBackend.h"
 #include "core/Api.h"
 #include "core/AppState.h"
+#include "core/TextForm.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -93,28 +95,43 @@ TEST_F(ApiTest, DecodingsTimesSuccessTests) {
         int status;
         QByteArray type;
         QByteArray body;
-    } replies[] = {
+    };
+    const std::vector<Reply> replies = {
         {"200 success", 200, "application/json", R"({"status":"success","message":"تم"})"},
         {"201 success", 201, "application/json", R"({"status":"success"})"},
         {"204 empty", 204, "", ""},
         {"500 html", 500, "text/html", "<html>error</html>"},
         {"200 empty", 200, "application/json", ""},
         {"200 ok", 200, "application/json", R"({"status":"ok","message":"لا"})"},
+        {"302 json", 302, "application/json", R"({"message":"moved"})"},
+        {"400 json", 400, "application/json", R"({"message":"لا"})"},
+        {"503 empty", 503, "", ""},
     };
     struct Way {
         D decode;
         T test;
-        O expected[6]; // per reply, in the order above
-    } ways[] = {
-        {D::AfterSuccess, T::Status200, {O::Success, O::Failure, O::Failure, O::Failure, O::Error, O::Success}},
-        {D::AfterSuccess, T::StatusSuccess, {O::Success, O::Failure, O::Failure, O::Failure, O::Error, O::Failure}},
-        {D::First, T::Status200, {O::Success, O::Failure, O::Error, O::Error, O::Error, O::Success}},
-        {D::First, T::StatusSuccess, {O::Success, O::Failure, O::Error, O::Error, O::Error, O::Failure}},
-        {D::None, T::Status200, {O::Success, O::Failure, O::Failure, O::Failure, O::Success, O::Success}},
-        {D::None, T::None, {O::Success, O::Success, O::Success, O::Success, O::Success, O::Success}},
+        std::vector<O> expected; // per reply, in the order above
+    };
+    const std::vector<Way> ways = {
+        {D::AfterSuccess, T::Status200,
+         {O::Success, O::Failure, O::Failure, O::Failure, O::Error, O::Success, O::Failure, O::Failure, O::Failure}},
+        {D::AfterSuccess, T::StatusSuccess,
+         {O::Success, O::Failure, O::Failure, O::Failure, O::Error, O::Failure, O::Failure, O::Failure, O::Failure}},
+        {D::First, T::Status200,
+         {O::Success, O::Failure, O::Error, O::Error, O::Error, O::Success, O::Failure, O::Failure, O::Error}},
+        {D::First, T::StatusSuccess,
+         {O::Success, O::Failure, O::Error, O::Error, O::Error, O::Failure, O::Failure, O::Failure, O::Error}},
+        {D::None, T::Status200,
+         {O::Success, O::Failure, O::Failure, O::Failure, O::Success, O::Success, O::Failure, O::Failure, O::Failure}},
+        // A write with no test: done unless the server answered with an error status.
+        {D::None, T::None,
+         {O::Success, O::Success, O::Success, O::Failure, O::Success, O::Success, O::Success, O::Failure, O::Failure}},
+        {D::First, T::None,
+         {O::Success, O::Success, O::Error, O::Error, O::Error, O::Success, O::Success, O::Failure, O::Error}},
     };
     for (const auto& way : ways) {
-        for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(way.expected.size(), replies.size());
+        for (size_t i = 0; i < replies.size(); ++i) {
             HttpResponse res;
             res.status = replies[i].status;
             res.contentType = replies[i].type;
@@ -126,11 +143,38 @@ TEST_F(ApiTest, DecodingsTimesSuccessTests) {
             const Api::Result r = exchange(req);
             EXPECT_EQ(int(r.outcome), int(way.expected[i]))
                 << replies[i].name << " decode " << int(way.decode) << " test " << int(way.test);
-            if (way.decode == D::First && r.outcome == O::Failure && i == 5) {
+            EXPECT_EQ(r.status, replies[i].status) << replies[i].name;
+            if (way.decode == D::First && r.outcome == O::Failure && replies[i].body.contains("لا")) {
                 EXPECT_EQ(r.message("fallback"), QStringLiteral("لا")); // the failure shows the reply's message
             }
         }
     }
+}
+
+// "success" is compared exactly: no other case, no blanks, and only as a text.
+TEST_F(ApiTest, StatusSuccessIsExact) {
+    const std::pair<const char*, bool> statuses[] = {
+        {R"("success")", true},    {R"("Success")", false},  {R"("SUCCESS")", false}, {R"(" success")", false},
+        {R"("success ")", false},  {R"("success\n")", false}, {R"("successful")", false}, {"true", false},
+        {R"(["success"])", false}, {"null", false},
+    };
+    for (const auto& [status, succeeds] : statuses) {
+        backend.onJson("POST", "/staff/room-types", 200, QByteArray(R"({"status":)") + status + "}");
+        Api::Request req = Api::post("/staff/room-types", Json::object());
+        req.test = Api::Test::StatusSuccess;
+        EXPECT_EQ(exchange(req).outcome, succeeds ? Api::Outcome::Success : Api::Outcome::Failure) << status;
+    }
+}
+
+// A read with no test (the settings tab's scanner test) takes the reply whatever its status.
+TEST_F(ApiTest, ReadWithNoTestKeepsTheReplyOfAnyStatus) {
+    backend.onJson("GET", "/staff/scanner/lookup", 404, R"({"status":"error","message":"غير موجود"})");
+    Api::Request req = Api::get("/staff/scanner/lookup?code=X1");
+    req.decode = Api::Decode::First;
+    req.test = Api::Test::None;
+    const Api::Result r = exchange(req);
+    EXPECT_EQ(r.outcome, Api::Outcome::Success);
+    EXPECT_EQ(r.message("x"), QStringLiteral("غير موجود"));
 }
 
 TEST_F(ApiTest, MessageThatIsNotTextTakesTheErrorPath) {
@@ -162,6 +206,42 @@ TEST_F(ApiTest, ReplyCharsetRules) {
     EXPECT_EQ(exchange(Api::get("/a")).message("x"), QStringLiteral("تم الحفظ"));
     backend.onJson("GET", "/b", 200, "{\"message\":\"\xff\"}");
     EXPECT_EQ(exchange(Api::get("/b")).outcome, Api::Outcome::Error);
+    // UTF-8 bodies are read as they are: what the text decoder refuses is refused, a leading
+    // byte-order mark is passed over, and a named charset still goes through its decoder.
+    const std::pair<QByteArray, const char*> wire[] = {
+        {"{\"message\":\"\xc0\xaf\"}", nullptr},     // an overlong "/"
+        {"{\"message\":\"\xed\xa0\x80\"}", nullptr}, // a surrogate
+        {"{\"message\":\"\xe2\x82\"}", nullptr},     // cut short
+        {"\xef\xbb\xbf{\"message\":\"ok\"}", "ok"},  // the byte-order mark
+        {"{\"message\":\"\xf0\x9f\x8f\xa8\"}", "🏨"},
+    };
+    for (const auto& [body, message] : wire) {
+        backend.onJson("GET", "/c", 200, body);
+        const Api::Result r = exchange(Api::get("/c"));
+        if (!message)
+            EXPECT_EQ(r.outcome, Api::Outcome::Error) << body.toHex().constData();
+        else
+            EXPECT_EQ(r.messageOr("x"), QString::fromUtf8(message)) << body.toHex().constData();
+    }
+    backend.on("GET", "/d",
+               HttpResponse{200, "application/json; charset=ISO-8859-1", "{\"message\":\"caf\xe9\"}", 0, false});
+    EXPECT_EQ(exchange(Api::get("/d")).messageOr("x"), QStringLiteral("café"));
+}
+
+// A reply nested deeper than any real one is unreadable instead of exhausting the stack of
+// whoever reads it; ordinary nesting reads as before.
+TEST(ApiDecoding, DeeplyNestedReplyIsUnreadable) {
+    for (int depth : {200, 300, 1000000}) {
+        const QByteArray body = "{\"a\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+        QString error;
+        const auto reply = Api::decodeReply(body, "application/json", &error);
+        EXPECT_EQ(reply.has_value(), depth < 256) << depth;
+        if (reply) {
+            EXPECT_EQ(TextForm::compactJson(*reply).size(), size_t(body.size()));
+        } else {
+            EXPECT_TRUE(error.startsWith("FormatException: ")) << error.toStdString();
+        }
+    }
 }
 
 TEST(ApiEncoding, FreeTextAndPathIds) {
@@ -169,6 +249,7 @@ TEST(ApiEncoding, FreeTextAndPathIds) {
     EXPECT_EQ(Api::encodeQueryText("أحمد"), "%D8%A3%D8%AD%D9%85%D8%AF");
     EXPECT_EQ(Api::encodeQueryText("-_.!~*'()"), "-_.!~*'()");
     EXPECT_EQ(Api::encodeQueryText("a&b=c/d?e#f+g%"), "a%26b%3Dc%2Fd%3Fe%23f%2Bg%25");
+    EXPECT_EQ(Api::percentEncode(" two words\t"), "%20two%20words%09");
     EXPECT_EQ(Api::pathId(Json(42)), "42");
     EXPECT_EQ(Api::pathId(Json("1/../x")), "1%2F..%2Fx");
     EXPECT_EQ(Api::pathId(Json("7?a=b")), "7%3Fa%3Db");
@@ -230,15 +311,109 @@ TEST_F(ApiTest, TimeOutConnectionRefusedAndBadBaseUrlAreErrors) {
     EXPECT_EQ(backend.requests().size(), before);
 }
 
+// A 3xx is a failure and is never followed, whatever the method; a cookie the server sets is never
+// sent back.
 TEST_F(ApiTest, RedirectIsNotFollowedAndNoCookiesAreKept) {
-    HttpResponse redirect;
-    redirect.status = 302;
-    redirect.contentType = "application/json";
-    redirect.body = "{}";
-    backend.on("GET", "/moved", redirect);
-    EXPECT_EQ(exchange(Api::get("/moved")).outcome, Api::Outcome::Failure);
-    EXPECT_EQ(backend.requests().size(), 1u);
-    exchange(Api::get("/moved"));
-    EXPECT_FALSE(backend.last().hasHeader("Cookie"));
+    backend.onJson("GET", "/target", 200, R"({"data":"followed"})");
+    backend.onJson("POST", "/target", 200, R"({"data":"followed"})");
+    for (int status : {301, 302, 303, 307, 308}) {
+        for (const char* method : {"GET", "POST"}) {
+            SCOPED_TRACE(std::to_string(status) + " " + method);
+            HttpResponse redirect = HttpResponse::json(status, "{}");
+            redirect.headers = {{"Location", (backend.apiUrl() + "/target").toUtf8()}};
+            backend.on(method, "/moved", redirect);
+            backend.clearRequests();
+            Api::Request req = QByteArray(method) == "GET" ? Api::get("/moved") : Api::post("/moved", Json::object());
+            req.decode = Api::Decode::AfterSuccess;
+            const Api::Result r = exchange(req);
+            EXPECT_EQ(r.outcome, Api::Outcome::Failure);
+            EXPECT_EQ(r.status, status);
+            QTest::qWait(20); // a followed redirect would arrive now
+            EXPECT_EQ(backend.count(method, "/target"), 0);
+            EXPECT_EQ(backend.requests().size(), 1u);
+        }
+    }
+
+    HttpResponse withCookie = HttpResponse::json(200, R"({"data":[]})");
+    withCookie.headers = {{"Set-Cookie", "session=abc123; Path=/"}, {"Set-Cookie", "other=1; Path=/api"}};
+    backend.on("GET", "/cookie", withCookie);
+    ASSERT_TRUE(exchange(Api::get("/cookie")).succeeded());
+    ASSERT_EQ(backend.last().target, "/api/cookie");
+    exchange(Api::get("/cookie"));
+    exchange(Api::post("/moved", Json::object()));
+    for (const HttpRequest& r : backend.requests())
+        EXPECT_FALSE(r.hasHeader("Cookie")) << r.target.constData();
 }
 
+// A connection closed before the answer is an error, and a write is never sent a second time
+// (the toolkit's client would resend it on a fresh connection).
+TEST_F(ApiTest, WriteIsNotSentAgainWhenTheConnectionCloses) {
+    HttpResponse dropped;
+    dropped.drop = true;
+    struct Write {
+        Api::Request request;
+        const char* method;
+    } writes[] = {
+        {Api::post("/w", Json::parse(R"({"amount":1.0})")), "POST"},
+        {Api::post("/w"), "POST"},
+        {Api::put("/w", Json::object()), "PUT"},
+        {Api::del("/w", Json::parse(R"({"reason":"x"})")), "DELETE"},
+        {Api::del("/w"), "DELETE"},
+    };
+    for (auto& w : writes) {
+        SCOPED_TRACE(w.method);
+        backend.on(w.method, "/w", dropped);
+        backend.clearRequests();
+        const Api::Result r = exchange(w.request);
+        EXPECT_EQ(r.outcome, Api::Outcome::Error);
+        QTest::qWait(50); // a second attempt would arrive now
+        EXPECT_EQ(backend.count(w.method, "/w"), 1);
+    }
+}
+
+namespace {
+
+// The list readers, read from a reply kept (copied) and from one given up (moved): the same lists,
+// the same refusals of a wrong shape.
+TEST(ApiLists, CopiedOrMovedTheListsAndTheirRefusalsAgree) {
+    struct Case {
+        const char* reply;
+        const char* list; // nullptr: refused as a wrong shape
+    };
+    const Case pageOrList[] = {
+        {R"({"data":[{"id":1},{"id":2}]})", R"([{"id":1},{"id":2}])"},
+        {R"({"data":{"current_page":1,"data":[{"id":3}]}})", R"([{"id":3}])"},
+        {R"({"data":{"current_page":1}})", "[]"},
+        {R"({"status":"success"})", "[]"},
+        {R"({"data":null})", "[]"},
+        {R"({"data":"x"})", nullptr},
+        {R"({"data":{"data":{"id":1}}})", nullptr},
+        {R"({"data":7})", nullptr},
+    };
+    for (const Case& c : pageOrList) {
+        const Json reply = Json::parse(c.reply);
+        if (!c.list) {
+            EXPECT_ANY_THROW(Api::listOrPageItems(reply)) << c.reply;
+            EXPECT_ANY_THROW(Api::listOrPageItems(Json(reply))) << c.reply;
+            continue;
+        }
+        EXPECT_EQ(Api::listOrPageItems(reply), Json::parse(c.list)) << c.reply;
+        EXPECT_EQ(Api::listOrPageItems(Json(reply)), Json::parse(c.list)) << c.reply;
+    }
+    const Case lists[] = {
+        {R"({"stays":[1,2]})", "[1,2]"},   {R"({})", "[]"},  {R"({"stays":null})", "[]"},
+        {R"({"stays":{"a":1}})", nullptr}, {R"([1])", "[]"},
+    };
+    for (const Case& c : lists) {
+        const Json reply = Json::parse(c.reply);
+        if (!c.list) {
+            EXPECT_ANY_THROW(Api::listAt(reply, "stays")) << c.reply;
+            EXPECT_ANY_THROW(Api::listAt(Json(reply), "stays")) << c.reply;
+            continue;
+        }
+        EXPECT_EQ(Api::listAt(reply, "stays"), Json::parse(c.list)) << c.reply;
+        EXPECT_EQ(Api::listAt(Json(reply), "stays"), Json::parse(c.list)) << c.reply;
+    }
+}
+
+} // namespace

@@ -171,7 +171,10 @@ TEST(MoneyRule, TwoDecimalsHalvesAwayFromZeroAndThousands) {
     } cases[] = {
         {Json(), "0.00"},
         {Json("abc"), "0.00"},
-        {Json("1,250"), "0.00"},
+        {Json("1,250"), "1,250.00"}, // a text amount keeps its thousands
+        {Json("1,250.50"), "1,250.50"},
+        {Json(" -1,234.5 "), "-1,234.50"},
+        {Json("1,2x"), "0.00"},
         {Json(1250.5), "1,250.50"},
         {Json(" 1250.5 "), "1,250.50"},
         {Json(1.005), "1.00"},
@@ -185,6 +188,8 @@ TEST(MoneyRule, TwoDecimalsHalvesAwayFromZeroAndThousands) {
         {Json(true), "0.00"},
         {Json(2.675), "2.67"}, // stored below the half
         {Json(1e21), "1,000,000,000,000,000,000,000.00"},
+        {Json("NaN,"), "NaN"}, // commas go before the text is read
+        {Json("-Infin,ity"), "-Infinity"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::formatNumber(c.value), c.text) << c.value.dump();

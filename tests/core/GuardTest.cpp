@@ -55,7 +55,8 @@ TEST(Guard, EventDispatchIsGuarded) {
         }
     } thrower;
     CaptureStdout out;
-    QCoreApplication::sendEvent(&thrower, new QEvent(QEvent::User));
+    QEvent event(QEvent::User); // sendEvent does not take the event
+    QCoreApplication::sendEvent(&thrower, &event);
     EXPECT_TRUE(out.text().startsWith("Global Zone Unhandled Error: event boom\n"));
 }
 

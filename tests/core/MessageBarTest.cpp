@@ -1,10 +1,12 @@
 #include "core/AppState.h"
 #include "core/MessageBar.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include "Wait.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,4 +71,31 @@ TEST_F(MessageBarTest, ClosedScreenShowsNothingAndDialogBarsLandOnTheMainWindow)
     delete dialog; // the dialog closes right after asking
     EXPECT_EQ(MessageBar::visibleText(), "saved");
     EXPECT_NE(window.findChild<QWidget*>("messageBar"), nullptr);
+}
+
+// Each kind of bar is filled with its tone's colour: a failure must not look like a success.
+TEST_F(MessageBarTest, BarsTakeTheColourOfTheirTone) {
+    QWidget screen(&window);
+    const std::pair<std::function<void()>, Ui::Tone> kinds[] = {
+        {[&] { MessageBar::showSuccess(&screen, "ok"); }, Ui::Tone::Success},
+        {[&] { MessageBar::showError(&screen, "failed"); }, Ui::Tone::Danger},
+        {[&] { MessageBar::showWarning(&screen, "careful"); }, Ui::Tone::Warning},
+        {[&] { MessageBar::show(&screen, "plain"); }, Ui::Tone::Neutral},
+    };
+    QStringList fills;
+    for (const auto& [show, tone] : kinds) {
+        show();
+        QWidget* bar = nullptr;
+        for (QWidget* w : window.findChildren<QWidget*>("messageBar"))
+            if (w->isVisible())
+                bar = w; // the one on screen (a dismissed one waits for deletion, hidden)
+        ASSERT_NE(bar, nullptr);
+        const QString fill = Ui::css(Ui::messageBarColour(tone));
+        EXPECT_TRUE(bar->styleSheet().contains("background:" + fill)) << bar->styleSheet().toStdString();
+        fills << fill;
+        MessageBar::dismissVisible();
+        QApplication::processEvents();
+    }
+    fills.removeDuplicates();
+    EXPECT_EQ(fills.size(), 4);
 }

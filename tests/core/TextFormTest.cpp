@@ -17,6 +17,18 @@ TEST(TextForm, NumbersAndValues) {
         {Json(1e-7), "1e-7"},
         {Json(1e-6), "0.000001"},
         {Json(1.5e21), "1.5e+21"},
+        // The exponent form starts exactly at 1e21 and below 1e-6, on both signs.
+        {Json(1e21), "1e+21"},
+        {Json(-1e21), "-1e+21"},
+        {Json(999999999999999900000.0), "999999999999999900000.0"},
+        {Json(-999999999999999900000.0), "-999999999999999900000.0"},
+        {Json(9.99e-7), "9.99e-7"},
+        // Large values keep their shortest digits instead of spelling out the binary value.
+        {Json(1.2345678901234567e20), "123456789012345670000.0"},
+        {Json(123456789012345680.0), "123456789012345680.0"},
+        {Json(0.000123), "0.000123"},
+        {Json(123.456), "123.456"},
+        {Json(-1e-6), "-0.000001"},
         {Json(1e20), "100000000000000000000.0"},
         {Json(-2.5), "-2.5"},
         {Json("نص"), "نص"},
@@ -55,4 +67,28 @@ TEST(TextForm, CompactBodyKeepsOrderAndNumberForms) {
     body["none"] = nullptr;
     EXPECT_EQ(TextForm::compactJson(body),
               "{\"room_id\":3,\"total\":150.0,\"notes\":\"ملاحظة \\\"مهمة\\\"\\n\",\"flag\":false,\"none\":null}");
+}
+
+TEST(TextForm, IndentedJsonForPeople) {
+    const Json value = Json::parse(R"({"id":7,"total":150.0,"tiny":1e-7,"guest":{"name":"سامر \"س\""},)"
+                                   R"("tags":["a",2],"empty":{},"none":[],"paid":true,"note":null})");
+    EXPECT_EQ(TextForm::indentedJson(value), "{\n"
+                                             "  \"id\": 7,\n"
+                                             "  \"total\": 150.0,\n"
+                                             "  \"tiny\": 1e-7,\n"
+                                             "  \"guest\": {\n"
+                                             "    \"name\": \"سامر \\\"س\\\"\"\n"
+                                             "  },\n"
+                                             "  \"tags\": [\n"
+                                             "    \"a\",\n"
+                                             "    2\n"
+                                             "  ],\n"
+                                             "  \"empty\": {},\n"
+                                             "  \"none\": [],\n"
+                                             "  \"paid\": true,\n"
+                                             "  \"note\": null\n"
+                                             "}");
+    // A value that is not a container is one line: a text stays a quoted JSON string.
+    EXPECT_EQ(TextForm::indentedJson(Json("INV-1")), "\"INV-1\"");
+    EXPECT_EQ(TextForm::indentedJson(Json()), "null");
 }

@@ -1,10 +1,13 @@
 // The built host as a process on a private X server: failure exits, the window it maps, its theme
-// property following the desktop portal, its DPI scaling, and the exit code on close.
+// property following the desktop portal, its DPI scaling, the exit code on close, and the
+// installed tree (cmake --install) with its desktop entry and icon.
 #include "FakePortal.h"
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +186,69 @@ TEST_F(HostProcessTest, ScaledOnceForTheScreenDpiAndNoPreferenceSetsNoVariant) {
     EXPECT_TRUE(waitUntil([&] { return portal->reads() >= 1; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), std::nullopt);
+
+    closeAndExpectZero(window);
+}
+
+namespace {
+
+// The text of a desktop entry key ("Exec", ...), or an empty text.
+QString desktopEntryValue(const QString& path, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+    return {};
+}
+
+} // namespace
+
+TEST_F(HostProcessTest, InstalledTreeStartsThroughItsLinkInBinAndCarriesTheIcon) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.start(qEnvironmentVariable("TARVELO_CMAKE"),
+                  {QStringLiteral("--install"), qEnvironmentVariable("TARVELO_BUILD_DIR"), QStringLiteral("--prefix"),
+                   prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    const QDir root(prefix.path());
+    const QFileInfo link(root.filePath(QStringLiteral("bin/tarvelo")));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.canonicalFilePath(),
+              QFileInfo(root.filePath(QStringLiteral("lib/tarvelo/tarvelo"))).canonicalFilePath());
+    for (const char* file : {"lib/tarvelo/data/app.so", "lib/tarvelo/data/icudtl.dat", "lib/tarvelo/data/assets",
+                             "share/icons/hicolor/scalable/apps/tarvelo.svg"})
+        EXPECT_TRUE(QFileInfo::exists(root.filePath(QString::fromUtf8(file)))) << file;
+    // The entry starts the program in bin/ and names the installed icon and the window's class.
+    const QString entry = root.filePath(QStringLiteral("share/applications/tarvelo.desktop"));
+    EXPECT_EQ(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("tarvelo"));
+    EXPECT_EQ(desktopEntryValue(entry, QStringLiteral("Icon")), QStringLiteral("tarvelo"));
+    EXPECT_EQ(desktopEntryValue(entry, QStringLiteral("StartupWMClass")), QStringLiteral("tarvelo"));
+
+    // Started through the link, the host finds its data folder and shows the window with the icon.
+    startHost(link.filePath());
+    const uint32_t window = waitForWindow();
+    ASSERT_NE(window, 0u) << host.readAllStandardError().toStdString();
+    EXPECT_EQ(display->textProperty(window, "WM_CLASS"), QByteArray("tarvelo\0tarvelo\0", 16));
+    // The icon is set once the first frame is on screen.
+    QByteArray icon;
+    waitUntil([&] {
+        icon = display->textProperty(window, "_NET_WM_ICON").value_or(QByteArray());
+        return icon.size() >= 8;
+    }, 15000);
+    ASSERT_GE(icon.size(), 8) << "the window has no icon";
+    const auto* cardinals = reinterpret_cast<const quint32*>(icon.constData());
+    const quint32 width = cardinals[0], height = cardinals[1];
+    ASSERT_GT(width, 0u);
+    ASSERT_GE(quint64(icon.size()), (2 + quint64(width) * height) * 4);
+    int opaque = 0;
+    for (quint32 i = 0; i < width * height; ++i)
+        opaque += (cardinals[2 + i] >> 24) == 0xff;
+    EXPECT_GT(opaque, int(width * height / 2)) << "the icon is mostly transparent";
 
     closeAndExpectZero(window);
 }

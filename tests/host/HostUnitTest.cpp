@@ -21,6 +21,11 @@ using Scheme = SystemTheme::Scheme;
 
 TEST(CommandLine, StrictUtf8) {
     const std::string maxBmp(CommandLine::kMaxUtf16Units, 'a');
+    // Built before the table: GCC 12 misreads the bounds of a concatenation inside the initialiser.
+    std::string overCap = maxBmp;
+    overCap += "bc";
+    std::string splitPair(CommandLine::kMaxUtf16Units - 1, 'a');
+    splitPair += "\xF0\x9F\x8F\xA8";
     struct Case {
         const char* name;
         std::string input;
@@ -38,8 +43,8 @@ TEST(CommandLine, StrictUtf8) {
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", ""},
         {"truncated sequence", "ok\xE2\x82", ""},
         {"exactly at the cap", maxBmp, maxBmp},
-        {"over the cap is cut", maxBmp + "bc", maxBmp},
-        {"pair split by the cap", std::string(CommandLine::kMaxUtf16Units - 1, 'a') + "\xF0\x9F\x8F\xA8", ""},
+        {"over the cap is cut", overCap, maxBmp},
+        {"pair split by the cap", splitPair, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandLine::toStrictUtf8(c.input), c.expected) << c.name;
@@ -126,8 +131,8 @@ int failingEntry(QWidget*, int, const char* const*) {
 }
 
 HostWindow::ControllerFactory factoryFor(ViewController::StartFn entry) {
-    return [entry](int width, int height, const HostProject& project) {
-        return ViewController::createWithEntry(width, height, project, entry);
+    return [entry](int width, int height, const HostProject& project, QWidget* parent) {
+        return ViewController::createWithEntry(width, height, project, entry, parent);
     };
 }
 

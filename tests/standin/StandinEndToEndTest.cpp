@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -22,18 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString samplePassword(const char* email) {
-    QFile file(StandinProcess::sampleData());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    for (const Json& user : document.value("users", Json::array()))
-        if (user.value("email", std::string()) == email)
-            return QString::fromStdString(user.value("password", std::string()));
-    return {};
-}
 
 class StandinEndToEndTest : public ::testing::Test {
 protected:
@@ -71,7 +58,7 @@ protected:
         email->clear();
         QTest::keyClicks(email, QString::fromUtf8(account));
         password->clear();
-        QTest::keyClicks(password, samplePassword(account));
+        QTest::keyClicks(password, StandinProcess::samplePassword(account));
         button->click();
         ASSERT_TRUE(StandinProcess::waitFor(
             [&] { return m_app->findChild<QWidget*>(QStringLiteral("mainDashboardScreen")) != nullptr; }, 10000))

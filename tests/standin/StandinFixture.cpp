@@ -1,19 +1,17 @@
 #include "StandinFixture.h"
 
+#include "SampleData.h"
+
 #include <QDate>
-#include <QFile>
 
 QString StandinFixture::sampleDataPath() {
-    return qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin/sample-data.json");
+    return qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin");
 }
 
 const Json& StandinFixture::sampleDocument() {
     static const Json document = [] {
-        QFile file(sampleDataPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return Json();
-        const QByteArray bytes = file.readAll();
-        return Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        QString error;
+        return SampleData::read(sampleDataPath(), &error).value_or(Json());
     }();
     return document;
 }

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The stand-in's request handling in-process, seeded from the project's sample data file.
+// The stand-in's request handling in-process, seeded from the project's sample data (the areas' files).
 class StandinFixture : public ::testing::Test {
 public:
     static QString sampleDataPath();
-    static const Json& sampleDocument(); // the file as written, passwords included
+    static const Json& sampleDocument(); // the merged document as written, passwords included
     static QString samplePassword(const char* email);
 
 protected:

@@ -1,5 +1,7 @@
 #include "StandinProcess.h"
 
+#include "SampleData.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -19,7 +21,16 @@ QString StandinProcess::program() {
 }
 
 QString StandinProcess::sampleData() {
-    return qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin/sample-data.json");
+    return qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin");
+}
+
+QString StandinProcess::samplePassword(const char* email) {
+    QString error;
+    const Json document = SampleData::read(sampleData(), &error).value_or(Json::object());
+    for (const Json& user : document.value("users", Json::array()))
+        if (user.value("email", std::string()) == email)
+            return QString::fromStdString(user.value("password", std::string()));
+    return {};
 }
 
 bool StandinProcess::waitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -33,11 +44,15 @@ bool StandinProcess::waitFor(const std::function<bool()>& condition, int timeout
 }
 
 bool StandinProcess::start(const QStringList& extra, int timeoutMs) {
+    return startWith(QStringList{"--port", "0", "--data", sampleData()} + extra, timeoutMs);
+}
+
+bool StandinProcess::startWith(const QStringList& arguments, int timeoutMs) {
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                      [this] { m_stdout += QString::fromUtf8(m_process.readAllStandardOutput()); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError,
                      [this] { m_stderr += QString::fromUtf8(m_process.readAllStandardError()); });
-    m_process.start(program(), QStringList{"--port", "0", "--data", sampleData()} + extra);
+    m_process.start(program(), arguments);
     static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/api"));
     const bool up =
         waitFor([this] { return listening.match(m_stdout).hasMatch() || m_process.state() == QProcess::NotRunning; },

@@ -14,11 +14,15 @@ public:
     StandinProcess& operator=(const StandinProcess&) = delete;
 
     static QString program();    // $TARVELO_BIN_DIR/tarvelo-standin
-    static QString sampleData(); // $TARVELO_SOURCE_DIR/standin/sample-data.json
+    static QString sampleData(); // $TARVELO_SOURCE_DIR/standin, the folder of the areas' sample files
+    // A sample account's password, from the sample data (the tests hold no password of their own).
+    static QString samplePassword(const char* email);
 
     // Starts it with the sample data, "--port 0" and the extra arguments, and waits until it
     // reports its port. False when it ended or said nothing in time.
     bool start(const QStringList& extra = {}, int timeoutMs = 10000);
+    // Likewise with exactly these arguments.
+    bool startWith(const QStringList& arguments, int timeoutMs = 10000);
     // Runs it to its end with exactly these arguments; the exit code, or -1 when it did not end.
     int runToEnd(const QStringList& arguments, int timeoutMs = 10000);
 

@@ -2,6 +2,9 @@
 // workstation's own request conventions.
 #include "StandinProcess.h"
 
+#include "SampleData.h"
+#include "TestTime.h"
+
 #include "core/Api.h"
 #include "core/AppState.h"
 
@@ -13,24 +16,15 @@
 
 namespace {
 
-// The reception account's password, from the sample file (the tests hold no password of their own).
 QString receptionPassword() {
-    QFile file(StandinProcess::sampleData());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    for (const Json& user : document.value("users", Json::array()))
-        if (user.value("role", std::string()) == "reception")
-            return QString::fromStdString(user.value("password", std::string()));
-    return {};
+    return StandinProcess::samplePassword("reception@yasmin-hotel.test");
 }
 
 Api::Result sendAndWait(Api::Request request) {
     QObject context;
     std::optional<Api::Result> result;
     Api::send(&context, std::move(request), [&result](const Api::Result& r) { result = r; });
-    StandinProcess::waitFor([&] { return result.has_value(); }, 10000);
+    StandinProcess::waitFor([&] { return result.has_value(); }, scaledMs(10000));
     return result.value_or(Api::Result{});
 }
 
@@ -74,6 +68,44 @@ TEST_F(StandinProcessTest, ServesTheWorkstationOverRealHttp) {
     EXPECT_TRUE(standin.standardError().isEmpty());
 }
 
+TEST_F(StandinProcessTest, ServesTheSameHotelFromTheAreaFilesTheBuiltFolderOrOneFile) {
+    // One file holding every area's records, as the sample data once was.
+    QTemporaryDir dir;
+    const QString single = dir.filePath(QStringLiteral("sample-data.json"));
+    {
+        QString error;
+        const auto document = SampleData::read(StandinProcess::sampleData(), &error);
+        ASSERT_TRUE(document) << error.toStdString();
+        QFile file(single);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(document->dump(1)));
+    }
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } cases[] = {
+        {"the source areas", {"--port", "0", "--quiet", "--data", StandinProcess::sampleData()}},
+        {"the folder beside the program", {"--port", "0", "--quiet"}},
+        {"one file", {"--port", "0", "--quiet", "--data", single}},
+    };
+    std::optional<Json> firstRooms;
+    for (const auto& c : cases) {
+        StandinProcess standin;
+        ASSERT_TRUE(standin.startWith(c.arguments)) << c.name << ": " << standin.standardError().toStdString();
+        AppState::apiUrl = standin.apiUrl();
+        const Api::Result login = loginAsReception();
+        ASSERT_TRUE(login.succeeded()) << c.name;
+        AppState::authToken = QString::fromStdString(login.reply["token"].get<std::string>());
+        const Api::Result rooms = sendAndWait(Api::get("/staff/rooms"));
+        ASSERT_TRUE(rooms.succeeded()) << c.name;
+        EXPECT_EQ(rooms.reply["data"].size(), 40u) << c.name;
+        if (!firstRooms)
+            firstRooms = rooms.reply;
+        EXPECT_EQ(rooms.reply, *firstRooms) << c.name;
+        AppState::authToken.reset();
+    }
+}
+
 TEST_F(StandinProcessTest, LogsOneLinePerRequestWithoutSecrets) {
     StandinProcess standin;
     ASSERT_TRUE(standin.start()) << standin.standardError().toStdString();
@@ -103,7 +135,7 @@ TEST_F(StandinProcessTest, DelayOptionHoldsEveryReply) {
 
 TEST_F(StandinProcessTest, ServesLargeGeneratedHotels) {
     StandinProcess standin;
-    ASSERT_TRUE(standin.start({"--quiet", "--seed", "3", "--rooms", "2000", "--bookings", "5000"}, 30000))
+    ASSERT_TRUE(standin.start({"--quiet", "--seed", "3", "--rooms", "2000", "--bookings", "5000"}, scaledMs(30000)))
         << standin.standardError().toStdString();
     AppState::apiUrl = standin.apiUrl();
     const Api::Result login = loginAsReception();

@@ -1,5 +1,6 @@
 #include "ScriptedBackend.h"
 
+#include "TestTime.h"
 #include "core/AppState.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ int ScriptedBackend::count(const QByteArray& method, const QByteArray& path) con
 }
 
 bool ScriptedBackend::waitForRequests(size_t n, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (m_requests.size() < n && !deadline.hasExpired())
         QTest::qWait(5);
     return m_requests.size() >= n;
@@ -71,5 +72,7 @@ HttpResponse ScriptedBackend::answer(const HttpRequest& request) {
     }
     if (auto it = m_standing.find(k); it != m_standing.end())
         return it->second;
+    if (m_otherwise)
+        return m_otherwise(request);
     return HttpResponse::json(404, R"({"status":"error","message":"not scripted"})");
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     void onJson(const QByteArray& method, const QByteArray& path, int status, const QByteArray& body);
     // One-shot answers, used in order before the standing answer of the same route.
     void once(const QByteArray& method, const QByteArray& path, HttpResponse response);
+    // Answers every request that no script names (instead of 404 "not scripted").
+    void otherwise(std::function<HttpResponse(const HttpRequest&)> handler) { m_otherwise = std::move(handler); }
 
     const std::vector<HttpRequest>& requests() const { return m_requests; }
     std::vector<HttpRequest> requestsTo(const QByteArray& method, const QByteArray& path) const;
@@ -43,5 +46,6 @@ private:
     std::vector<HttpRequest> m_requests;
     std::map<QByteArray, HttpResponse> m_standing;
     std::map<QByteArray, std::deque<HttpResponse>> m_once;
+    std::function<HttpResponse(const HttpRequest&)> m_otherwise;
     HttpServer m_server;
 };

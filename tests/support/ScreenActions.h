@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TestTime.h"
+#include "core/Api.h"
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// What screen tests do to a screen: press a button by its object name, read the last message bar.
+
+// Presses the enabled button named objectName inside root (a gtest failure when there is none).
+inline void clickButton(QWidget* root, const QString& objectName) {
+    ASSERT_NE(root, nullptr) << objectName.toStdString();
+    auto* b = root->findChild<QAbstractButton*>(objectName);
+    ASSERT_NE(b, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(b->isEnabled()) << objectName.toStdString();
+    b->click();
+}
+
+// The text of the last message bar that reached the screen; empty when none did.
+inline QString lastMessageBar() {
+    const QStringList texts = MessageBar::shownTexts();
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
+// Lets the requests still on their way end while their back-end is up: one left open would
+// otherwise fail later, or reach the next test's server on a reused port.
+inline void drainRequests() {
+    (void)QTest::qWaitFor([] { return Api::inFlightCount() == 0; }, scaledMs(3000));
+}
+
+// The end of a screen test: whatever popup or dialog is left open goes, the message bars are
+// cleared, the main window standing in for the navigator is freed and open requests end.
+inline void closeScreenHost(std::unique_ptr<QWidget>& host) {
+    while (QWidget* w = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                          : QApplication::activeModalWidget())
+        delete w;
+    MessageBar::resetForTests();
+    AppState::navigatorKey = nullptr;
+    host.reset();
+    drainRequests();
+}

@@ -1,0 +1,131 @@
+// tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]... [--lang en]
+//                    [--size WxH] [--wait MS] --out FILE.png
+// Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
+// overview when absent), presses the named buttons in order (a dialog that opens is what gets
+// saved), and writes the picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
+#include "AppModule.h"
+#include "core/AppLocale.h"
+#include "core/AppState.h"
+#include "core/AppTheme.h"
+#include "core/Guard.h"
+#include "core/PlainTextLabels.h"
+#include "shell/MainDashboardScreen.h"
+#include "shell/TarveloApp.h"
+#include "ui/Style.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QWidget* findByName(const QString& name) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        if (auto* w = modal->findChild<QWidget*>(name))
+            return w;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = top->findChild<QWidget*>(name); w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    return QTest::qWaitFor(done, ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuardedApplication app(argc, argv);
+    QString api, email, password, screen, out, lang;
+    QStringList clicks;
+    QSize size(1440, 900);
+    int waitMs = 1500;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == "--api") api = v;
+        else if (k == "--email") email = v;
+        else if (k == "--password") password = v;
+        else if (k == "--screen") screen = v;
+        else if (k == "--click") clicks << v;
+        else if (k == "--out") out = v;
+        else if (k == "--lang") lang = v;
+        else if (k == "--wait") waitMs = v.toInt();
+        else if (k == "--size") size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
+    }
+    if (out.isEmpty()) {
+        std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
+                             "[--click NAME]... [--lang en] [--size WxH] [--wait MS] --out FILE.png\n");
+        return 2;
+    }
+    PlainTextLabels::install();
+    AppModule::registerScreens();
+    AppTheme::applyProcessTheme();
+    Ui::installStyle();
+    AppState::apiUrl = api;
+    if (lang == "en")
+        AppLocale::setLocale("en");
+
+    QWidget window;
+    window.resize(size);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TarveloApp(&window));
+    window.show();
+    QTest::qWait(200);
+
+    if (!email.isEmpty()) {
+        auto* e = window.findChild<QLineEdit*>("emailField");
+        auto* p = window.findChild<QLineEdit*>("passwordField");
+        auto* b = window.findChild<QAbstractButton*>("loginButton");
+        if (!e || !p || !b)
+            return 3;
+        e->setText(email);
+        p->setText(password);
+        b->click();
+        if (!waitFor([&] { return window.findChild<MainDashboardScreen*>() != nullptr; }, 10000)) {
+            std::fprintf(stderr, "login did not reach the shell\n");
+            return 4;
+        }
+        QTest::qWait(waitMs);
+        if (!screen.isEmpty()) {
+            window.findChild<MainDashboardScreen*>()->_switchToTarget(screen);
+            QTest::qWait(waitMs);
+        }
+    }
+    // Every step runs from a timer: a button that opens a modal dialog does not return until the
+    // dialog closes, and the timers keep firing inside the dialog's own loop.
+    int at = 0;
+    for (const QString& name : clicks) {
+        at += waitMs;
+        QTimer::singleShot(at, [name] {
+            auto* b = qobject_cast<QAbstractButton*>(findByName(name));
+            if (!b) {
+                std::fprintf(stderr, "no button %s\n", qPrintable(name));
+                std::fflush(stderr);
+                std::_Exit(5);
+            }
+            b->click();
+        });
+    }
+    QTimer::singleShot(at + waitMs, [&window, out] {
+        QWidget* shot = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
+        const bool saved = shot->grab().save(out);
+        if (!saved)
+            std::fprintf(stderr, "could not write %s\n", qPrintable(out));
+        std::fflush(stderr);
+        // Out at once, also from inside a dialog's loop.
+        std::_Exit(saved ? 0 : 6);
+    });
+    return app.exec();
+}
