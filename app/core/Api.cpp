@@ -212,16 +212,23 @@ std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& conten
             throw std::runtime_error("the reply is nested too deeply");
         return true;
     };
+    // The JSON reader ends its input at a NUL character, which would let "{}\0<anything>" read as {}.
+    // A raw NUL is never valid JSON, so a text holding one is refused before it is read.
+    const QString nulError = QStringLiteral("unexpected NUL character in the reply");
     Json out;
     try {
         if (readsAsUtf8(contentType)) {
             // The JSON reader takes UTF-8 as it is and refuses ill-formed bytes itself: a large list
             // is not copied into a QString and back first.
+            if (body.contains('\0'))
+                return fail(nulError);
             out = Json::parse(body.constBegin(), body.constEnd(), depthCheck);
         } else {
             const auto text = decodeBody(body, contentType);
             if (!text)
                 return fail(QStringLiteral("invalid bytes for the reply's charset"));
+            if (text->contains(QChar(0)))
+                return fail(nulError);
             out = Json::parse(text->toStdString(), depthCheck);
         }
     } catch (const std::exception& e) {

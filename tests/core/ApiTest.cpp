@@ -244,6 +244,20 @@ TEST(ApiDecoding, DeeplyNestedReplyIsUnreadable) {
     }
 }
 
+// The JSON reader would stop at a NUL and take what came before it as the whole reply.
+TEST(ApiDecoding, NulCharacterMakesTheReplyUnreadable) {
+    const QByteArray bodies[] = {QByteArray("{}\0\xff\xff", 5), QByteArray("{\"message\":\"ok\"}\0", 17),
+                                 QByteArray("{\"message\":\"o\0k\"}", 18)};
+    for (const QByteArray& body : bodies) {
+        for (const char* type : {"application/json", "text/html", "application/json; charset=ISO-8859-1"}) {
+            QString error;
+            EXPECT_FALSE(Api::decodeReply(body, type, &error).has_value()) << body.toHex().constData() << type;
+            EXPECT_TRUE(error.startsWith("FormatException: ")) << error.toStdString();
+        }
+    }
+    EXPECT_TRUE(Api::decodeReply("{\"message\":\"o\\u0000k\"}", "application/json").has_value());
+}
+
 TEST(ApiEncoding, FreeTextAndPathIds) {
     EXPECT_EQ(Api::encodeQueryText("  two words "), "two%20words");
     EXPECT_EQ(Api::encodeQueryText("أحمد"), "%D8%A3%D8%AD%D9%85%D8%AF");
