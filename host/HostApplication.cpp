@@ -1,6 +1,7 @@
 #include "HostApplication.h"
 
-#include <QIcon>
+#include "HostIcon.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -15,7 +16,7 @@ HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, ar
 
 void HostApplication::applyWindowIcon() {
     // Every window of the workstation carries the application icon.
-    setWindowIcon(QIcon(QStringLiteral(":/tarvelo/tarvelo.svg")));
+    setWindowIcon(HostIcon::icon());
 }
 
 bool HostApplication::notify(QObject* receiver, QEvent* event) {

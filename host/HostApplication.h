@@ -13,8 +13,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Sets the application icon on every window. Drawing it loads the SVG renderer, so the main
-    // window calls this once its first frame is on screen.
+    // Sets the application icon on every window. The main window calls this once its first frame
+    // is on screen: the icon's pixels are drawn when it is set.
     static void applyWindowIcon();
 
     // The module's reporter, once it is loaded; without one, caught errors go to standard output.

@@ -37,4 +37,11 @@ void AppTheme::applyFonts() {
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSizeF(10);
     QApplication::setFont(font);
+    // Qt passes a new application font on to existing widgets only once its event loop runs. The
+    // host's window and view exist already, and a widget takes its parent's font: without this every
+    // screen built inside them would inherit the system font they were made with, except below a
+    // widget that the style sheet styles.
+    QEvent change(QEvent::ApplicationFontChange);
+    for (QWidget* widget : QApplication::allWidgets())
+        QCoreApplication::sendEvent(widget, &change);
 }

@@ -41,13 +41,15 @@ QString connectionFailed() {
            QStringLiteral("). تأكد من تشغيل السيرفر.");
 }
 
-// Icons are drawn from symbols: the asset folder carries no image set.
+// Icons are drawn from symbols: the asset folder carries no image set. The glyph fills 5/7 of the
+// picture, at the icon size of the screen's other symbols (the notice's "📢"), so that no font
+// size is loaded for the icons alone.
 QIcon glyphIcon(const QString& glyph, const QColor& color = Ui::colour(Ui::Colour::TextSecondary)) {
-    QPixmap pixmap(40, 40);
+    QPixmap pixmap(28, 28);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     QFont font = QApplication::font();
-    font.setPixelSize(28);
+    font.setPixelSize(Ui::FontSize::Icon);
     p.setFont(font);
     p.setPen(color);
     p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);

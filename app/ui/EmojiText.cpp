@@ -2,6 +2,7 @@
 
 #include "Bidi.h"
 #include "FlowLayout.h"
+#include "MeasuredLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,7 +113,7 @@ void EmojiLine::setText(const QString& text) {
         }
     }
     while (m_parts.size() < segments.size()) {
-        auto* label = new QLabel(this);
+        auto* label = new MeasuredLabel(this);
         if (m_row)
             m_row->insertWidget(m_lead + int(m_parts.size()), label);
         else

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include "Bidi.h"
+#include "MeasuredLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ QString withoutIcons(const QString& text) {
 }
 
 QLabel* label(const QString& text, QWidget* parent, Text look, Tone tone) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new MeasuredLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     if (look != Text::Body)
         setText(l, look, tone);
@@ -107,7 +108,7 @@ QPlainTextEdit* textArea(const QString& objectName, const QString& accessibleNam
 }
 
 QLabel* note(const QString& text, Tone tone, QWidget* parent) {
-    auto* l = new QLabel(parent);
+    auto* l = new MeasuredLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     installStyle();

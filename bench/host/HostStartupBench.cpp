@@ -10,8 +10,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -20,7 +24,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kDefaultRuns = 15; // TARVELO_BENCH_RUNS=N for another number
 constexpr double kFrameGoal = 1.2;  // the host's first frame against the card floor's
 constexpr double kMemoryGoal = 1.4; // the host's peak memory against the bare window's
 
@@ -81,6 +85,48 @@ Sample runOnce(const QString& program, XvfbDisplay& display, const QString& shot
     return sample;
 }
 
+// Instructions from the start to the first frame, counted by callgrind (the programs write their
+// counts out at the first-frame line): the same on every run, where the times vary with the
+// machine. -1 when valgrind is missing or the program printed no first frame.
+double instructionsToFirstFrame(const QString& program, XvfbDisplay& display) {
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty())
+        return -1;
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display.displayName());
+    env.insert(QStringLiteral("TARVELO_BENCH_FIRST_FRAME"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
+    process.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
+                             QStringLiteral("--dump-instr=no"), program});
+    QByteArray output;
+    const QDeadlineTimer deadline(180000);
+    while (!output.contains("first-frame-monotonic-ns ") && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    double total = -1;
+    const QDeadlineTimer written(20000);
+    while (total < 0 && output.contains("first-frame-monotonic-ns ") && !written.hasExpired()) {
+        QFile dump(out + QStringLiteral(".1"));
+        if (dump.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : dump.readAll().split('\n'))
+                if (line.startsWith("summary:") || line.startsWith("totals:"))
+                    total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+        }
+        if (total < 0)
+            QThread::msleep(100);
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return total;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
@@ -139,7 +185,16 @@ int main(int argc, char** argv) {
     const QString shot = qEnvironmentVariable("TARVELO_BENCH_SHOT");
     for (const Program& p : programs)
         runOnce(p.path, display, p.path == host ? shot : QString()); // also warms the file cache for each
-    for (int i = 0; i < kRuns; ++i) {
+    const int runs = qEnvironmentVariableIsSet("TARVELO_BENCH_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("TARVELO_BENCH_RUNS"))
+                         : kDefaultRuns;
+    // A remembered login makes the host read the keyring at start: a different start from the one
+    // the goals speak of.
+    if (QFile::exists(QFileInfo(host).absolutePath() + QStringLiteral("/auth_credentials.json")))
+        std::printf("note: a remembered login (auth_credentials.json) sits beside the host: its start reads "
+                    "the keyring\n\n");
+    std::vector<double> roundRatios;
+    for (int i = 0; i < runs; ++i) {
         for (Program& p : programs) {
             const Sample s = runOnce(p.path, display);
             if (s.firstFrameMs < 0) {
@@ -164,17 +219,34 @@ int main(int argc, char** argv) {
             if (!s.marksMs.empty())
                 p.phases["frame-done"].push_back(s.firstFrameMs - previous);
         }
+        // The host against the floor of the same round: slow spells of the machine touch both.
+        roundRatios.push_back(programs[0].ms.back() / programs[1].ms.back());
     }
     const double hMs = median(programs[0].ms), fMs = median(programs[1].ms), bMs = median(programs[2].ms);
     const double hKb = median(programs[0].kb), fKb = median(programs[1].kb), bKb = median(programs[2].kb);
-    std::printf("medians of %d runs in turns on Xvfb %s\n\n", kRuns, qPrintable(display.displayName()));
+    std::printf("medians of %d runs in turns on Xvfb %s\n\n", runs, qPrintable(display.displayName()));
     std::printf("                                  tarvelo   card floor   bare window\n");
     std::printf("start to first painted frame (ms) %7.1f   %10.1f   %11.1f\n", hMs, fMs, bMs);
     std::printf("peak resident memory (MiB)        %7.1f   %10.1f   %11.1f\n\n", hKb / 1024, fKb / 1024, bKb / 1024);
     std::printf("first frame, tarvelo / card floor   %5.2f   goal <= %.2f   %s\n", hMs / fMs, kFrameGoal,
                 verdict(hMs / fMs <= kFrameGoal));
+    const double roundRatio = median(roundRatios);
+    std::sort(roundRatios.begin(), roundRatios.end());
+    std::printf("  the same, median of each round's   %5.2f   (rounds from %.2f to %.2f)\n", roundRatio,
+                roundRatios.front(), roundRatios.back());
     std::printf("peak memory, tarvelo / bare window  %5.2f   goal <= %.2f   %s\n\n", hKb / bKb, kMemoryGoal,
                 verdict(hKb / bKb <= kMemoryGoal));
+    // TARVELO_BENCH_INSTRUCTIONS=0 leaves the callgrind count out (about a minute).
+    if (qEnvironmentVariable("TARVELO_BENCH_INSTRUCTIONS") != QLatin1String("0")) {
+        const double hI = instructionsToFirstFrame(host, display);
+        const double fI = instructionsToFirstFrame(floor, display);
+        if (hI > 0 && fI > 0)
+            std::printf("instructions to the first frame (callgrind, millions): tarvelo %.1f, card floor %.1f: "
+                        "%.2f\n\n",
+                        hI / 1e6, fI / 1e6, hI / fI);
+        else
+            std::printf("instructions to the first frame: not counted (no valgrind, or no first frame)\n\n");
+    }
     std::printf("where the time goes (ms, median of each phase) and the peak memory it adds (MiB)\n");
     std::printf("  tarvelo  floor   bare   tarvelo MiB\n");
     double sum = 0;

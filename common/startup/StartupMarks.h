@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace StartupMarks {
 
@@ -47,10 +50,14 @@ inline void mark(const char* name) {
     std::fflush(stdout);
 }
 
-// The line the benchmark waits for: the first frame on screen is done.
+// The line the benchmark waits for: the first frame on screen is done. Under callgrind, the
+// instructions so far are written out here too (a few instructions that do nothing otherwise).
 inline void printFirstFrame() {
     std::printf("first-frame-monotonic-ns %lld\n", monotonicNs());
     std::fflush(stdout);
+#ifdef CALLGRIND_DUMP_STATS_AT
+    CALLGRIND_DUMP_STATS_AT("first-frame");
+#endif
 }
 
 } // namespace StartupMarks

@@ -1,11 +1,14 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
+#include "core/AppTheme.h"
 #include "core/Money.h"
 #include "platform/ExecutableDir.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,4 +196,21 @@ TEST(MoneyRule, TwoDecimalsHalvesAwayFromZeroAndThousands) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::formatNumber(c.value), c.text) << c.value.dump();
+}
+
+// Widgets made before the fonts are applied (the host's window and view) take the application font
+// too, and so does what is built inside them.
+TEST(AppTheme, WidgetsMadeBeforeTheFontsTakeTheApplicationFont) {
+    const QFont before = QApplication::font();
+    QFont system(QStringLiteral("DejaVu Sans"));
+    system.setPointSizeF(9);
+    QApplication::setFont(system);
+    QWidget host;
+    QWidget view(&host);
+    AppTheme::applyFonts();
+    QWidget screen(&view);
+    EXPECT_EQ(view.font().family(), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(screen.font().family(), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(screen.font().pointSizeF(), 10);
+    QApplication::setFont(before);
 }

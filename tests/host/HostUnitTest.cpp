@@ -1,6 +1,7 @@
 // The host's pieces in-process: argument decoding, the desktop preference sources, and the main
 // window's life (hidden creation, themed before it is shown, shown after the first frame, close).
 #include "CommandLine.h"
+#include "HostIcon.h"
 #include "HostWindow.h"
 #include "LinuxSystemTheme.h"
 #include "SystemTheme.h"
@@ -9,6 +10,7 @@
 
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
@@ -56,6 +58,47 @@ TEST(CommandLine, InvalidArgumentKeepsItsPlace) {
     EXPECT_EQ(CommandLine::CollectCommandLineArguments(5, argv), expected);
     EXPECT_TRUE(CommandLine::CollectCommandLineArguments(1, argv).empty());
     EXPECT_TRUE(CommandLine::CollectCommandLineArguments(0, nullptr).empty());
+}
+
+// The window's painted icon is the desktop entry's SVG: the two are compared pixel by pixel at the
+// sizes the window offers (edges may differ by their antialiasing).
+TEST(HostIcon, PaintsTheDesktopEntrysSvg) {
+    const QString svg = qEnvironmentVariable("TARVELO_ICON_SVG");
+    ASSERT_FALSE(svg.isEmpty());
+    for (const QSize& size : HostIcon::sizes()) {
+        // Large fills would start the raster engine's thread pool.
+        EXPECT_LE(size.height(), 64);
+        QImageReader reader(svg);
+        reader.setScaledSize(size);
+        QImage drawn = reader.read();
+        if (drawn.isNull())
+            GTEST_SKIP() << "no SVG image reader (libqt6svg6): " << reader.errorString().toStdString();
+        drawn = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage painted =
+            HostIcon::icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(painted.size(), size);
+        double total = 0;
+        int far = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = painted.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                total += d;
+                far += d > 64;
+            }
+        }
+        const int pixels = size.width() * size.height();
+        EXPECT_LT(total / pixels, 4.0) << size.width();
+        EXPECT_LT(far, pixels / 50 + 1) << size.width();
+    }
+    // The middle of the tile's top edge is the tile's teal; the bow's ring is brass.
+    const QImage big = HostIcon::icon().pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(qAlpha(big.pixel(1, 1)), 0);
+    const QColor top = big.pixelColor(32, 5);
+    EXPECT_LT(top.red(), 60);
+    EXPECT_GT(top.green(), 100);
 }
 
 TEST(LinuxSystemTheme, PreferenceSources) {

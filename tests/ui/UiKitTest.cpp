@@ -664,3 +664,45 @@ TEST(Widgets, ATextAreaRunsItsTextInItsParentsDirection) {
 }
 
 } // namespace
+
+// A label keeps its heights for a width only while what they were measured with stays: the same
+// answers as a plain QLabel after every change of text, font, box and style.
+TEST(MeasuredLabel, AnswersAsAPlainLabelAfterEveryChange) {
+    QWidget page;
+    QLabel* measured = Ui::paragraph(QStringLiteral("نص قصير"), &page);
+    QLabel plain(&page);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setWordWrap(true);
+    const auto same = [&](const char* step) {
+        plain.setText(measured->text());
+        plain.setFont(measured->font());
+        plain.setContentsMargins(measured->contentsMargins());
+        plain.setMargin(measured->margin());
+        plain.setIndent(measured->indent());
+        plain.setAlignment(measured->alignment());
+        for (int width : {40, 120, 300, 120, 40})
+            EXPECT_EQ(measured->heightForWidth(width), plain.heightForWidth(width)) << step << " at " << width;
+    };
+    same("first");
+    measured->setText(QStringLiteral("نص أطول بكثير يلتف على عدة أسطر عندما يضيق عرض التسمية التي تحمله"));
+    same("new text");
+    QFont larger = measured->font();
+    larger.setPixelSize(22);
+    measured->setFont(larger);
+    same("larger font");
+    measured->setContentsMargins(10, 4, 10, 4);
+    same("margins");
+    measured->setMargin(6);
+    same("margin");
+    measured->setIndent(12);
+    same("indent");
+    measured->setAlignment(Qt::AlignCenter);
+    same("alignment");
+    // A style sheet that changes the font: the kit's own font size for a heading.
+    Ui::setText(measured, Ui::Text::Heading);
+    measured->ensurePolished();
+    plain.setProperty("kit", QByteArray("heading"));
+    plain.style()->unpolish(&plain);
+    plain.style()->polish(&plain);
+    same("styled");
+}
