@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLibrary>
-#include <QPicture>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QTimer>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,6 +43,75 @@ public:
 private:
     QWidget* m_view;
     std::function<void()> m_callback;
+};
+
+// Takes a frame and keeps nothing of it. Text is laid out and shaped on the way to any engine, so
+// the frame costs what the layout and the glyph metrics cost, without pixels; an engine that records
+// (QPicture) would also encode every pixmap as PNG, with the image plugins loaded for it.
+class DiscardingEngine : public QPaintEngine {
+public:
+    DiscardingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+// A device of the view's size and resolution, so that fonts resolve as they will on screen.
+class DiscardingDevice : public QPaintDevice {
+public:
+    explicit DiscardingDevice(const QWidget* like) : m_like(like) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_like->width();
+        case PdmHeight:
+            return m_like->height();
+        case PdmWidthMM:
+            return m_like->widthMM();
+        case PdmHeightMM:
+            return m_like->heightMM();
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+            return m_like->logicalDpiX();
+        case PdmDpiY:
+            return m_like->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_like->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_like->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return int(m_like->devicePixelRatio());
+        case PdmDevicePixelRatioScaled:
+            return int(m_like->devicePixelRatio() * devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    const QWidget* m_like;
+    mutable DiscardingEngine m_engine;
 };
 
 } // namespace
@@ -119,9 +190,9 @@ void ViewController::ForceRedraw() {
         m_view->repaint();
         return;
     }
-    // A hidden window is not painted by Qt; the view draws its frame once into a recording instead.
-    // That lays out and shapes every text as the frame on screen will, without the pixels: an image
-    // of the whole view would cost as much again in filling and in memory.
-    QPicture frame;
+    // A hidden window is not painted by Qt; the view draws its frame once into a device that keeps
+    // nothing. That lays out and shapes every text as the frame on screen will, without the pixels:
+    // an image of the whole view would cost as much again in filling and in memory.
+    DiscardingDevice frame(m_view);
     m_view->render(&frame);
 }
