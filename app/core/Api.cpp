@@ -6,11 +6,9 @@
 #include "Guard.h"
 #include "TextForm.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "platform/HttpClient.h"
+
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
@@ -24,59 +22,13 @@ namespace Api {
 
 namespace {
 
-// No cookies are kept: the jar refuses everything.
-class NoCookieJar : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
-QPointer<QNetworkAccessManager> injectedManager;
 int timeoutMs = 30000;
-
-QNetworkAccessManager* manager() {
-    if (injectedManager)
-        return injectedManager;
-    static QNetworkAccessManager* builtIn = [] {
-        auto* m = new QNetworkAccessManager;
-        m->setCookieJar(new NoCookieJar(m));
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        return m;
-    }();
-    return builtIn;
-}
-
-// An upload body that can be read once and never rewound.
-class OneShotBody : public QIODevice {
-public:
-    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* out, qint64 max) override {
-        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
-        if (n <= 0)
-            return m_read >= m_data.size() ? -1 : 0;
-        std::memcpy(out, m_data.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_read = 0;
-};
 
 struct Exchange {
     QPointer<QObject> context;
     bool contextGiven = false;
     Request request;
     Callback onDone;
-    bool timedOut = false;
 };
 
 constexpr int kMaxReplyDepth = 256;
@@ -270,69 +222,37 @@ void send(QObject* context, Request request, Callback onDone) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
-        QTimer::singleShot(0, manager(), [ex, text] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [ex, text] {
             deliver(ex, errorResult(QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
         });
         return;
     }
 
-    QNetworkRequest nr(url);
-    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    nr.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    nr.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    nr.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    platform::HttpRequest hr;
+    hr.method = req.method;
+    hr.url = url;
     if (req.withAuth)
-        nr.setRawHeader("Authorization", "Bearer " + AppState::authToken.value_or(QString()).toUtf8());
-    QByteArray payload;
+        hr.headers.append(std::pair<QByteArray, QByteArray>(
+            "Authorization", "Bearer " + AppState::authToken.value_or(QString()).toUtf8()));
     if (req.body) {
-        nr.setRawHeader("Content-Type", "application/json");
-        payload = QByteArray::fromStdString(TextForm::compactJson(*req.body));
+        hr.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+        hr.body = QByteArray::fromStdString(TextForm::compactJson(*req.body));
     }
-    nr.setRawHeader("Accept", "application/json");
-
-    QNetworkReply* reply = nullptr;
-    if (req.method != "GET") {
-        // Qt's client sends a request again when the connection closes before the answer; a write
-        // must never reach the server twice, so its body is one the client cannot rewind, and the
-        // second attempt becomes an error instead.
-        nr.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        nr.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-        auto* body = new OneShotBody(payload);
-        reply = manager()->sendCustomRequest(nr, req.method, body);
-        body->setParent(reply);
-    } else {
-        reply = manager()->sendCustomRequest(nr, req.method);
-    }
-
+    hr.headers.append(std::pair<QByteArray, QByteArray>("Accept", "application/json"));
     const int limit = req.timeoutMs >= 0 ? req.timeoutMs : timeoutMs;
-    if (limit > 0) {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply, [ex, reply] {
-            ex->timedOut = true;
-            reply->abort();
-        });
-        timer->start(limit);
-    }
+    hr.timeoutMs = std::max(limit, 0);
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [ex, reply, limit] {
-        reply->deleteLater();
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (ex->timedOut) {
+    platform::httpClient().send(hr, [ex, limit](const platform::HttpAnswer& answer) {
+        if (answer.timedOut) {
             deliver(ex, errorResult(QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
                                         .arg(limit / 1000, 2, 10, QLatin1Char('0'))));
             return;
         }
-        if (!statusAttr.isValid()) {
-            deliver(ex, errorResult(QStringLiteral("ClientException: ") + reply->errorString()));
+        if (!answer.status) {
+            deliver(ex, errorResult(QStringLiteral("ClientException: ") + answer.error));
             return;
         }
-        const int status = statusAttr.toInt();
-        const QByteArray body = reply->readAll();
-        const QByteArray contentType = reply->rawHeader("Content-Type");
-        deliver(ex, evaluate(ex->request, status, body, contentType));
+        deliver(ex, evaluate(ex->request, *answer.status, answer.body, answer.contentType));
     });
 }
 
@@ -417,14 +337,6 @@ Json listOrPageItems(Json&& reply) {
                 return listAt(std::move(*it), "data");
         }
     return listOrPageItems(std::as_const(reply));
-}
-
-void setNetworkAccessManager(QNetworkAccessManager* m) {
-    injectedManager = m;
-    if (m) {
-        m->setCookieJar(new NoCookieJar(m));
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
 }
 
 void setDefaultTimeoutMs(int ms) {

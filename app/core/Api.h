@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 
 // The back-end conventions, written once: every screen builds its request where it sends it and
 // hands it here.
@@ -91,7 +90,6 @@ std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& cont
 std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& contentType, QString* error = nullptr);
 
 // Test seams.
-void setNetworkAccessManager(QNetworkAccessManager* manager); // nullptr: the built-in one
 void setDefaultTimeoutMs(int ms);
 int defaultTimeoutMs();
 // Requests sent whose callback has not run yet (or been dropped).

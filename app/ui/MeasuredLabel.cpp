@@ -1,21 +1,53 @@
 #include "MeasuredLabel.h"
 
-#include <QEvent>
-
 namespace Ui {
 
-MeasuredLabel::Measured MeasuredLabel::current() const {
-    return {text(),   font(),           contentsMargins(), frameWidth(),     margin(),
-            indent(), int(alignment()), wordWrap(),        int(textFormat())};
+bool MeasuredLabel::current() const {
+    if (text().isEmpty())
+        return false;
+    // Measuring polishes the label first, as QLabel does: the style sheet may set its font.
+    ensurePolished();
+    Measured now{text(),
+                 font(),
+                 contentsMargins(),
+                 size() - contentsRect().size(),
+                 margin(),
+                 indent(),
+                 int(alignment()),
+                 wordWrap(),
+                 int(textFormat()),
+                 minimumSize(),
+                 maximumSize(),
+                 sizePolicy()};
+    if (!m_valid || !(now == m_measured)) {
+        m_measured = std::move(now);
+        m_valid = true;
+        m_hint.reset();
+        m_minimumHint.reset();
+        m_heights.fill({-1, 0});
+    }
+    return true;
+}
+
+QSize MeasuredLabel::sizeHint() const {
+    if (!current())
+        return QLabel::sizeHint();
+    if (!m_hint)
+        m_hint = QLabel::sizeHint();
+    return *m_hint;
+}
+
+QSize MeasuredLabel::minimumSizeHint() const {
+    if (!current())
+        return QLabel::minimumSizeHint();
+    if (!m_minimumHint)
+        m_minimumHint = QLabel::minimumSizeHint();
+    return *m_minimumHint;
 }
 
 int MeasuredLabel::heightForWidth(int width) const {
-    Measured now = current();
-    if (!m_valid || !(now == m_measured)) {
-        m_measured = std::move(now);
-        m_heights.fill({-1, 0});
-        m_valid = true;
-    }
+    if (!current())
+        return QLabel::heightForWidth(width);
     for (const auto& [w, h] : m_heights) {
         if (w == width)
             return h;
@@ -24,21 +56,6 @@ int MeasuredLabel::heightForWidth(int width) const {
     m_heights[m_next] = {width, height};
     m_next = (m_next + 1) % m_heights.size();
     return height;
-}
-
-void MeasuredLabel::changeEvent(QEvent* event) {
-    // A style or font change can move what the text is measured with (its font from a style sheet,
-    // the frame and padding of its box) in ways the key does not see.
-    switch (event->type()) {
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-    case QEvent::LayoutDirectionChange:
-        m_valid = false;
-        break;
-    default:
-        break;
-    }
-    QLabel::changeEvent(event);
 }
 
 } // namespace Ui

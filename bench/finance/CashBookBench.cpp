@@ -2,6 +2,7 @@
 // to the book painted, the time of each filter chip and search keystroke (filter, table rebind and
 // the repaint of what changed), whether the box figures and the listed count stay right after each,
 // and the process's peak memory. Goal: a chip or keystroke redraws within 30 ms (median).
+#include "platform/PlatformServices.h"
 #include "BenchFigures.h"
 #include "HttpServer.h"
 
@@ -96,6 +97,7 @@ using BenchFigures::peakMemoryKb;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     GuardedApplication app(argc, argv);
+    platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     AppTheme::applyProcessTheme();
     AppState::authToken = QStringLiteral("bench");
     AppState::currentUser = Json{{"role", "accountant"}};

@@ -1,6 +1,7 @@
 // Prints, for generated replies of 500 and 5,000 guests, the time from the reply leaving the local
 // server to the guest cards painted and the process's peak memory, next to the room rack's figure
 // for 2,000 rooms measured in the same run.
+#include "platform/PlatformServices.h"
 #include "BenchSupport.h"
 
 #include "core/AppState.h"
@@ -62,6 +63,7 @@ double peakMb() {
 int main(int argc, char** argv) {
     Bench::useOffscreenUnlessSet();
     GuardedApplication app(argc, argv);
+    platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     Bench::signInAsReception();
     constexpr int runs = 5;
 

@@ -1,6 +1,7 @@
 // Prints, for generated replies of 200 and 2,000 rooms, the time from the reply leaving the local
 // server to the whole rack painted, the time of one search keystroke (filter, relayout and the
 // repaint of what changed) and the process's peak memory.
+#include "platform/PlatformServices.h"
 #include "BenchSupport.h"
 
 #include "core/AppState.h"
@@ -58,6 +59,7 @@ Figures measure(int rooms, int runs) {
 int main(int argc, char** argv) {
     Bench::useOffscreenUnlessSet();
     GuardedApplication app(argc, argv);
+    platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     Bench::signInAsReception();
 
     measure(200, 1); // warm-up: fonts, styles, the first connection

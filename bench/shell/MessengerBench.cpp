@@ -1,6 +1,7 @@
 // Prints, for generated conversations of 500 and 5,000 messages, the time from the reply leaving the
 // local server to the conversation painted, the time to jump to its end and back, the bubble widgets
 // alive, the heap the open conversation holds and the process's peak memory.
+#include "platform/PlatformServices.h"
 #include "BenchFigures.h"
 #include "HttpServer.h"
 
@@ -128,6 +129,7 @@ Figures measure(int messages, int runs) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     GuardedApplication app(argc, argv);
+    platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     AppTheme::applyProcessTheme();
     Ui::installStyle();
     AppState::authToken = QStringLiteral("bench");

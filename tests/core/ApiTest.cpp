@@ -2,6 +2,12 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/TextForm.h"
+#include "platform/ExecutableDir.h"
+#include "platform/PlatformServices.h"
+#include "platform/ProtectedStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -431,3 +437,48 @@ TEST(ApiLists, CopiedOrMovedTheListsAndTheirRefusalsAgree) {
 }
 
 } // namespace
+
+// The workstation loads the network and keyring services from data/platform.so at the first
+// request; without the file a request fails with the reason instead of the program failing.
+class PlatformServicesTest : public ApiTest {
+protected:
+    void TearDown() override {
+        platform::setExecutableDirForTests(QString());
+        platform::setServicesEntry(&tarvelo_platform_services);
+        ApiTest::TearDown();
+    }
+};
+
+TEST_F(PlatformServicesTest, TheModuleFileIsLoadedAtTheFirstRequest) {
+    const QString bin = qEnvironmentVariable("TARVELO_BIN_DIR");
+    ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/data/platform.so"))) << bin.toStdString();
+    platform::setExecutableDirForTests(bin);
+    platform::setServicesEntry(nullptr);
+    backend.onJson("GET", "/staff/rooms", 200, R"({"message":"from the module"})");
+    const Api::Result r = exchange(Api::get("/staff/rooms"));
+    EXPECT_EQ(r.outcome, Api::Outcome::Success) << r.error.toStdString();
+    EXPECT_EQ(r.messageOr("x"), QStringLiteral("from the module"));
+    ASSERT_NE(platform::services(), nullptr);
+    EXPECT_NE(platform::services(), tarvelo_platform_services()) << "the linked-in services answered";
+}
+
+TEST_F(PlatformServicesTest, WithoutTheModuleRequestsAndTheKeyringFailWithTheReason) {
+    QTemporaryDir empty;
+    platform::setExecutableDirForTests(empty.path());
+    platform::setServicesEntry(nullptr);
+    backend.onJson("GET", "/staff/rooms", 200, R"({"data":[]})");
+    const Api::Result r = exchange(Api::get("/staff/rooms"));
+    EXPECT_EQ(r.outcome, Api::Outcome::Error);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("ClientException: the network services could not be loaded")))
+        << r.error.toStdString();
+    EXPECT_TRUE(backend.requests().empty());
+
+    std::optional<std::optional<QString>> read;
+    std::optional<bool> wrote;
+    platform::protectedStore().read(QStringLiteral("k"), [&](const std::optional<QString>& s) { read = s; });
+    platform::protectedStore().write(QStringLiteral("k"), QStringLiteral("v"), [&](bool ok) { wrote = ok; });
+    EXPECT_FALSE(read.has_value()) << "answered inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value() && wrote.has_value(); }, 2000));
+    EXPECT_FALSE(read->has_value());
+    EXPECT_FALSE(*wrote);
+}

@@ -2,7 +2,7 @@
 
 #include "core/AppState.h"
 #include "platform/ProtectedStore.h"
-#include "platform/ProtectedStoreKeychain.h"
+#include "platform/services/ProtectedStoreKeychain.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

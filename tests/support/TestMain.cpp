@@ -3,6 +3,7 @@
 #include "core/Guard.h"
 #include "core/PlainTextLabels.h"
 #include "core/AppTheme.h"
+#include "platform/PlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication app(argc, argv);
+    // The network and keyring services are linked in, not loaded from a module file.
+    platform::setServicesEntry(&tarvelo_platform_services);
     AppTheme::applyProcessTheme();
     PlainTextLabels::install();
     return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include "core/AppTheme.h"
 #include "core/Guard.h"
 #include "core/PlainTextLabels.h"
+#include "platform/PlatformServices.h"
 #include "shell/MainDashboardScreen.h"
 #include "shell/TarveloApp.h"
 #include "ui/Style.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication app(argc, argv);
+    platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     QString api, email, password, screen, out, lang;
     QStringList clicks;
     QSize size(1440, 900);

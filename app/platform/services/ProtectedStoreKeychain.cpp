@@ -71,7 +71,8 @@ void ProtectedStoreKeychain::remove(const QString& key, WriteDone done) {
     job->setKey(key);
     run(job, 0, [done = std::move(done)](QKeychain::Job* finished) {
         if (done)
-            done(finished && (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound));
+            done(finished &&
+                 (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound));
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProtectedStore.h"
+#include "platform/ProtectedStore.h"
 
 namespace QKeychain {
 class Job;

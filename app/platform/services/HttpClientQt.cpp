@@ -1,0 +1,114 @@
+#include "HttpClientQt.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// No cookies are kept: the jar refuses everything.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// An upload body that can be read once and never rewound.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+QNetworkAccessManager* HttpClientQt::manager() {
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        m_manager->setCookieJar(new NoCookieJar(m_manager));
+        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return m_manager;
+}
+
+void HttpClientQt::send(const HttpRequest& request, Done done) {
+    QNetworkRequest nr(request.url);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    nr.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    nr.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    nr.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    for (const auto& [name, value] : request.headers)
+        nr.setRawHeader(name, value);
+
+    QNetworkReply* reply = nullptr;
+    if (request.method != "GET") {
+        // Qt's client sends a request again when the connection closes before the answer; a write
+        // must never reach the server twice, so its body is one the client cannot rewind, and the
+        // second attempt becomes an error instead.
+        nr.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        nr.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        auto* body = new OneShotBody(request.body);
+        reply = manager()->sendCustomRequest(nr, request.method, body);
+        body->setParent(reply);
+    } else {
+        reply = manager()->sendCustomRequest(nr, request.method);
+    }
+
+    auto timedOut = std::make_shared<bool>(false);
+    if (request.timeoutMs > 0) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply, [timedOut, reply] {
+            *timedOut = true;
+            reply->abort();
+        });
+        timer->start(request.timeoutMs);
+    }
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [timedOut, reply, done = std::move(done)] {
+        reply->deleteLater();
+        HttpAnswer answer;
+        answer.timedOut = *timedOut;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!answer.timedOut && status.isValid()) {
+            answer.status = status.toInt();
+            answer.body = reply->readAll();
+            answer.contentType = reply->rawHeader("Content-Type");
+        } else {
+            answer.error = reply->errorString();
+        }
+        if (done)
+            done(answer);
+    });
+}
+
+} // namespace platform
