@@ -682,6 +682,8 @@ TEST(MeasuredLabel, AnswersAsAPlainLabelAfterEveryChange) {
         plain.setAlignment(measured->alignment());
         for (int width : {40, 120, 300, 120, 40})
             EXPECT_EQ(measured->heightForWidth(width), plain.heightForWidth(width)) << step << " at " << width;
+        EXPECT_EQ(measured->sizeHint(), plain.sizeHint()) << step;
+        EXPECT_EQ(measured->minimumSizeHint(), plain.minimumSizeHint()) << step;
     };
     same("first");
     measured->setText(QStringLiteral("نص أطول بكثير يلتف على عدة أسطر عندما يضيق عرض التسمية التي تحمله"));
@@ -698,6 +700,12 @@ TEST(MeasuredLabel, AnswersAsAPlainLabelAfterEveryChange) {
     same("indent");
     measured->setAlignment(Qt::AlignCenter);
     same("alignment");
+    measured->setWordWrap(false);
+    plain.setWordWrap(false);
+    same("one line");
+    measured->setWordWrap(true);
+    plain.setWordWrap(true);
+    same("wrapping again");
     // A style sheet that changes the font: the kit's own font size for a heading.
     Ui::setText(measured, Ui::Text::Heading);
     measured->ensurePolished();
