@@ -66,7 +66,13 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
 
 TEST_F(ShellFixture, FailedPollsChangeNothingAndShowNothing) {
     MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
-    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":1,"data":[]})"));
+    // The count of 1 until the test has seen it (a slow start would otherwise miss it), then the
+    // faulty replies in turn.
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":1,"data":[]})");
+    login(R"({"role":"reception"})");
+    auto* shell = openShell();
+    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 1; }));
+
     for (const char* body :
          {R"({"unread_count":9,"data":{"items":[]}})", R"({"unread_count":9,"data":[{"title":5,"message":"m"}]})",
           R"({"unread_count":9,"data":[{"title":"t","message":["m"]}]})", R"({"unread_count":9,"data":[7]})",
@@ -75,10 +81,7 @@ TEST_F(ShellFixture, FailedPollsChangeNothingAndShowNothing) {
     m_backend->once("GET", "/staff/notifications", HttpResponse::json(500, R"({"unread_count":9,"data":[]})"));
     // A count that is not a number counts as 0; a none title counts as empty.
     m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":"5","data":[{"title":null}]})");
-    login(R"({"role":"reception"})");
-    auto* shell = openShell();
-
-    ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 1; }));
+    const int before = m_backend->count("GET", "/staff/notifications");
     bool strayValue = false;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -87,7 +90,7 @@ TEST_F(ShellFixture, FailedPollsChangeNothingAndShowNothing) {
         },
         6000));
     EXPECT_FALSE(strayValue);
-    EXPECT_GE(m_backend->count("GET", "/staff/notifications"), 7);
+    EXPECT_GE(m_backend->count("GET", "/staff/notifications"), before + 7);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     EXPECT_EQ(chipText(m_window.get()), "مركز الإشعارات");
 }
