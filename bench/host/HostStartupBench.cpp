@@ -46,24 +46,35 @@ long peakResidentKb(qint64 pid) {
     return -1;
 }
 
-Sample runOnce(const QString& program, XvfbDisplay& display, const QString& shot = QString()) {
-    QProcess process;
+// A program of the benchmark on the private display, printing its start-up marks.
+void prepare(QProcess& process, XvfbDisplay& display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), display.displayName());
     env.insert(QStringLiteral("TARVELO_BENCH_FIRST_FRAME"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.setStandardErrorFile(QProcess::nullDevice());
+}
+
+// What the program printed up to its first-frame line (or the time limit, or its end).
+QByteArray untilFirstFrame(QProcess& process, int limitMs, int pollMs) {
+    QByteArray output;
+    const QDeadlineTimer deadline(limitMs);
+    while (!output.contains("first-frame-monotonic-ns ") && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(pollMs);
+        output += process.readAllStandardOutput();
+    }
+    return output;
+}
+
+Sample runOnce(const QString& program, XvfbDisplay& display, const QString& shot = QString()) {
+    QProcess process;
+    prepare(process, display);
     Sample sample;
     const long long started = StartupMarks::monotonicNs();
     process.start(program, {});
-    QByteArray output;
-    const QDeadlineTimer deadline(20000);
-    while (!output.contains("first-frame-monotonic-ns ") && !deadline.hasExpired() &&
-           process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(50);
-        output += process.readAllStandardOutput();
-    }
+    const QByteArray output = untilFirstFrame(process, 20000, 50);
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 4 && words[0] == "startup-mark") {
@@ -94,22 +105,11 @@ double instructionsToFirstFrame(const QString& program, XvfbDisplay& display) {
         return -1;
     QTemporaryDir dir;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), display.displayName());
-    env.insert(QStringLiteral("TARVELO_BENCH_FIRST_FRAME"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
+    prepare(process, display);
     const QString out = dir.filePath(QStringLiteral("callgrind.out"));
     process.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
                              QStringLiteral("--dump-instr=no"), program});
-    QByteArray output;
-    const QDeadlineTimer deadline(180000);
-    while (!output.contains("first-frame-monotonic-ns ") && !deadline.hasExpired() &&
-           process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(100);
-        output += process.readAllStandardOutput();
-    }
+    const QByteArray output = untilFirstFrame(process, 180000, 100);
     double total = -1;
     const QDeadlineTimer written(20000);
     while (total < 0 && output.contains("first-frame-monotonic-ns ") && !written.hasExpired()) {
