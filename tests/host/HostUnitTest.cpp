@@ -10,6 +10,7 @@
 
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QFile>
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPointer>
@@ -63,8 +64,8 @@ TEST(CommandLine, InvalidArgumentKeepsItsPlace) {
 // The window's painted icon is the desktop entry's SVG: the two are compared pixel by pixel at the
 // sizes the window offers (edges may differ by their antialiasing).
 TEST(HostIcon, PaintsTheDesktopEntrysSvg) {
-    const QString svg = qEnvironmentVariable("TARVELO_ICON_SVG");
-    ASSERT_FALSE(svg.isEmpty());
+    const QString svg = qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/host/desktop/tarvelo.svg");
+    ASSERT_TRUE(QFile::exists(svg)) << svg.toStdString();
     for (const QSize& size : HostIcon::sizes()) {
         // Large fills would start the raster engine's thread pool.
         EXPECT_LE(size.height(), 64);
