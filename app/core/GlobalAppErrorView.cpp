@@ -1,5 +1,6 @@
 #include "GlobalAppErrorView.h"
 
+#include "ModalLayer.h"
 #include "ProcessExit.h"
 #include "ui/Tokens.h"
 
@@ -147,7 +148,7 @@ void GlobalAppErrorView::_toggleStackTrace() {
 
 void GlobalAppErrorView::_onOk() {
     // A dialog above the root (one whose contents failed) is closed; otherwise only redraw.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = ModalLayer::activeDialog()) {
         modal->close();
         return;
     }

@@ -1,8 +1,10 @@
 #include "MessageBar.h"
 
 #include "AppState.h"
+#include "ModalLayer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -19,52 +22,125 @@ struct Pending {
     MessageBarOptions options;
 };
 
-class BarHost : public QObject {
+// The one queue of bars. The visible bar stands on the window that takes input: the topmost open
+// dialog while one is open (a bar under a dialog would be a lost message), else the main window. It
+// moves when that changes, keeping its remaining time, so a bar raised just before a dialog closes
+// still shows on the main window.
+class BarQueue : public QObject {
 public:
-    explicit BarHost(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    BarQueue() : QObject(qApp) {
+        m_expiry.setSingleShot(true);
+        connect(&m_expiry, &QTimer::timeout, this, [this] { closeBar(); });
+        ModalLayer::onChanged(this, [this] { rehostLater(); });
+    }
+    ~BarQueue() override { dropBar(); }
 
-    void enqueue(Pending p) {
+    void enqueue(QWidget* from, Pending p) {
+        if (QWidget* main = mainWindowOf(from))
+            m_main = main;
         m_queue.push_back(std::move(p));
-        if (!m_bar)
+        if (!m_current)
             showNext();
     }
 
     int queued() const { return int(m_queue.size()); }
-    QString visible() const { return m_bar ? m_text : QString(); }
+    QString visible() const { return m_current && m_bar ? m_current->text : QString(); }
+    QWidget* bar() const { return m_bar; }
 
     void dismiss() {
-        if (m_bar)
+        if (m_current)
             closeBar();
     }
 
     void trigger() {
-        if (!m_bar || !m_action)
+        if (!m_current || !m_current->options.action)
             return;
-        auto action = m_action;
+        auto action = m_current->options.action;
         closeBar();
         action();
     }
 
-    static QStringList history;
+    QStringList history;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Resize)
-            place();
+        if (watched == m_host) {
+            if (event->type() == QEvent::Resize)
+                place();
+            else if (event->type() == QEvent::Hide)
+                rehostLater(); // a dialog that the modal layer does not know went away
+        }
         return false;
     }
 
 private:
-    void showNext() {
-        if (m_queue.empty() || !m_window)
-            return;
-        Pending p = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_text = p.text;
-        m_action = p.options.action;
-        history << p.text;
+    // Bars belong to the main window, never to a dialog that a screen raised them from.
+    static QWidget* mainWindowOf(QWidget* from) {
+        if (AppState::navigatorKey)
+            return AppState::navigatorKey->window();
+        QWidget* w = from ? from->window() : nullptr;
+        while (w && qobject_cast<QDialog*>(w) && w->parentWidget())
+            w = w->parentWidget()->window();
+        return w;
+    }
 
-        auto* bar = new QFrame(m_window);
+    QWidget* hostNow() const {
+        if (QWidget* dialog = ModalLayer::activeDialog(); dialog && dialog->isVisible())
+            return dialog;
+        return m_main;
+    }
+
+    void showNext() {
+        if (m_queue.empty())
+            return;
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        history << m_current->text;
+        if (!m_current->options.action && m_current->options.durationMs > 0)
+            m_expiry.start(m_current->options.durationMs);
+        build();
+    }
+
+    void closeBar() {
+        m_expiry.stop();
+        dropBar();
+        m_current.reset();
+        showNext();
+    }
+
+    void dropBar() {
+        if (m_host)
+            m_host->removeEventFilter(this);
+        if (m_bar) {
+            m_bar->hide();
+            m_bar->deleteLater();
+        }
+        m_bar = nullptr;
+        m_host = nullptr;
+    }
+
+    void rehostLater() {
+        QTimer::singleShot(0, this, [this] { rehost(); });
+    }
+
+    void rehost() {
+        if (!m_current)
+            return;
+        QWidget* host = hostNow();
+        if (host == m_host && m_bar) {
+            m_bar->raise();
+            return;
+        }
+        dropBar();
+        build();
+    }
+
+    void build() {
+        QWidget* host = hostNow();
+        if (!host || !m_current)
+            return;
+        const Pending& p = *m_current;
+        auto* bar = new QFrame(host);
         bar->setObjectName(QStringLiteral("messageBar"));
         bar->setLayoutDirection(Qt::RightToLeft);
         bar->setStyleSheet(QStringLiteral("#messageBar{background:%1;border-radius:8px;}"
@@ -74,7 +150,8 @@ private:
                                .arg(Ui::css(Ui::messageBarColour(p.options.tone)), Ui::css(Ui::Colour::TextOnFill)));
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(14, 8, 8, 8);
-        auto* label = new QLabel((p.options.icon.isEmpty() ? QString() : p.options.icon + QLatin1Char(' ')) + p.text, bar);
+        auto* label =
+            new QLabel((p.options.icon.isEmpty() ? QString() : p.options.icon + QLatin1Char(' ')) + p.text, bar);
         label->setObjectName(QStringLiteral("messageBarText"));
         label->setWordWrap(false);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -83,6 +160,7 @@ private:
             auto* actionButton = new QPushButton(p.options.actionText, bar);
             actionButton->setObjectName(QStringLiteral("messageBarAction"));
             actionButton->setAccessibleName(p.options.actionText);
+            actionButton->setAutoDefault(false);
             QObject::connect(actionButton, &QPushButton::clicked, this, [this] { trigger(); });
             row->addWidget(actionButton);
         }
@@ -95,91 +173,70 @@ private:
             QStringLiteral("color:%1;background:transparent;border:none;").arg(Ui::css(Ui::Colour::TextOnFill)));
         QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
         row->addWidget(close);
+        // The host may be deleted with the bar in it (a dialog closed by deletion): the bar moves on.
+        QObject::connect(bar, &QObject::destroyed, this, [this, bar] {
+            if (m_bar == nullptr && m_current && bar == m_lastBuilt)
+                rehostLater();
+        });
+        m_lastBuilt = bar;
         m_bar = bar;
+        m_host = host;
+        host->installEventFilter(this);
         place();
         bar->show();
         bar->raise();
-
-        if (!p.options.action && p.options.durationMs > 0) {
-            QPointer<QFrame> which(bar);
-            QTimer::singleShot(p.options.durationMs, this, [this, which] {
-                if (which && which == m_bar)
-                    closeBar();
-            });
-        }
-    }
-
-    void closeBar() {
-        if (m_bar) {
-            m_bar->hide();
-            m_bar->deleteLater();
-        }
-        m_bar = nullptr;
-        m_action = nullptr;
-        m_text.clear();
-        showNext();
     }
 
     void place() {
-        if (!m_bar || !m_window)
+        if (!m_bar || !m_host)
             return;
-        const int width = qMin(m_window->width() - 40, qMax(360, m_bar->sizeHint().width()));
+        const int width = qMin(m_host->width() - 40, qMax(360, m_bar->sizeHint().width()));
         const int height = m_bar->sizeHint().height();
-        m_bar->setGeometry((m_window->width() - width) / 2, m_window->height() - height - 20, width, height);
+        const QVariant line = m_host->property("messageBarBottom");
+        const int bottom = line.isValid() ? line.toInt() : m_host->height() - 20;
+        m_bar->setGeometry((m_host->width() - width) / 2, qMax(0, bottom - height), width, height);
     }
 
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_main;
+    QPointer<QWidget> m_host;
     QPointer<QFrame> m_bar;
-    QString m_text;
-    std::function<void()> m_action;
+    const QObject* m_lastBuilt = nullptr;
+    std::optional<Pending> m_current;
     std::deque<Pending> m_queue;
+    QTimer m_expiry;
 };
 
-QStringList BarHost::history;
-
-QWidget* hostWindow(QWidget* from) {
-    // Bars live on the main window, so a bar shown just before a dialog closes still appears.
-    if (AppState::navigatorKey)
-        return AppState::navigatorKey->window();
-    return from ? from->window() : nullptr;
+QPointer<BarQueue>& queueSlot() {
+    static QPointer<BarQueue> slot;
+    return slot;
 }
 
-BarHost* hostFor(QWidget* window, bool create) {
-    if (!window)
-        return nullptr;
-    // BarHost has no meta-object of its own, so findChild/qobject_cast would match any child.
-    BarHost* host = nullptr;
-    for (QObject* child : window->children())
-        if ((host = dynamic_cast<BarHost*>(child)))
-            break;
-    if (!host && create)
-        host = new BarHost(window);
-    return host;
+BarQueue* queue(bool create) {
+    QPointer<BarQueue>& slot = queueSlot();
+    if (!slot && create && qApp)
+        slot = new BarQueue;
+    return slot;
 }
 
-} // namespace
-
-static QList<MessageBar::Requested>& requested() {
+QList<MessageBar::Requested>& requested() {
     static QList<MessageBar::Requested> list;
     return list;
 }
+
+} // namespace
 
 void MessageBar::show(QWidget* from, const QString& text, const MessageBarOptions& options) {
     if (!from)
         return; // the screen that asked has closed
     requested().push_back({text, options.tone});
-    if (auto* host = hostFor(hostWindow(from), true))
-        host->enqueue({text, options});
+    if (BarQueue* q = queue(true))
+        q->enqueue(from, {text, options});
 }
 
 void MessageBar::showSuccess(QWidget* from, const QString& text) {
     MessageBarOptions o;
     o.tone = Ui::Tone::Success;
     show(from, text, o);
-}
-
-QList<MessageBar::Requested> MessageBar::requestedBars() {
-    return requested();
 }
 
 void MessageBar::showError(QWidget* from, const QString& text) {
@@ -194,47 +251,41 @@ void MessageBar::showWarning(QWidget* from, const QString& text) {
     show(from, text, o);
 }
 
-QStringList MessageBar::shownTexts() {
-    return BarHost::history;
+QList<MessageBar::Requested> MessageBar::requestedBars() {
+    return requested();
 }
 
-static BarHost* currentHost() {
-    return hostFor(AppState::navigatorKey ? AppState::navigatorKey->window() : nullptr, false);
+QStringList MessageBar::shownTexts() {
+    BarQueue* q = queue(false);
+    return q ? q->history : QStringList();
 }
 
 QString MessageBar::visibleText() {
-    if (auto* h = currentHost())
-        return h->visible();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = hostFor(w, false); h && !h->visible().isEmpty())
-            return h->visible();
-    return {};
+    BarQueue* q = queue(false);
+    return q ? q->visible() : QString();
+}
+
+QWidget* MessageBar::visibleBar() {
+    BarQueue* q = queue(false);
+    return q ? q->bar() : nullptr;
 }
 
 int MessageBar::queuedCount() {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = hostFor(w, false))
-            n += h->queued();
-    return n;
+    BarQueue* q = queue(false);
+    return q ? q->queued() : 0;
 }
 
 void MessageBar::dismissVisible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = hostFor(w, false))
-            h->dismiss();
+    if (BarQueue* q = queue(false))
+        q->dismiss();
 }
 
 void MessageBar::triggerVisibleAction() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = hostFor(w, false))
-            h->trigger();
+    if (BarQueue* q = queue(false))
+        q->trigger();
 }
 
 void MessageBar::resetForTests() {
-    BarHost::history.clear();
     requested().clear();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = hostFor(w, false))
-            delete h;
+    delete queue(false);
 }

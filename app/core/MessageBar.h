@@ -9,13 +9,14 @@
 
 struct MessageBarOptions {
     Ui::Tone tone = Ui::Tone::Neutral; // the bar's colour (Ui::messageBarColour)
-    int durationMs = 4000;         // ignored when the bar has an action: it stays until used
-    QString actionText;            // e.g. "عرض", "📂 فتح الملف"
-    std::function<void()> action;  // runs when the action is pressed; the bar then closes
-    QString icon;                  // an emoji or symbol shown before the text
+    int durationMs = 4000;             // ignored when the bar has an action: it stays until used
+    QString actionText;                // e.g. "عرض", "📂 فتح الملف"
+    std::function<void()> action;      // runs when the action is pressed; the bar then closes
+    QString icon;                      // an emoji or symbol shown before the text
 };
 
-// Transient message bars at the bottom of the main window. They queue: a bar waits until the one
+// Transient message bars at the bottom of the main window, or, while a dialog is open, of that
+// dialog (above its action row), so that they are seen. They queue: a bar waits until the one
 // before it has gone. A bar asked for by a screen that has already closed is not shown.
 class MessageBar {
 public:
@@ -35,6 +36,7 @@ public:
     };
     static QList<Requested> requestedBars();
     static QString visibleText();
+    static QWidget* visibleBar(); // the bar on screen now, or nullptr
     static int queuedCount();
     static void dismissVisible();
     static void triggerVisibleAction();

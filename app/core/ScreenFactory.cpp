@@ -2,6 +2,7 @@
 
 #include "GlobalAppErrorView.h"
 #include "Guard.h"
+#include "ModalLayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,7 +85,7 @@ bool fill(QWidget* root, const QString& objectName, const QString& text) {
 
 void onNextDialog(std::function<void(QWidget* dialog)> fn) {
     QTimer::singleShot(0, qApp, [fn = std::move(fn)] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
+        if (QWidget* dialog = ModalLayer::activeDialog())
             Guard::run([&] { fn(dialog); });
     });
 }

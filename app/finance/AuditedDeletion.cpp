@@ -11,25 +11,26 @@ namespace AuditedDeletion {
 void askAndSend(QWidget* screen, const Ui::ReasonOptions& question, const QString& path, const Texts& texts,
                 ListLoad& load, std::function<void()> reload, std::function<void()> redraw) {
     QPointer<QWidget> alive(screen);
-    const std::optional<QString> reason = Ui::askReason(screen, question);
-    if (!alive || !reason)
-        return; // cancelled, or the screen closed while the question was open
-
-    load.setBusy(true);
-    redraw();
-    Json body = Json::object();
-    body["reason"] = ss(*reason);
-    Api::send(screen, Api::del(path, body),
-              [screen, texts, &load, reload = std::move(reload), redraw](const Api::Result& r) {
-                  if (r.succeeded()) {
-                      MessageBar::showSuccess(screen, r.message(texts.deleted));
-                      reload();
-                  } else if (r.outcome == Api::Outcome::Failure) {
-                      MessageBar::showError(screen, r.message(texts.refused));
-                  }
-                  load.setBusy(false);
-                  redraw();
-              });
+    Ui::askReason(screen, question,
+                  [alive, screen, path, texts, &load, reload = std::move(reload), redraw](const QString& reason) {
+                      if (!alive)
+                          return; // the screen closed while the question was open
+                      load.setBusy(true);
+                      redraw();
+                      Json body = Json::object();
+                      body["reason"] = ss(reason);
+                      Api::send(screen, Api::del(path, body),
+                                [screen, texts, &load, reload, redraw](const Api::Result& r) {
+                                    if (r.succeeded()) {
+                                        MessageBar::showSuccess(screen, r.message(texts.deleted));
+                                        reload();
+                                    } else if (r.outcome == Api::Outcome::Failure) {
+                                        MessageBar::showError(screen, r.message(texts.refused));
+                                    }
+                                    load.setBusy(false);
+                                    redraw();
+                                });
+                  });
 }
 
 } // namespace AuditedDeletion

@@ -499,13 +499,12 @@ void ReportsTabState::_pickDate(QDate ReportsTabState::*field, const QString& he
     o.first = kFirstPickable;
     o.last = kLastPickable;
     o.helpText = helpText;
-    QPointer<ReportsTab> tab(m_tab);
-    const auto day = DatePickerDialog::pick(m_tab, o);
-    if (!tab || !day)
-        return; // closed without a day, or the tab went away meanwhile
-    this->*field = *day;
-    refreshView();
-    _fetchReport();
+    // The picker is the tab's child: it does not answer once the tab has gone.
+    DatePickerDialog::pick(m_tab, o, [this, field](const QDate& day) {
+        this->*field = day;
+        refreshView();
+        _fetchReport();
+    });
 }
 
 void ReportsTabState::_openPrintPreviewDialog() {

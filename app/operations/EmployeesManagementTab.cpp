@@ -248,6 +248,7 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
 
     auto* dialog = new Ui::Dialog(m_tab, QStringLiteral("permissionsDialog"), 540, Ui::Dialog::BodyKind::Scrolling);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setClosesOnOutsideClick(true); // like "إلغاء"
     dialog->setTitle(QStringLiteral("🛡️ منح صلاحيات إضافية للموظف: ") +
                      Ui::cellText(TextForm::qOf(jsonAt(employee, "name"))));
     dialog->titleLabel()->setObjectName(QStringLiteral("permissionsTitle"));
@@ -332,6 +333,7 @@ void EmployeesManagementTabState::_openCreateEmployeeDialog() {
         return;
     auto* dialog = new Ui::Dialog(m_tab, QStringLiteral("createEmployeeDialog"), 540, Ui::Dialog::BodyKind::Scrolling);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setClosesOnOutsideClick(true); // like "إلغاء"
     dialog->setTitle(QStringLiteral("👤 إضافة حساب موظف جديد بالفندق"));
     dialog->titleLabel()->setObjectName(QStringLiteral("createEmployeeTitle"));
     QWidget* body = dialog->bodyWidget();

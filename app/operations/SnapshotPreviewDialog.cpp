@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -40,10 +39,7 @@ QString SnapshotPreviewDialog::snapshotText(const Json& entry) {
 
 SnapshotPreviewDialog::SnapshotPreviewDialog(const Json& entry, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("snapshotPreviewDialog"), kMaxWidth) {
-    // A popup window sees the clicks outside it, which close the viewer; it stays modal meanwhile.
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Popup);
-    // The click that closes it does nothing else (it would otherwise reach what lies beneath).
-    setAttribute(Qt::WA_NoMouseReplay);
+    setClosesOnOutsideClick(true);
     setMaximumHeight(kMaxHeight);
     resize(kMaxWidth, kMaxHeight);
 
@@ -114,13 +110,4 @@ SnapshotPreviewDialog* SnapshotPreviewDialog::openFor(QWidget* parent, const Jso
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
-}
-
-void SnapshotPreviewDialog::mousePressEvent(QMouseEvent* event) {
-    if (!rect().contains(event->position().toPoint())) {
-        event->accept();
-        reject();
-        return;
-    }
-    Ui::Dialog::mousePressEvent(event);
 }

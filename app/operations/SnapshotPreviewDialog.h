@@ -17,7 +17,4 @@ public:
 
     // The archived copy as the viewer shows it: JSON indented by two spaces, keys in their order.
     static QString snapshotText(const Json& entry);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 };

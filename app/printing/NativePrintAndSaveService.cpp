@@ -4,6 +4,7 @@
 #include "StatementFields.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
+#include "core/ModalLayer.h"
 #include "core/Money.h"
 #include "platform/Browser.h"
 #include "platform/FileOpener.h"
@@ -781,7 +782,7 @@ void NativePrintAndSaveService::showSaveFileDialog(QWidget* parent, const QStrin
                                                    const QString& filter) {
     QWidget* over = parent;
     if (!over)
-        over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        over = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : QApplication::activeWindow();
     auto deliver = whileAlive(parent, std::move(done));
     try {
         platform::saveFileDialog().ask(over, QStringLiteral("اختر مكان حفظ الملف"), cleanFileName(defaultFileName),

@@ -12,6 +12,7 @@
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Confirm.h"
+#include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -85,7 +86,7 @@ public:
     void _showOwnerWarning();
     void _openCreateBookingDialog();
     void _openEditBookingDialog(const Json& booking);
-    bool _openCancelConfirmDialog(const Json& id);
+    void _openCancelConfirmDialog(const Json& id, std::function<void(bool yes)> answer);
     void _checkOutRow(const Json& record);
     void _previewInvoice(const Json& record);
 };
@@ -105,7 +106,8 @@ void BookingsTabState::build() {
     QVBoxLayout* col = scroll.column;
 
     auto* header = new QHBoxLayout;
-    QPushButton* create = Ui::button(QStringLiteral("➕ حجز جديد لزبون (Walk-in)"), QStringLiteral("bookingsCreate"), page);
+    QPushButton* create =
+        Ui::button(QStringLiteral("➕ حجز جديد لزبون (Walk-in)"), QStringLiteral("bookingsCreate"), page);
     QObject::connect(create, &QPushButton::clicked, m_tab, [this] { _openCreateBookingDialog(); });
     header->addWidget(create);
     filterCombo = new QComboBox(page);
@@ -122,17 +124,21 @@ void BookingsTabState::build() {
     });
     header->addWidget(filterCombo);
     header->addStretch();
-    QToolButton* refresh = Ui::iconButton(QStringLiteral("⟳"), QStringLiteral("تحديث الحجوزات"),
-                                          QStringLiteral("bookingsRefresh"), page);
+    QToolButton* refresh =
+        Ui::iconButton(QStringLiteral("⟳"), QStringLiteral("تحديث الحجوزات"), QStringLiteral("bookingsRefresh"), page);
     QObject::connect(refresh, &QToolButton::clicked, m_tab, [this] { _fetchBookings(); });
     header->addWidget(refresh);
     col->addLayout(header);
 
-    table = new Ui::RowTable(page,
-                             {{QStringLiteral("رقم الحجز")}, {QStringLiteral("اسم النزيل")}, {QStringLiteral("رقم الهاتف")},
-                              {QStringLiteral("الغرفة والنوع")}, {QStringLiteral("تاريخ الوصول")},
-                              {QStringLiteral("تاريخ المغادرة")}, {QStringLiteral("المبلغ الإجمالي")},
-                              {QStringLiteral("الحالة")}, {QStringLiteral("الإجراءات")}});
+    table = new Ui::RowTable(page, {{QStringLiteral("رقم الحجز")},
+                                    {QStringLiteral("اسم النزيل")},
+                                    {QStringLiteral("رقم الهاتف")},
+                                    {QStringLiteral("الغرفة والنوع")},
+                                    {QStringLiteral("تاريخ الوصول")},
+                                    {QStringLiteral("تاريخ المغادرة")},
+                                    {QStringLiteral("المبلغ الإجمالي")},
+                                    {QStringLiteral("الحالة")},
+                                    {QStringLiteral("الإجراءات")}});
     table->setObjectName(QStringLiteral("bookingsTable"));
     table->setAccessibleName(QStringLiteral("الحجوزات"));
     table->setPageViewport(scrollController->viewport());
@@ -168,8 +174,9 @@ void BookingsTabState::bindRow(Ui::TableRow& row, int index) {
     row.setText(5, jsonAt(record, "check_out").is_null() ? QString() : TextForm::qOf(jsonAt(record, "check_out")));
     row.setText(6,
                 orDash(jsonAt(record, "total_price")) +
-                    (jsonAt(record, "currency").is_null() ? QString()
-                                                          : QStringLiteral(" ") + TextForm::qOf(jsonAt(record, "currency"))),
+                    (jsonAt(record, "currency").is_null()
+                         ? QString()
+                         : QStringLiteral(" ") + TextForm::qOf(jsonAt(record, "currency"))),
                 true);
 
     const Json& statusValue = jsonAt(record, "status");
@@ -198,19 +205,21 @@ void BookingsTabState::bindActions(Ui::RowActions& a, const Json& record) {
     a.icon(QStringLiteral("edit"), QStringLiteral("✏️"), QStringLiteral("تعديل الحجز والتواريخ"),
            QStringLiteral("bookingEdit_") + idText, [this, record] { _openEditBookingDialog(record); });
     if (status == QLatin1String("confirmed"))
-        a.button(QStringLiteral("checkIn"), QStringLiteral("تسجيل دخول (Check-in)"), QStringLiteral("bookingCheckIn_") + idText,
-                 [this, id] { _performCheckIn(id); });
+        a.button(QStringLiteral("checkIn"), QStringLiteral("تسجيل دخول (Check-in)"),
+                 QStringLiteral("bookingCheckIn_") + idText, [this, id] { _performCheckIn(id); });
     if (status == QLatin1String("checked_in"))
-        a.button(QStringLiteral("checkOut"), QStringLiteral("تسجيل مغادرة وسداد (Check-out)"),
-                 QStringLiteral("bookingCheckOut_") + idText, [this, record] { _checkOutRow(record); },
-                 Ui::Button::Filled, Ui::Tone::Success);
+        a.button(
+            QStringLiteral("checkOut"), QStringLiteral("تسجيل مغادرة وسداد (Check-out)"),
+            QStringLiteral("bookingCheckOut_") + idText, [this, record] { _checkOutRow(record); }, Ui::Button::Filled,
+            Ui::Tone::Success);
     const Json& invoices = jsonAt(record, "invoices");
     if (invoices.is_array() && !invoices.empty())
         a.icon(QStringLiteral("invoice"), QStringLiteral("🧾"), QStringLiteral("معاينة وطباعة الفاتورة"),
                QStringLiteral("bookingInvoice_") + idText, [this, record] { _previewInvoice(record); });
     if (status != QLatin1String("cancelled") && status != QLatin1String("checked_out"))
-        a.icon(QStringLiteral("cancel"), QStringLiteral("✖"), QStringLiteral("إلغاء الحجز"),
-               QStringLiteral("bookingCancel_") + idText, [this, id] { _performCancel(id); }, Ui::Tone::Danger);
+        a.icon(
+            QStringLiteral("cancel"), QStringLiteral("✖"), QStringLiteral("إلغاء الحجز"),
+            QStringLiteral("bookingCancel_") + idText, [this, id] { _performCancel(id); }, Ui::Tone::Danger);
 }
 
 void BookingsTabState::_fetchBookings() {
@@ -265,19 +274,20 @@ void BookingsTabState::_performCheckIn(const Json& id) {
               });
 }
 
-bool BookingsTabState::_openCancelConfirmDialog(const Json& id) {
+void BookingsTabState::_openCancelConfirmDialog(const Json& id, std::function<void(bool yes)> answer) {
     Ui::ConfirmOptions o;
     o.objectName = QStringLiteral("bookingCancelConfirm");
     o.title = QStringLiteral("⚠️ إلغاء الحجز");
     o.titleTone = Ui::Tone::Danger;
-    o.text = QStringLiteral("هل أنت متأكد من رغبتك في إلغاء الحجز رقم ") + Ui::ltr(QStringLiteral("#") + TextForm::qOf(id)) +
-             QStringLiteral("؟\nسيتم إرجاع الغرفة لحالة المتاحة.");
+    o.text = QStringLiteral("هل أنت متأكد من رغبتك في إلغاء الحجز رقم ") +
+             Ui::ltr(QStringLiteral("#") + TextForm::qOf(id)) + QStringLiteral("؟\nسيتم إرجاع الغرفة لحالة المتاحة.");
     o.textObjectName = QStringLiteral("bookingCancelText");
     o.cancelText = QStringLiteral("تراجع");
     o.cancelObjectName = QStringLiteral("bookingCancelNo");
     o.confirmText = QStringLiteral("نعم، إلغاء الحجز");
     o.confirmObjectName = QStringLiteral("bookingCancelYes");
-    return Ui::confirm(m_tab, o);
+    // The question is the tab's child: it does not answer once the tab has gone.
+    Ui::confirm(m_tab, o, std::move(answer));
 }
 
 void BookingsTabState::_performCancel(const Json& id) {
@@ -285,17 +295,17 @@ void BookingsTabState::_performCancel(const Json& id) {
         _showOwnerWarning();
         return;
     }
-    QPointer<BookingsTab> tab(m_tab);
-    const bool yes = _openCancelConfirmDialog(id);
-    if (!tab || !yes)
-        return; // the tab may have closed while the question was open
-    Api::Request req = Api::post(QStringLiteral("/staff/bookings/") + Api::pathId(id) + QStringLiteral("/cancel"));
-    req.decode = Api::Decode::None;
-    Api::send(m_tab, std::move(req), [this](const Api::Result& r) {
-        if (!r.succeeded())
+    _openCancelConfirmDialog(id, [this, id](bool yes) {
+        if (!yes)
             return;
-        MessageBar::show(m_tab, QStringLiteral("تم إلغاء الحجز بنجاح."));
-        _fetchBookings();
+        Api::Request req = Api::post(QStringLiteral("/staff/bookings/") + Api::pathId(id) + QStringLiteral("/cancel"));
+        req.decode = Api::Decode::None;
+        Api::send(m_tab, std::move(req), [this](const Api::Result& r) {
+            if (!r.succeeded())
+                return;
+            MessageBar::show(m_tab, QStringLiteral("تم إلغاء الحجز بنجاح."));
+            _fetchBookings();
+        });
     });
 }
 
@@ -341,6 +351,9 @@ void BookingsTabState::_previewInvoice(const Json& record) {
 BookingsTab::BookingsTab(QWidget* parent) : QWidget(parent), d(std::make_unique<BookingsTabState>(this)) {
     setObjectName(QStringLiteral("bookingsTab"));
     setLayoutDirection(Qt::RightToLeft);
+    // Every dialog of the list (the booking dialogs, the receipt, the cancel question) closes on a
+    // click outside it; a cancel question closed so answers no.
+    Ui::setDialogsCloseOnOutsideClick(this);
     d->build();
     d->refreshView();
 }

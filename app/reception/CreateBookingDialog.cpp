@@ -110,12 +110,11 @@ public:
         if (roomCombo->count() != int(rooms.size())) {
             roomCombo->clear();
             for (const Json& room : rooms)
-                roomCombo->addItem(QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(room, "room_number")) +
-                                   QStringLiteral(" (") + TextForm::qOf(jsonAt(room, "room_type")) +
-                                   QStringLiteral(") - ") +
-                                   Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))) +
-                                   QStringLiteral(" / ") + TextForm::qOf(jsonAt(room, "price_syp")) +
-                                   QStringLiteral(" ل.س"));
+                roomCombo->addItem(
+                    QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(room, "room_number")) + QStringLiteral(" (") +
+                    TextForm::qOf(jsonAt(room, "room_type")) + QStringLiteral(") - ") +
+                    Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))) + QStringLiteral(" / ") +
+                    TextForm::qOf(jsonAt(room, "price_syp")) + QStringLiteral(" ل.س"));
         }
         int selectedIndex = -1;
         for (size_t i = 0; i < rooms.size(); ++i)
@@ -186,7 +185,8 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     col->addLayout(phoneRow);
     auto* idRow = new QGridLayout;
     auto* idBox = new QVBoxLayout;
-    d->idNumberController = Ui::field(QStringLiteral("createNationalId"), QStringLiteral("الرقم الوطني / رقم جواز السفر"), body);
+    d->idNumberController =
+        Ui::field(QStringLiteral("createNationalId"), QStringLiteral("الرقم الوطني / رقم جواز السفر"), body);
     idBox->addWidget(Ui::caption(QStringLiteral("الرقم الوطني / رقم جواز السفر"), d->idNumberController, body));
     idBox->addWidget(d->idNumberController);
     idRow->addLayout(idBox, 0, 0);
@@ -207,7 +207,8 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         d->selectedRoomId = jsonAt(d->rooms[size_t(index)], "id");
         d->refreshView();
     });
-    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو تفريغ غرفة."),
+    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو تفريغ "
+                                                  "غرفة."),
                                    body, Ui::Text::ToneText, Ui::Tone::Danger);
     d->noRoomsNote->setObjectName(QStringLiteral("createNoRooms"));
     col->addWidget(d->noRoomsNote);
@@ -254,8 +255,9 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         Ui::label(QStringLiteral("تصبح حالة الغرفة: 🔴 مسكونة فوراً"), d->modeBox, Ui::Text::ToneText, Ui::Tone::Danger);
     d->preBookingRadio = new QRadioButton(QStringLiteral("حجز مسبق قبل الوصول (في انتظار قدوم النزيل)"), d->modeBox);
     d->preBookingRadio->setObjectName(QStringLiteral("createModePreBooking"));
-    QLabel* preNote = Ui::paragraph(QStringLiteral("تصبح حالة الغرفة: 🔵 محجوزة، وتتحول لمسكونة عند وصوله وتسجيل الدخول"),
-                                    d->modeBox, Ui::Text::ToneText, Ui::Tone::Primary);
+    QLabel* preNote =
+        Ui::paragraph(QStringLiteral("تصبح حالة الغرفة: 🔵 محجوزة، وتتحول لمسكونة عند وصوله وتسجيل الدخول"), d->modeBox,
+                      Ui::Text::ToneText, Ui::Tone::Primary);
     modeCol->addWidget(d->immediateRadio);
     modeCol->addWidget(immediateNote);
     modeCol->addWidget(d->preBookingRadio);
@@ -348,8 +350,7 @@ void CreateBookingDialog::_openCheckInPickerDialog() {
     o.first = today().addDays(-1);
     o.last = today().addDays(365);
     o.helpText = QStringLiteral("تاريخ الوصول:");
-    if (const auto day = DatePickerDialog::pick(this, o))
-        pickCheckInDate(*day);
+    DatePickerDialog::pick(this, o, [this](const QDate& day) { pickCheckInDate(day); });
 }
 
 void CreateBookingDialog::_openCheckOutPickerDialog() {
@@ -358,8 +359,7 @@ void CreateBookingDialog::_openCheckOutPickerDialog() {
     o.first = d->checkInDate.addDays(1);
     o.last = today().addDays(365);
     o.helpText = QStringLiteral("تاريخ المغادرة:");
-    if (const auto day = DatePickerDialog::pick(this, o))
-        pickCheckOutDate(*day);
+    DatePickerDialog::pick(this, o, [this](const QDate& day) { pickCheckOutDate(day); });
 }
 
 void CreateBookingDialog::_fetchRooms() {

@@ -95,6 +95,7 @@ public:
 EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("editBookingDialog"), 560, Ui::Dialog::BodyKind::Scrolling),
       d(std::make_unique<EditBookingDialogState>()) {
+    setClosesOnOutsideClick(true);
     d->booking = std::move(booking);
     d->onSaved = std::move(onSaved);
     const Json& b = d->booking;
@@ -243,8 +244,7 @@ void EditBookingDialog::_pickCheckInDate() {
     o.first = kFirstDay;
     o.last = kLastDay;
     o.helpText = QStringLiteral("اختر تاريخ الوصول الجديد");
-    if (const auto day = DatePickerDialog::pick(this, o))
-        pickCheckInDate(*day);
+    DatePickerDialog::pick(this, o, [this](const QDate& day) { pickCheckInDate(day); });
 }
 
 void EditBookingDialog::_pickCheckOutDate() {
@@ -254,8 +254,7 @@ void EditBookingDialog::_pickCheckOutDate() {
     o.first = earliest;
     o.last = kLastDay;
     o.helpText = QStringLiteral("اختر تاريخ المغادرة الجديد");
-    if (const auto day = DatePickerDialog::pick(this, o))
-        pickCheckOutDate(*day);
+    DatePickerDialog::pick(this, o, [this](const QDate& day) { pickCheckOutDate(day); });
 }
 
 void EditBookingDialog::_submitUpdate() {

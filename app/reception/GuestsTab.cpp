@@ -538,8 +538,7 @@ void GuestsTabState::_deleteGuest(const Json& guest) {
         return;
     Ui::ConfirmOptions o;
     o.objectName = QStringLiteral("guestDeleteConfirm");
-    o.title = QStringLiteral("⚠️ تأكيد حذف النزيل");
-    o.titleTone = Ui::Tone::Danger;
+    o.title = QStringLiteral("تأكيد حذف النزيل");
     o.text = QStringLiteral("هل أنت متأكد من حذف بيانات النزيل \"") +
              textOr(jsonAt(guest, "name"), QStringLiteral("نزيل")) +
              QStringLiteral("\" من السجل؟\nلا يمكن التراجع عن هذه الخطوة.");
@@ -547,16 +546,17 @@ void GuestsTabState::_deleteGuest(const Json& guest) {
     o.cancelObjectName = QStringLiteral("guestDeleteNo");
     o.confirmText = QStringLiteral("نعم، تأكيد الحذف");
     o.confirmObjectName = QStringLiteral("guestDeleteYes");
-    QPointer<GuestsTab> tab(m_tab);
-    const bool yes = Ui::confirm(m_tab, o);
-    if (!tab || !yes)
-        return;
-    Api::Request req = Api::del(QStringLiteral("/staff/guests/") + Api::pathId(jsonAt(guest, "id")));
-    req.decode = Api::Decode::First;
-    WriteAction::send(m_tab, std::move(req),
-                      {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true, QStringLiteral("تعذر الحذف."),
-                       WriteAction::Bar::Error},
-                      [this] { _fetchGuests(); });
+    // The confirmation is the tab's child: it does not answer once the tab has gone.
+    Ui::confirm(m_tab, o, [this, id = jsonAt(guest, "id")](bool yes) {
+        if (!yes)
+            return;
+        Api::Request req = Api::del(QStringLiteral("/staff/guests/") + Api::pathId(id));
+        req.decode = Api::Decode::First;
+        WriteAction::send(m_tab, std::move(req),
+                          {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true,
+                           QStringLiteral("تعذر الحذف."), WriteAction::Bar::Error},
+                          [this] { _fetchGuests(); });
+    });
 }
 
 void GuestsTabState::_openNewBooking(const Json& guest) {

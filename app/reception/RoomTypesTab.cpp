@@ -197,28 +197,28 @@ void RoomTypesTabState::_saveRoomType(const Json& type, const Json& body) {
 void RoomTypesTabState::_deleteRoomType(const Json& typeId) {
     Ui::ConfirmOptions o;
     o.objectName = QStringLiteral("roomTypeDeleteConfirm");
-    o.title = QStringLiteral("⚠️ تأكيد حذف نوع الغرفة");
-    o.titleTone = Ui::Tone::Danger;
+    o.title = QStringLiteral("تأكيد حذف نوع الغرفة");
     o.text = QStringLiteral("هل أنت متأكد من رغبتك بحذف هذا التصنيف؟ لن تتم العملية إذا كانت هناك غرف مرتبطة به.");
     o.textObjectName = QStringLiteral("roomTypeDeleteText");
     o.cancelObjectName = QStringLiteral("roomTypeDeleteNo");
     o.confirmText = QStringLiteral("نعم، حذف");
     o.confirmObjectName = QStringLiteral("roomTypeDeleteYes");
-    QPointer<RoomTypesTab> tab(m_tab);
-    const bool yes = Ui::confirm(m_tab, o);
-    if (!tab || !yes)
-        return;
-    load.setBusy(true);
-    refreshView();
-    Api::Request req = Api::del(QStringLiteral("/staff/room-types/") + Api::pathId(typeId));
-    req.decode = Api::Decode::First;
-    req.test = Api::Test::StatusSuccess;
-    // A refusal is how the back-end's "rooms still use this type" reaches the user.
-    WriteAction::send(
-        m_tab, std::move(req),
-        {QStringLiteral("تم الحذف بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("لا يمكن حذف نوع الغرفة"),
-         WriteAction::Bar::Plain},
-        [this] { _fetchRoomTypes(); }, [this] { _endWrite(); });
+    // The confirmation is the tab's child: it does not answer once the tab has gone.
+    Ui::confirm(m_tab, o, [this, typeId](bool yes) {
+        if (!yes)
+            return;
+        load.setBusy(true);
+        refreshView();
+        Api::Request req = Api::del(QStringLiteral("/staff/room-types/") + Api::pathId(typeId));
+        req.decode = Api::Decode::First;
+        req.test = Api::Test::StatusSuccess;
+        // A refusal is how the back-end's "rooms still use this type" reaches the user.
+        WriteAction::send(
+            m_tab, std::move(req),
+            {QStringLiteral("تم الحذف بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("لا يمكن حذف نوع الغرفة"),
+             WriteAction::Bar::Plain},
+            [this] { _fetchRoomTypes(); }, [this] { _endWrite(); });
+    });
 }
 
 void RoomTypesTabState::_endWrite() {

@@ -56,6 +56,7 @@ public:
 BroadcastNotificationDialog::BroadcastNotificationDialog(std::function<void()> onSent, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("broadcastNotificationDialog"), 544, Ui::Dialog::BodyKind::Scrolling),
       d(std::make_unique<BroadcastNotificationDialogState>()) {
+    setClosesOnOutsideClick(true);
     d->onSent = std::move(onSent);
     setTitle(QStringLiteral("📢 إرسال إشعار / تعميم للجميع"));
     titleLabel()->setObjectName(QStringLiteral("broadcastTitle"));

@@ -57,7 +57,8 @@ QIcon glyphIcon(const QString& glyph, const QColor& color = Ui::colour(Ui::Colou
     return QIcon(pixmap);
 }
 
-QLabel* makeLabel(const QString& text, QWidget* parent, Ui::Text look = Ui::Text::Body, Ui::Tone tone = Ui::Tone::Neutral) {
+QLabel* makeLabel(const QString& text, QWidget* parent, Ui::Text look = Ui::Text::Body,
+                  Ui::Tone tone = Ui::Tone::Neutral) {
     QLabel* label = Ui::label(text, parent, look, tone);
     label->setWordWrap(true);
     return label;
@@ -185,8 +186,8 @@ void LoginScreenState::_buildView() {
     title->setObjectName(QStringLiteral("loginTitle"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    QLabel* subtitle = makeLabel(QStringLiteral("محطة العمل المكتبي الشاملة (حجوزات، غرف، محاسبة، فواتير، رسائل)"), card,
-                                 Ui::Text::Muted);
+    QLabel* subtitle = makeLabel(QStringLiteral("محطة العمل المكتبي الشاملة (حجوزات، غرف، محاسبة، فواتير، رسائل)"),
+                                 card, Ui::Text::Muted);
     subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     col->addWidget(subtitle);
@@ -197,8 +198,8 @@ void LoginScreenState::_buildView() {
     noticeRow->setContentsMargins(12, 10, 12, 10);
     noticeRow->addWidget(Ui::label(QStringLiteral("📢"), notice, Ui::Text::Icon), 0, Qt::AlignTop);
     auto* noticeText = new QVBoxLayout;
-    QLabel* noticeHeading =
-        makeLabel(QStringLiteral("للتسجيل لحساب جديد راجع المسؤول عن الموقع"), notice, Ui::Text::ToneDark, Ui::Tone::Yellow);
+    QLabel* noticeHeading = makeLabel(QStringLiteral("للتسجيل لحساب جديد راجع المسؤول عن الموقع"), notice,
+                                      Ui::Text::ToneDark, Ui::Tone::Yellow);
     QFont bold = noticeHeading->font();
     bold.setBold(true);
     noticeHeading->setFont(bold);
@@ -264,8 +265,8 @@ void LoginScreenState::_buildView() {
     buttonRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     col->addWidget(m_loginButton);
 
-    QLabel* footnote = makeLabel(QStringLiteral("جميع البيانات والعمليات متزامنة لحظياً وبشكل كامل مع خادم الموقع."), card,
-                                 Ui::Text::Small);
+    QLabel* footnote = makeLabel(QStringLiteral("جميع البيانات والعمليات متزامنة لحظياً وبشكل كامل مع خادم الموقع."),
+                                 card, Ui::Text::Small);
     QPalette faint = footnote->palette();
     faint.setColor(QPalette::WindowText, Ui::colour(Ui::Colour::TextFaint));
     footnote->setPalette(faint);
@@ -364,9 +365,10 @@ void LoginScreenState::_onLoginReply(const Api::Result& result, const QString& e
 }
 
 void LoginScreenState::_showServerSettings() {
-    // On the heap: the screen owns it, and may go while the dialog runs its own loop.
+    // The screen's child: it goes with the screen, and then answers nothing.
     auto* dialog = new Ui::Dialog(m_screen, QStringLiteral("serverSettingsDialog"));
-    QPointer<QDialog> alive(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setClosesOnOutsideClick(true); // like "إلغاء": nothing is saved
     dialog->setMinimumWidth(460);
     dialog->setTitle(QStringLiteral("إعدادات عنوان السيرفر (API URL)"));
     QFont headingFont = dialog->titleLabel()->font();
@@ -374,7 +376,8 @@ void LoginScreenState::_showServerSettings() {
     dialog->titleLabel()->setFont(headingFont);
     QWidget* body = dialog->bodyWidget();
     QVBoxLayout* col = dialog->body();
-    QLabel* lead = makeLabel(QStringLiteral("يمكنك تغيير رابط الخادم والاتصال بالسيرفر السحابي أو السيرفر المحلي:"), body);
+    QLabel* lead =
+        makeLabel(QStringLiteral("يمكنك تغيير رابط الخادم والاتصال بالسيرفر السحابي أو السيرفر المحلي:"), body);
     QPalette secondary = lead->palette();
     secondary.setColor(QPalette::WindowText, Ui::colour(Ui::Colour::TextSecondary));
     lead->setPalette(secondary);
@@ -391,8 +394,7 @@ void LoginScreenState::_showServerSettings() {
 
     auto* chips = new QHBoxLayout;
     auto addChip = [&](const char* name, const QString& text, const QString& glyph, const QString& url) {
-        QPushButton* chip =
-            Ui::button(text, QLatin1String(name), body, Ui::Button::Soft, Ui::Tone::Accent, text);
+        QPushButton* chip = Ui::button(text, QLatin1String(name), body, Ui::Button::Soft, Ui::Tone::Accent, text);
         chip->setIcon(glyphIcon(glyph, Ui::strong(Ui::Tone::Accent)));
         connect(chip, &QPushButton::clicked, field, [field, url] { field->setText(url); });
         chips->addWidget(chip);
@@ -404,19 +406,17 @@ void LoginScreenState::_showServerSettings() {
 
     dialog->addActionStretch();
     dialog->addCancel(QStringLiteral("serverCancelButton"));
-    QPushButton* save =
-        dialog->addAction(QStringLiteral("حفظ"), QStringLiteral("serverSaveButton"), Ui::Button::Filled, Ui::Tone::Accent);
+    QPushButton* save = dialog->addAction(QStringLiteral("حفظ"), QStringLiteral("serverSaveButton"), Ui::Button::Filled,
+                                          Ui::Tone::Accent);
     connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
 
-    const bool saved = dialog->exec() == QDialog::Accepted;
-    if (!alive)
-        return;
-    const QString url = field->text();
-    dialog->deleteLater();
-    if (!saved)
-        return;
-    AppState::saveApiUrl(TextForm::trim(url));
-    MessageBar::show(m_screen, QStringLiteral("تم حفظ وتحديث عنوان الخادم إلى: ") + AppState::apiUrl);
+    connect(dialog, &QDialog::finished, dialog, [this, field](int result) {
+        if (result != QDialog::Accepted)
+            return;
+        AppState::saveApiUrl(TextForm::trim(field->text()));
+        MessageBar::show(m_screen, QStringLiteral("تم حفظ وتحديث عنوان الخادم إلى: ") + AppState::apiUrl);
+    });
+    dialog->open();
 }
 
 LoginScreen::LoginScreen(std::function<void()> onLoginSuccess, QWidget* parent)

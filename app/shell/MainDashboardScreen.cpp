@@ -16,6 +16,7 @@
 #include "ui/Avatar.h"
 #include "ui/Badges.h"
 #include "ui/Chips.h"
+#include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -120,6 +121,8 @@ public:
 MainDashboardScreen::MainDashboardScreen(std::function<void()> onLogout, QWidget* parent)
     : QWidget(parent), m_onLogout(std::move(onLogout)), d(std::make_unique<MainDashboardScreenState>()) {
     setObjectName(QStringLiteral("mainDashboardScreen"));
+    // The top bar's dialogs close on a click outside them.
+    Ui::setDialogsCloseOnOutsideClick(this);
 
     // In a right-to-left home screen the first item stands at the right: the sidebar is on the
     // start side in both languages.

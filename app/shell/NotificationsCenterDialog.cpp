@@ -459,6 +459,7 @@ void NotificationsCenterDialogState::_openBroadcastDialog() {
 NotificationsCenterDialog::NotificationsCenterDialog(NavigateToSection onNavigateToSection, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("notificationsCenterDialog"), 780),
       d(std::make_unique<NotificationsCenterDialogState>(this, std::move(onNavigateToSection))) {
+    setClosesOnOutsideClick(true);
     setTitleRowVisible(false);
     setWindowTitle(QStringLiteral("مركز الإشعارات والتنبيهات الفندقية"));
     d->load.setBusy(true);

@@ -34,6 +34,7 @@ public:
 SettingsAndLanguageDialog::SettingsAndLanguageDialog(std::function<void()> onLogoutRequested, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("settingsDialog"), 440), m_onLogoutRequested(std::move(onLogoutRequested)),
       d(std::make_unique<SettingsAndLanguageDialogState>()) {
+    setClosesOnOutsideClick(true);
     d->_selectedLocale = AppLocale::current();
     Ui::setBox(this, Ui::Box::Plain);
     layout()->setContentsMargins(24, 20, 24, 24);

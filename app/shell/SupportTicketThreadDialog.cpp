@@ -129,6 +129,7 @@ public:
 SupportTicketThreadDialog::SupportTicketThreadDialog(Json ticketId, QWidget* parent)
     : Ui::Dialog(parent, QStringLiteral("supportThreadDialog")), m_ticketId(std::move(ticketId)),
       d(std::make_unique<SupportTicketThreadDialogState>()) {
+    setClosesOnOutsideClick(true); // the centre reloads its list however the thread closes
     setWindowTitle(QStringLiteral("المحادثة والرد"));
     setTitleRowVisible(false);
     QWidget* body = bodyWidget();

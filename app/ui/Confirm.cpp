@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,20 +14,20 @@ namespace Ui {
 
 namespace {
 
-// Runs the dialog and deletes it; a dialog whose parent closed while it was open answers Rejected.
-int runAndDelete(QPointer<Dialog> dialog) {
-    const int answer = dialog->exec();
-    if (!dialog)
-        return QDialog::Rejected;
-    delete dialog.data();
-    return answer;
+Dialog* frame(QWidget* parent, const QString& objectName, int width, const QString& title, Tone titleTone,
+              bool closesOnOutsideClick) {
+    auto* dialog = new Dialog(parent, objectName, width);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (closesOnOutsideClick) // else as its opener says (Ui::setDialogsCloseOnOutsideClick)
+        dialog->setClosesOnOutsideClick(true);
+    dialog->setTitle(title, titleTone);
+    return dialog;
 }
 
 } // namespace
 
-bool confirm(QWidget* parent, const ConfirmOptions& o) {
-    QPointer<Dialog> dialog = new Dialog(parent, o.objectName, o.width);
-    dialog->setTitle(o.title, o.titleTone);
+Dialog* confirm(QWidget* parent, const ConfirmOptions& o, std::function<void(bool yes)> answer) {
+    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone, o.closesOnOutsideClick);
     QLabel* text = paragraph(o.text, dialog->bodyWidget());
     text->setObjectName(o.textObjectName);
     dialog->body()->addWidget(text);
@@ -36,12 +35,16 @@ bool confirm(QWidget* parent, const ConfirmOptions& o) {
     dialog->addCancel(o.cancelObjectName, o.cancelText);
     QPushButton* yes = dialog->addAction(o.confirmText, o.confirmObjectName, Button::Filled, o.confirmTone);
     QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
-    return runAndDelete(dialog) == QDialog::Accepted;
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer = std::move(answer)](int result) {
+        if (answer)
+            answer(result == QDialog::Accepted);
+    });
+    dialog->open();
+    return dialog;
 }
 
-std::optional<QString> askReason(QWidget* parent, const ReasonOptions& o) {
-    QPointer<Dialog> dialog = new Dialog(parent, o.objectName, o.width);
-    dialog->setTitle(o.title, o.titleTone);
+Dialog* askReason(QWidget* parent, const ReasonOptions& o, std::function<void(const QString& reason)> onReason) {
+    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone, o.closesOnOutsideClick);
     if (!o.text.isEmpty()) {
         QLabel* text = paragraph(o.text, dialog->bodyWidget(), Text::ToneText, o.textTone);
         text->setObjectName(o.objectName + QStringLiteral("Text"));
@@ -54,17 +57,16 @@ std::optional<QString> askReason(QWidget* parent, const ReasonOptions& o) {
     dialog->addActionStretch();
     dialog->addCancel(o.cancelObjectName, o.cancelText);
     QPushButton* yes = dialog->addAction(o.confirmText, o.confirmObjectName, Button::Filled, Tone::Danger);
-    QString reason;
-    QObject::connect(yes, &QPushButton::clicked, dialog, [&reason, field, d = dialog.data()] {
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, field, onReason = std::move(onReason)] {
         const QString trimmed = TextForm::trim(field->toPlainText());
         if (trimmed.isEmpty())
             return; // a reason is required: stay open
-        reason = trimmed;
-        d->accept();
+        dialog->accept();
+        if (onReason)
+            onReason(trimmed);
     });
-    if (runAndDelete(dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return reason;
+    dialog->open();
+    return dialog;
 }
 
 } // namespace Ui

@@ -5,14 +5,14 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace DatePickerDialog {
 
-std::optional<QDate> pick(QWidget* parent, const Options& options) {
-    QPointer<Ui::Dialog> dialog = new Ui::Dialog(parent, QStringLiteral("datePickerDialog"));
+void pick(QWidget* parent, const Options& options, std::function<void(const QDate& day)> onPicked) {
+    auto* dialog = new Ui::Dialog(parent, QStringLiteral("datePickerDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitleRowVisible(false);
     dialog->setWindowTitle(options.helpText);
     if (!options.helpText.isEmpty()) {
@@ -35,14 +35,12 @@ std::optional<QDate> pick(QWidget* parent, const Options& options) {
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
 
-    const int result = dialog->exec();
-    if (!dialog)
-        return std::nullopt; // its parent went away meanwhile
-    const QDate picked = calendar->selectedDate();
-    delete dialog.data();
-    if (result != QDialog::Accepted || !picked.isValid())
-        return std::nullopt;
-    return picked;
+    QObject::connect(dialog, &QDialog::finished, dialog, [calendar, onPicked = std::move(onPicked)](int result) {
+        const QDate picked = calendar->selectedDate();
+        if (result == QDialog::Accepted && picked.isValid() && onPicked)
+            onPicked(picked);
+    });
+    dialog->open();
 }
 
 } // namespace DatePickerDialog

@@ -2,11 +2,12 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
+#include <functional>
 
 class QWidget;
 
-// A modal right-to-left calendar that answers the picked day, or none when it was closed without one.
+// A modal right-to-left calendar. It opens and returns at once; onPicked runs with the picked day,
+// and not at all when it was closed without one (or its parent went away meanwhile).
 namespace DatePickerDialog {
 
 struct Options {
@@ -18,6 +19,6 @@ struct Options {
     QString cancelText = QStringLiteral("إلغاء");
 };
 
-std::optional<QDate> pick(QWidget* parent, const Options& options);
+void pick(QWidget* parent, const Options& options, std::function<void(const QDate& day)> onPicked);
 
 } // namespace DatePickerDialog

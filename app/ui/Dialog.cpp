@@ -3,10 +3,13 @@
 #include "ProgressRing.h"
 #include "Widgets.h"
 
+#include "core/ModalLayer.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -18,6 +21,7 @@ namespace {
 
 const char* const kEnterButton = "kitEnterButton";
 const char* const kNoAutoDefault = "kitNoAutoDefault";
+const char* const kOpenerCloses = "kitDialogsCloseOnOutsideClick";
 
 void settle(QPushButton* b) {
     if (b->property(kEnterButton).toBool())
@@ -52,6 +56,14 @@ void installFilter() {
 
 } // namespace
 
+void setDialogsCloseOnOutsideClick(QWidget* opener, bool closes) {
+    opener->setProperty(kOpenerCloses, closes);
+}
+
+QWidget* activeDialog() {
+    return ModalLayer::activeDialog();
+}
+
 void setEnterButton(QPushButton* button) {
     button->setProperty(kEnterButton, true);
     button->setAutoDefault(true);
@@ -68,7 +80,7 @@ void disableAutoDefault(QWidget* window) {
 Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind body) : QDialog(parent) {
     installStyle();
     setObjectName(objectName);
-    setModal(true);
+    m_closesOnOutsideClick = parent && parent->property(kOpenerCloses).toBool();
     setLayoutDirection(Qt::RightToLeft);
     if (width > 0)
         setFixedWidth(width);
@@ -107,6 +119,41 @@ Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind b
     m_actionRows->setSpacing(Space::Small);
     outer->addLayout(m_actionRows);
     addActionRow();
+}
+
+Dialog::~Dialog() {
+    // ~QDialog hides it without reaching setVisible below.
+    ModalLayer::leave(this);
+}
+
+void Dialog::setVisible(bool visible) {
+    if (!visible) {
+        QDialog::setVisible(false);
+        ModalLayer::leave(this);
+        return;
+    }
+    // The modal layer blocks the windows beneath instead of Qt, which would drop a click outside
+    // the dialog unseen (open() asks Qt for window modality).
+    setWindowModality(Qt::NonModal);
+    QDialog::setVisible(true);
+    QPointer<Dialog> self(this);
+    ModalLayer::enter(this, [self] {
+        if (!self || !self->m_closesOnOutsideClick)
+            return false;
+        self->reject();
+        return true;
+    });
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    _placeBarLine();
+}
+
+void Dialog::_placeBarLine() {
+    // Message bars raised while the dialog is open stand just above its action row, over the body.
+    const int bottom = m_actionRows ? m_actionRows->geometry().top() - Space::Small : height() - Space::Medium;
+    setProperty("messageBarBottom", qMax(0, bottom));
 }
 
 void Dialog::setTitle(const QString& text, Tone tone, const QString& windowTitle) {

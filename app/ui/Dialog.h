@@ -22,6 +22,11 @@ class BusyButton;
 // auto-default: Enter presses only a button marked with setEnterButton. It stays a window of the
 // window system (square corners: a frameless translucent window shows black corners without a
 // compositor).
+//
+// Open it with open() or show() and act on finished (never exec()). It is modal through the
+// application's modal layer (core/ModalLayer.h): the windows beneath take no input, and a click on
+// them closes the dialog as its cancel does (reject) when setClosesOnOutsideClick(true) was given;
+// otherwise the click only brings the dialog forward.
 class Dialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +34,12 @@ public:
 
     // width 0: sized by the content.
     Dialog(QWidget* parent, const QString& objectName, int width = 0, BodyKind body = BodyKind::Plain);
+    ~Dialog() override;
+
+    void setClosesOnOutsideClick(bool closes) { m_closesOnOutsideClick = closes; }
+    bool closesOnOutsideClick() const { return m_closesOnOutsideClick; }
+
+    void setVisible(bool visible) override;
 
     // The title row's text (icon included) and the window title; tone colours the title (a red
     // warning title). The window title is the text without icons unless windowTitle is given.
@@ -61,7 +72,13 @@ public:
     // The usual "إلغاء" at the start of the action row, closing without a result.
     QPushButton* addCancel(const QString& objectName, const QString& text = QStringLiteral("إلغاء"));
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void _placeBarLine();
+
+    bool m_closesOnOutsideClick = false;
     QWidget* m_titleRow = nullptr;
     QLabel* m_title = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;
@@ -72,6 +89,13 @@ private:
     QVBoxLayout* m_actionRows = nullptr;
     QHBoxLayout* m_actions = nullptr;
 };
+
+// Every dialog opened with opener as its parent closes on a click outside it (a screen whose
+// dialogs all do); a dialog may still say otherwise with setClosesOnOutsideClick.
+void setDialogsCloseOnOutsideClick(QWidget* opener, bool closes = true);
+
+// The dialog that takes input now (Qt's own modal window, else the topmost kit dialog), or nullptr.
+QWidget* activeDialog();
 
 // The one button of a dialog that Enter presses (where its screen says Enter does that).
 void setEnterButton(QPushButton* button);

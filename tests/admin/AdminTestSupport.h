@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenActions.h"
+#include "core/ModalLayer.h"
 
 #include "RequestChecks.h"
 #include "ScriptedBackend.h"
@@ -51,7 +52,7 @@ protected:
     static QString lastBar() { return lastMessageBar(); }
 
     template <class T = QDialog> static T* modal(const char* objectName) {
-        auto* w = QApplication::activeModalWidget();
+        auto* w = ModalLayer::activeDialog();
         if (!w || w->objectName() != QLatin1String(objectName))
             return nullptr;
         return dynamic_cast<T*>(w);

@@ -1,5 +1,6 @@
 #include "AdminTestSupport.h"
 #include "CaptureStdout.h"
+#include "core/ModalLayer.h"
 
 #include "operations/EmployeesManagementTab.h"
 #include "ui/Badges.h"
@@ -127,7 +128,7 @@ TEST_F(EmployeesTabTest, SavedPermissionsKeepUnofferedCodesAndTheOrderOfTicking)
     child<QCheckBox>(d, "permissionCheck_invoices")->click();  // on
     child<QCheckBox>(d, "permissionCheck_reception")->click(); // on again: now last
     click(d, "permissionsSave");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closes before the request";
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << "the dialog closes before the request";
     ASSERT_TRUE(backend.waitForRequests(2));
     const HttpRequest& r = backend.requests()[1];
     EXPECT_EQ(r.method, "PUT");
@@ -242,7 +243,7 @@ TEST_F(EmployeesTabTest, CreateSendsThePasswordAsTypedAndTheTrimmedNames) {
     child<QLineEdit>(d, "createEmployeeEmail")->setText(" reem@yasmin.test\t");
     password->setText("  s3cret \"pw\"  ");
     click(d, "createEmployeeSubmit");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     ASSERT_TRUE(backend.waitForRequests(2));
     const HttpRequest& r = backend.requests()[1];
     EXPECT_EQ(r.method, "POST");
@@ -270,7 +271,7 @@ TEST_F(EmployeesTabTest, BlankFieldsKeepTheDialogOpenAndSendNothing) {
         child<QLineEdit>(d, "createEmployeeEmail")->setText(QString::fromUtf8(c.email));
         child<QLineEdit>(d, "createEmployeePassword")->setText(QString::fromUtf8(c.password));
         click(d, "createEmployeeSubmit");
-        EXPECT_EQ(QApplication::activeModalWidget(), d) << c.name << "|" << c.email;
+        EXPECT_EQ(ModalLayer::activeDialog(), d) << c.name << "|" << c.email;
     }
     QTest::qWait(50);
     EXPECT_EQ(backend.count("POST", "/staff/employees"), 0);
@@ -340,7 +341,7 @@ TEST_F(EmployeesTabTest, TheReadOnlyOwnerSeesBothButtonsButNothingOpens) {
         EXPECT_TRUE(b->isVisible());
         b->click();
         QTest::qWait(20);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << button;
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << button;
     }
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     EXPECT_EQ(backend.requests().size(), 1u);

@@ -1,6 +1,7 @@
 #include "AdminTestSupport.h"
 #include "CaptureStdout.h"
 #include "PrintingTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "core/TextForm.h"
 #include "operations/JsonBlock.h"
@@ -341,7 +342,7 @@ TEST_F(PrinterScannerTabTest, AFailedTestPrintIsLoggedNotShown) {
     click(tab, "testPrintInvoice");
     EXPECT_TRUE(out.text().contains("Global Zone Unhandled Error:")) << out.text().constData();
     EXPECT_TRUE(child<QAbstractButton>(tab, "testPrintInvoice")->isEnabled());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "ConversationFixture.h"
+#include "core/ModalLayer.h"
 
 #include "shell/SupportCenterDialog.h"
 #include "shell/SupportTicketThreadDialog.h"
@@ -274,7 +275,7 @@ TEST_F(SupportCenterTest, ClosingAThreadReloadsTheListHoweverItCloses) {
         else
             click(thread, QStringLiteral("supportThreadClose"));
         WAIT_EQ(backend.count("GET", "/staff/support/tickets"), loadsBefore + 1);
-        EXPECT_EQ(QApplication::activeModalWidget(), centre.data());
+        EXPECT_EQ(ModalLayer::activeDialog(), centre.data());
     }
 }
 

@@ -1,19 +1,20 @@
+#include "core/Guard.h"
 #include "CaptureStdout.h"
 #include "ScriptedBackend.h"
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/GlobalAppErrorView.h"
-#include "core/Guard.h"
+#include "core/ModalLayer.h"
 #include "core/ProcessExit.h"
 #include "core/ScreenFactory.h"
 
+#include "Wait.h"
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include "Wait.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -106,7 +107,7 @@ TEST(GlobalAppErrorViewTest, EmptyTraceShowsNoBoxAndOkClosesTheDialogAbove) {
     QDialog dialog(&root);
     auto* view = new GlobalAppErrorView({QStringLiteral("inside dialog"), QString()}, &dialog);
     dialog.open();
-    WAIT_TRUE(QApplication::activeModalWidget() == &dialog, 5000);
+    WAIT_TRUE(ModalLayer::activeDialog() == &dialog, 5000);
     view->findChild<QPushButton*>("stackTraceToggle")->click();
     EXPECT_FALSE(view->findChild<QWidget*>("stackTraceBox")->isVisible());
     view->findChild<QPushButton*>("errorOkButton")->click();
@@ -116,19 +117,19 @@ TEST(GlobalAppErrorViewTest, EmptyTraceShowsNoBoxAndOkClosesTheDialogAbove) {
 TEST(GlobalErrorDialogTest, OpensOnlyWithANavigatorAndIsRightToLeft) {
     AppState::navigatorKey = nullptr;
     AppState::showGlobalErrorDialog("msg", "title");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 
     QWidget root;
     root.show();
     AppState::navigatorKey = &root;
     AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء الطباعة: x"), QStringLiteral("خطأ"));
-    WAIT_TRUE(QApplication::activeModalWidget() != nullptr, 5000);
-    QWidget* dialog = QApplication::activeModalWidget();
+    WAIT_TRUE(ModalLayer::activeDialog() != nullptr, 5000);
+    QWidget* dialog = ModalLayer::activeDialog();
     EXPECT_EQ(dialog->objectName(), "globalErrorDialog");
     EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(dialog->findChild<QLabel*>("globalErrorMessage")->text(), QStringLiteral("حدث خطأ أثناء الطباعة: x"));
     dialog->findChild<QPushButton*>("globalErrorOk")->click();
-    WAIT_TRUE(QApplication::activeModalWidget() == nullptr, 5000);
+    WAIT_TRUE(ModalLayer::activeDialog() == nullptr, 5000);
     AppState::navigatorKey = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "ScriptedBackend.h"
 #include "StandinBackend.h"
 #include "TestTime.h"
+#include "core/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppLocale.h"
@@ -30,8 +31,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <set>
 
@@ -272,8 +273,8 @@ protected:
             if (parsed.is_object() && parsed.erase("message"))
                 good.body = QByteArray::fromStdString(parsed.dump());
         }
-        const bool faulted = m_faultsOn && GetParam().fault >= 0 &&
-                             (GetParam().phase == Phase::Load || r.method != "GET");
+        const bool faulted =
+            m_faultsOn && GetParam().fault >= 0 && (GetParam().phase == Phase::Load || r.method != "GET");
         if (!faulted)
             return good;
         ++m_faulted;
@@ -289,8 +290,8 @@ protected:
     // Signs in to the stand-in as the first sample account that sees the screen (staff before
     // administrators, the read-only owner last); false when none does.
     bool signInFor(const QString& screen) {
-        static const char* const order[] = {"reception", "accountant", "cleaner",   "maintenance", "hotel_admin",
-                                            "admin",     "super_admin", "hotel_owner"};
+        static const char* const order[] = {"reception",   "accountant", "cleaner",     "maintenance",
+                                            "hotel_admin", "admin",      "super_admin", "hotel_owner"};
         for (const char* role : order) {
             for (const Json& user : sampleDocument().value("users", Json::array())) {
                 if (user.value("role", std::string()) != role)
@@ -353,7 +354,7 @@ protected:
     // Closes whatever dialog a failure path opened (the global error dialog, a message box).
     static void closeDialogs() {
         for (int i = 0; i < 10; ++i) {
-            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* modal = ModalLayer::activeDialog();
             if (!modal)
                 return;
             if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -524,7 +525,8 @@ TEST_P(FaultTable, ScreenSurvivesAndRecovers) {
     for (const auto& bar : MessageBar::requestedBars())
         successTexts.insert(bar.text);
     for (const auto& bar : faultedBars)
-        EXPECT_FALSE(successTexts.count(bar.text)) << "the failure said what a success says: " << bar.text.toStdString();
+        EXPECT_FALSE(successTexts.count(bar.text))
+            << "the failure said what a success says: " << bar.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FaultTable, ::testing::ValuesIn(allCases()), caseName);

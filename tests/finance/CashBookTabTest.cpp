@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "finance/CashBookTab.h"
 #include "ui/Badges.h"
@@ -431,7 +432,7 @@ TEST_F(CashBook, AnEntryFromAnInvoiceIsNeverDeletedHere) {
               QStringLiteral("هذا القيد المحاسبي مرتبط بفاتورة حجز نزيل مسددة.\nلحذف هذا القيد المالي، يرجى التوجه "
                              "لتبويب الفواتير وحذف الفاتورة نفسها حيث سيتم توثيق ذلك تلقائياً في سجل المحذوفات."));
     click(notice, "linkedEntryOk");
-    ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ModalLayer::activeDialog(); }));
     click(tab, "accountDelete_6");
     modal<QDialog>("linkedEntryNotice")->reject(); // closed any other way
     QTest::qWait(100);
@@ -444,7 +445,8 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
     openTab();
     QString title, question, prefill;
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
+    click(tab, "accountDelete_2");
+    {
         auto* d = modal<QDialog>("deleteEntryDialog");
         ASSERT_NE(d, nullptr);
         title = Ui::plain(static_cast<Ui::Dialog*>(d)->titleLabel()->text());
@@ -455,8 +457,7 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
         stayedOpen = d->isVisible();
         reason->setPlainText(QStringLiteral("\n قيد مكرر  "));
         click(d, "deleteEntryConfirm");
-    });
-    click(tab, "accountDelete_2");
+    }
     EXPECT_EQ(title, QStringLiteral("⚠️ حذف القيد المالي #2 وتوثيقه"));
     EXPECT_EQ(question,
               QStringLiteral("هل أنت متأكد من رغبتك في حذف القيد المالي بمبلغ 1,250.50 SYP؟\nسيتم إزالة القيد "
@@ -472,12 +473,12 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
     EXPECT_EQ(lastBar(), QStringLiteral("تم حذف القيد #2"));
 
     // The question of an entry without a currency names dollars.
-    QTimer::singleShot(0, [&] {
+    click(tab, "accountDelete_4");
+    {
         auto* d = modal<QDialog>("deleteEntryDialog");
         question = Ui::plain(d->findChild<QLabel*>(QStringLiteral("deleteEntryDialogText"))->text());
         click(d, "deleteEntryCancel");
-    });
-    click(tab, "accountDelete_4");
+    }
     EXPECT_TRUE(question.startsWith(QStringLiteral("هل أنت متأكد من رغبتك في حذف القيد المالي بمبلغ 12.25 USD؟")));
     QTest::qWait(100);
     EXPECT_EQ(backend.count("DELETE", "/staff/accounts/4"), 0);
@@ -510,7 +511,7 @@ TEST_F(CashBook, TheOwnerMayLookAndFilterButNotWrite) {
     loginAsOwner();
     backend.clearRequests();
     EXPECT_EQ(dialogsOpenedBy(tab, {"accountsCreate", "accountDelete_2", "accountDelete_6"}), 0);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(backend.requests().empty());
 
     click(tab, "accountView_2");

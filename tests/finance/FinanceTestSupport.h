@@ -1,10 +1,11 @@
 #pragma once
 
-#include "RequestChecks.h"
 #include "PrintingTestSupport.h"
+#include "RequestChecks.h"
 #include "ScreenActions.h"
 #include "ScriptedBackend.h"
 #include "TestTime.h"
+#include "core/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppLocale.h"
@@ -86,7 +87,7 @@ protected:
 
     // The modal dialog with this object name, if it is the active one.
     template <class T = QWidget> static T* modal(const char* objectName) {
-        auto* w = QApplication::activeModalWidget();
+        auto* w = ModalLayer::activeDialog();
         if (!w || w->objectName() != QLatin1String(objectName))
             return nullptr;
         return qobject_cast<T*>(w);
@@ -99,13 +100,13 @@ protected:
     static int dialogsOpenedBy(QWidget* root, std::initializer_list<const char*> buttons) {
         int dialogs = 0;
         for (const char* name : buttons) {
-            QTimer::singleShot(0, [&] {
-                if (QWidget* m = QApplication::activeModalWidget()) {
+            click(root, QString::fromLatin1(name));
+            {
+                if (QWidget* m = ModalLayer::activeDialog()) {
                     ++dialogs;
                     static_cast<QDialog*>(m)->reject();
                 }
-            });
-            click(root, QString::fromLatin1(name));
+            }
         }
         QTest::qWait(100);
         return dialogs;
@@ -224,16 +225,15 @@ protected:
         EXPECT_FALSE(hasErrorDialog());
     }
 
-    // Presses deleteButton and confirms its reason dialog with reason, from the event loop (the
-    // press waits for the dialog).
+    // Presses deleteButton and confirms the reason dialog it opens with reason.
     void deleteWithReason(const QString& deleteButton, const ReasonDialog& names, const QString& reason) {
-        QTimer::singleShot(0, [names, reason] {
+        click(tab, deleteButton);
+        {
             auto* d = modal<QDialog>(names.dialog);
             ASSERT_NE(d, nullptr);
             d->findChild<QPlainTextEdit*>(QString::fromLatin1(names.field))->setPlainText(reason);
             click(d, QString::fromLatin1(names.confirm));
-        });
-        click(tab, deleteButton);
+        }
     }
 
     // Deletes once per case: the busy state in place of hiddenWhileBusy from the confirmation to

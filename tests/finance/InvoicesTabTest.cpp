@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "core/ScreenFactory.h"
 #include "finance/CashBookTab.h"
@@ -351,7 +352,7 @@ TEST_F(Invoices, IssueOutcomes) {
         if (c.receipt) {
             ASSERT_TRUE(waitUntil([&] { return receipt() != nullptr; }));
             EXPECT_EQ(receipt()->invoice(), Json::parse(R"({"id":77,"invoice_number":"INV-77","total":"1,500"})"));
-            EXPECT_TRUE(receipt()->isModal());
+            EXPECT_EQ(ModalLayer::activeDialog(), receipt()); // modal: the windows beneath take no input
             delete receipt();
         } else {
             QTest::qWait(300);
@@ -374,7 +375,7 @@ TEST_F(Invoices, TheIssueDialogOpensWithoutRoomsWhenTheyCannotBeLoaded) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("issueRoom"))->count(), 1);
         d->reject();
-        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        ASSERT_TRUE(waitUntil([&] { return !ModalLayer::activeDialog(); }));
     }
     backend.onJson("GET", "/staff/rooms", 200, R"({"message":"no rooms key"})");
     Ui::Dialog* d = openIssueDialog();
@@ -443,7 +444,8 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
     backend.onJson("DELETE", "/staff/invoices/2", 200, R"({"message":"حُذفت"})");
     QString title, warning, prefill;
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
+    click(tab, "invoiceDelete_2");
+    {
         auto* d = modal<QDialog>("deleteInvoiceDialog");
         ASSERT_NE(d, nullptr);
         title = Ui::plain(static_cast<Ui::Dialog*>(d)->titleLabel()->text());
@@ -455,8 +457,7 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
         stayedOpen = d->isVisible();
         reason->setPlainText(QStringLiteral("  خطأ في الإدخال \n"));
         click(d, "deleteInvoiceConfirm");
-    });
-    click(tab, "invoiceDelete_2");
+    }
     EXPECT_EQ(title, QStringLiteral("🗑️ حذف الفاتورة رقم #INV-2"));
     EXPECT_EQ(warning, QStringLiteral("تنبيه: سيتم نقل هذه الفاتورة إلى سجل المحذوفات والرقابة الإدارية مع حفظ نسخة "
                                       "Snapshot كاملة منها ولن تحذف من السجلات الرقابية نهائياً."));
@@ -471,12 +472,12 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
     EXPECT_EQ(lastBar(), QStringLiteral("حُذفت"));
 
     // Cancelling sends nothing; a reference without a number is the id.
-    QTimer::singleShot(0, [&] {
+    click(tab, "invoiceDelete_3");
+    {
         auto* d = modal<QDialog>("deleteInvoiceDialog");
         title = Ui::plain(static_cast<Ui::Dialog*>(d)->titleLabel()->text());
         click(d, "deleteInvoiceCancel");
-    });
-    click(tab, "invoiceDelete_3");
+    }
     EXPECT_EQ(title, QStringLiteral("🗑️ حذف الفاتورة رقم #3"));
     QTest::qWait(100);
     EXPECT_EQ(backend.count("DELETE", "/staff/invoices/3"), 0);
@@ -508,7 +509,7 @@ TEST_F(Invoices, TheOwnerMayPrintAndSaveButNotWrite) {
     loginAsOwner();
     backend.clearRequests();
     EXPECT_EQ(dialogsOpenedBy(tab, {"invoicesCreate", "invoicePay_2", "invoiceDelete_2"}), 0);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(backend.requests().empty());
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     // The buttons are there and enabled for the owner too.

@@ -156,35 +156,3 @@ bool LoginFixture::waitForIdle(int timeoutMs) const {
     }
     return false;
 }
-
-void LoginFixture::whenModal(std::function<void(QDialog*)> fn) {
-    auto deadline = std::make_shared<QDeadlineTimer>(scaledMs(5000));
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [fn = std::move(fn), deadline, poll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            fn(dialog);
-            // A dialog that the step left open would hang the test in exec().
-            QTimer::singleShot(3000, dialog, [dialog] {
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed open";
-                    dialog->reject();
-                }
-            });
-            *poll = nullptr; // breaks the self-reference
-            return;
-        }
-        if (deadline->hasExpired()) {
-            ADD_FAILURE() << "no modal dialog appeared";
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(10, [poll] {
-            if (auto step = *poll) // a copy: the step may clear *poll while it runs
-                step();
-        });
-    };
-    QTimer::singleShot(0, [poll] {
-        if (auto step = *poll)
-            step();
-    });
-}

@@ -60,9 +60,6 @@ protected:
     // Waits for the login to end: success called, or the button enabled again.
     bool waitForIdle(int timeoutMs = 5000) const;
 
-    // Runs fn on the next modal dialog once it is up (queued, so it can be armed before exec()).
-    static void whenModal(std::function<void(QDialog*)> fn);
-
     QTemporaryDir m_dir;
     platform::ProtectedStoreFake m_store;
     std::unique_ptr<ScriptedBackend> m_backend;

@@ -1,13 +1,16 @@
 #include "LoginFixture.h"
 
+#include "Wait.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
+#include "core/ModalLayer.h"
 #include "shell/LoginScreen.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -16,16 +19,14 @@ const QString kSaved = QStringLiteral("تم حفظ وتحديث عنوان ال�
 
 class ServerDialogTest : public LoginFixture {
 protected:
-    // Opens the dialog from the settings button and runs fn in it; returns when the dialog has closed.
+    // Opens the dialog from the settings button, runs fn in it and waits until it has closed.
     void inDialog(std::function<void(QDialog*)> fn) {
-        bool ran = false;
-        whenModal([&](QDialog* dialog) {
-            ran = true;
-            fn(dialog);
-        });
         QTest::mouseClick(screen()->findChild<QAbstractButton*>(QStringLiteral("serverSettingsButton")),
                           Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(ModalLayer::activeDialog());
+        ASSERT_NE(dialog, nullptr);
+        fn(dialog);
+        WAIT_TRUE(!dialog || !dialog->isVisible(), 3000);
     }
     static void press(QDialog* dialog, const char* name) {
         auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name));

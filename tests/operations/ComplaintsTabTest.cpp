@@ -1,4 +1,5 @@
 #include "OperationsTabsFixture.h"
+#include "core/ModalLayer.h"
 
 #include "operations/ComplaintsTab.h"
 
@@ -62,7 +63,7 @@ protected:
     void sendAndWait(Ui::Dialog* dialog, const char* button) {
         QSignalSpy ended(tab, &ComplaintsTab::changeEnded);
         click(dialog, button);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
         ASSERT_TRUE(ended.wait(5000));
     }
 
@@ -146,7 +147,7 @@ TEST_F(Complaints, ANewComplaintNeedsBothTextsAndSendsThemTrimmed) {
         title->setText(t);
         details->setPlainText(m);
         click(dialog, "complaintCreateSubmit");
-        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        EXPECT_EQ(ModalLayer::activeDialog(), dialog);
     }
     EXPECT_TRUE(sendsNothing());
 
@@ -277,7 +278,7 @@ TEST_F(Complaints, ReplyOutcomesAndCancel) {
     ASSERT_NE(dialog, nullptr);
     backend.clearRequests();
     click(dialog, "complaintReplyCancel");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(sendsNothing());
 
     for (const Outcome& c : kOutcomes) {

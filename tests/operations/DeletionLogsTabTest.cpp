@@ -1,4 +1,5 @@
 #include "OperationsTabsFixture.h"
+#include "core/ModalLayer.h"
 
 #include "operations/DeletionLogsTab.h"
 #include "operations/SnapshotPreviewDialog.h"
@@ -51,7 +52,7 @@ protected:
 
     SnapshotPreviewDialog* preview(int id) {
         click(tab, QStringLiteral("deletionLogPreview_%1").arg(id));
-        return qobject_cast<SnapshotPreviewDialog*>(QApplication::activeModalWidget());
+        return qobject_cast<SnapshotPreviewDialog*>(ModalLayer::activeDialog());
     }
 
     DeletionLogsTab* tab = nullptr;
@@ -234,7 +235,7 @@ TEST_F(DeletionLogs, TheViewerGetsACopyWithTheFlatUserName) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(Ui::plain(child<QLabel>(dialog, "snapshotUser")->text()), c.user);
         dialog->reject();
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return ModalLayer::activeDialog() == nullptr; }, 2000));
     }
     // The rest of the row travels as it is.
     SnapshotPreviewDialog* again = preview(1);

@@ -1,4 +1,5 @@
 #include "OperationsTabsFixture.h"
+#include "core/ModalLayer.h"
 
 #include "operations/MaintenanceTab.h"
 
@@ -231,7 +232,7 @@ TEST_F(Maintenance, NoRoomsMeansNoDialog) {
         backend.clearRequests();
         click(tab, "maintenanceCreate");
         ASSERT_TRUE(backend.waitForRequests(1));
-        EXPECT_FALSE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 300));
+        EXPECT_FALSE(QTest::qWaitFor([] { return ModalLayer::activeDialog() != nullptr; }, 300));
         EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     }
 }
@@ -242,7 +243,7 @@ TEST_F(Maintenance, CancelSendsNothing) {
     ASSERT_NE(dialog, nullptr);
     backend.clearRequests();
     click(dialog, "ticketCancel");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(sendsNothing());
 }
 
@@ -253,7 +254,7 @@ TEST_F(Maintenance, TheOwnerPressesBothButtonsAndNothingIsSent) {
     click(tab, "maintenanceCreate");
     click(tab, "maintenanceRepair_7");
     EXPECT_TRUE(sendsNothing());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 

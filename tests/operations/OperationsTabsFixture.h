@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenActions.h"
+#include "core/ModalLayer.h"
 
 #include "RequestChecks.h"
 #include "ScriptedBackend.h"
@@ -58,7 +59,7 @@ protected:
     static void expectHeaders(const HttpRequest& r, bool withBody) { expectApiHeaders(r, "Bearer tok-ops", withBody); }
 
     template <class T = QDialog> static T* modal(const char* objectName) {
-        auto* w = QApplication::activeModalWidget();
+        auto* w = ModalLayer::activeDialog();
         if (!w || w->objectName() != QLatin1String(objectName))
             return nullptr;
         return dynamic_cast<T*>(w);

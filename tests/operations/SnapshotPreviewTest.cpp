@@ -1,4 +1,5 @@
 #include "OperationsTabsFixture.h"
+#include "core/ModalLayer.h"
 
 #include "operations/CleaningTab.h"
 #include "operations/ComplaintsTab.h"
@@ -157,7 +158,7 @@ TEST_F(SnapshotPreview, ClosesByItsButtonsEscapeAndAClickOutside) {
     QObject::connect(beneath, &QPushButton::clicked, [&] { ++pressed; });
     QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(closes());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_EQ(pressed, 0);
     QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(pressed, 1);
@@ -168,7 +169,7 @@ TEST_F(SnapshotPreview, TheOverviewOpensItThroughTheHookWithItsEntryUnchanged) {
     OperationsModule::registerScreens();
     ASSERT_TRUE(AppHooks::openSnapshotPreview);
     AppHooks::openSnapshotPreview(host.get(), parse(R"({"id":3,"user_name":"ليلى","user":{"name":"غيرها"}})"));
-    dialog = qobject_cast<SnapshotPreviewDialog*>(QApplication::activeModalWidget());
+    dialog = qobject_cast<SnapshotPreviewDialog*>(ModalLayer::activeDialog());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(text("snapshotUser"), "المسؤول: ليلى");
     AppHooks::openSnapshotPreview = nullptr;

@@ -1,4 +1,5 @@
 #include "OverviewTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "shell/BroadcastNotificationDialog.h"
 #include "shell/NotificationsCenterDialog.h"
@@ -200,7 +201,7 @@ TEST_F(CentreTest, FiltersRedrawWithoutARequest) {
         EXPECT_FALSE(shown("notificationsEmpty")) << f.key;
     }
     centre.clear();
-    delete QApplication::activeModalWidget();
+    delete ModalLayer::activeDialog();
     open(R"({"unread_count":0,"data":[{"id":9,"type":"broadcast","is_read":true}]})");
     click(centre, "notificationsFilter_booking");
     EXPECT_EQ(cards(), 0);

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/ModalLayer.h"
 
 #include "core/MessageBar.h"
 #include "shell/NotificationsCenterDialog.h"
@@ -17,7 +18,7 @@ NotificationsCenterDialog* openCentre() {
     NotificationsCenterDialog* centre = nullptr;
     (void)QTest::qWaitFor(
         [&] {
-            centre = qobject_cast<NotificationsCenterDialog*>(QApplication::activeModalWidget());
+            centre = qobject_cast<NotificationsCenterDialog*>(ModalLayer::activeDialog());
             return centre && !centre->isLoading();
         },
         3000);
@@ -84,7 +85,7 @@ TEST_F(ShellFixture, TheBarsActionOpensTheCentreAndACardOpensItsSection) {
     EXPECT_EQ(shell->selectedSubTab("reception"), "bookings");
     EXPECT_EQ(shell->currentContent()->objectName(), "fake_bookings");
     EXPECT_EQ(m_backend->count("POST", "/staff/notifications/8/read"), 1);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 }
 
 TEST_F(ShellFixture, TheOverviewsLinksSwitchTheShell) {

@@ -2,6 +2,7 @@
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
+#include "core/ModalLayer.h"
 #include "finance/FinanceModule.h"
 #include "finance/InvoicePrintReceiptDialog.h"
 #include "platform/Browser.h"
@@ -237,7 +238,7 @@ TEST_F(ReceiptDialogTest, ReceptionOpensTheDialogThroughTheHook) {
     AppHooks::openInvoiceReceipt(window.get(), Json::parse(R"({"invoice_number":"R-1"})"));
     InvoicePrintReceiptDialog* d = nullptr;
     WAIT_TRUE((d = window->findChild<InvoicePrintReceiptDialog*>()) != nullptr, 5000);
-    EXPECT_TRUE(d->isModal());
+    EXPECT_EQ(ModalLayer::activeDialog(), d); // modal: the windows beneath take no input
     EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(d->printMode(), QStringLiteral("thermal"));
 }

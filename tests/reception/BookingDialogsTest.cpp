@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "ui/Bidi.h"
 
@@ -102,7 +103,8 @@ TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
     dialog->findChild<QRadioButton*>("createModePreBooking")->click();
     EXPECT_EQ(confirm()->text(), "تأكيد الحجز المسبق 🔵");
     dialog->pickCheckInDate(QDate(2024, 4, 1));
-    EXPECT_EQ(Ui::plain(dialog->findChild<QPushButton*>("createCheckOut")->text()), "📅 2024-04-02"); // moved past the arrival
+    EXPECT_EQ(Ui::plain(dialog->findChild<QPushButton*>("createCheckOut")->text()),
+              "📅 2024-04-02"); // moved past the arrival
     dialog->pickCheckOutDate(QDate(2024, 4, 4));
     EXPECT_EQ(text("createTotal"), "الإجمالي: 2250000 SYP");
     backend.once("POST", "/staff/bookings", HttpResponse::json(200, "{}"));
@@ -122,7 +124,7 @@ TEST_F(CreateBooking, EnterInAFieldOpensNoPickerAndSendsNothing) {
     name->setText("Sami");
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), dialog) << "no date picker opened over the dialog";
+    EXPECT_EQ(ModalLayer::activeDialog(), dialog) << "no date picker opened over the dialog";
     EXPECT_EQ(backend.count("POST", "/staff/bookings"), 0);
 }
 
@@ -195,17 +197,14 @@ TEST_F(CreateBooking, RefusalKeepsTheInputAndNoRoomsDisablesConfirm) {
 
 TEST_F(CreateBooking, TheDeparturePickerStartsAfterTheArrival) {
     open();
-    QDate first;
-    QTimer::singleShot(0, [&] {
-        QWidget* picker = QApplication::activeModalWidget();
-        ASSERT_NE(picker, nullptr);
-        auto* calendar = picker->findChild<QCalendarWidget*>("datePickerCalendar");
-        first = calendar->minimumDate();
-        calendar->setSelectedDate(QDate(2024, 4, 5));
-        click(picker, "datePickerOk");
-    });
     click(dialog, "createCheckOut");
-    EXPECT_EQ(first, QDate(2024, 3, 31));
+    QWidget* picker = ModalLayer::activeDialog();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker, dialog);
+    auto* calendar = picker->findChild<QCalendarWidget*>("datePickerCalendar");
+    EXPECT_EQ(calendar->minimumDate(), QDate(2024, 3, 31));
+    calendar->setSelectedDate(QDate(2024, 4, 5));
+    click(picker, "datePickerOk");
     EXPECT_EQ(text("createNights"), "عدد الليالي: 6 ليلة");
 }
 
@@ -252,7 +251,7 @@ TEST_F(EditBooking, TypedPriceTravelsAsAFloatingPointNumber) {
         QString typed;
         const char* sent;
     } cases[] = {
-        {" 120.5 ", R"("total_price":120.5,)"},  {"\t99.90\n", R"("total_price":99.9,)"},
+        {" 120.5 ", R"("total_price":120.5,)"}, {"\t99.90\n", R"("total_price":99.9,)"},
         {"120", R"("total_price":120.0,)"},     {"  7  ", R"("total_price":7.0,)"},
         {"1,250", R"("total_price":1250.0,)"},
     };
@@ -306,8 +305,8 @@ TEST_F(EditBooking, ThePriceReadsAsTypedWithCommasAndBlanksAndANonNumberIsRefuse
         const char* typed;
         const char* sent; // nullptr: refused, nothing sent
     } cases[] = {
-        {"1,500", "1500.0"},  {" 1500 ", "1500.0"}, {"1,250.75", "1250.75"}, {"\t2,000.5\u00a0", "2000.5"},
-        {"150", "150.0"},     {"abc", nullptr},     {"", nullptr},           {"12 USD", nullptr},
+        {"1,500", "1500.0"}, {" 1500 ", "1500.0"}, {"1,250.75", "1250.75"}, {"\t2,000.5\u00a0", "2000.5"},
+        {"150", "150.0"},    {"abc", nullptr},     {"", nullptr},           {"12 USD", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

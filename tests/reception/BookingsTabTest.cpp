@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "Wait.h"
 
 #include "reception/BookingsTab.h"
 #include "reception/CheckoutBookingDialog.h"
@@ -7,12 +8,12 @@
 #include "core/ScreenFactory.h"
 #include "reception/ReceptionModule.h"
 
+#include "ui/Bidi.h"
+#include "ui/RowTable.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include "ui/Bidi.h"
-#include "ui/RowTable.h"
 #include <QToolButton>
 
 namespace {
@@ -60,9 +61,7 @@ protected:
         return names;
     }
 
-    QString cell(int row, int column) {
-        return tab->findChild<Ui::RowTable*>("bookingsTable")->cellText(row, column);
-    }
+    QString cell(int row, int column) { return tab->findChild<Ui::RowTable*>("bookingsTable")->cellText(row, column); }
 
     BookingsTab* tab = nullptr;
 };
@@ -162,24 +161,24 @@ TEST_F(Bookings, ConfirmAndCheckInRequestsAndOutcomes) {
 
 TEST_F(Bookings, CancelAsksFirstAndSendsOnlyOnYes) {
     openTab();
-    QString question;
-    QTimer::singleShot(0, [&] {
-        auto* d = modal<QDialog>("bookingCancelConfirm");
-        ASSERT_NE(d, nullptr);
-        question = Ui::plain(d->findChild<QLabel*>("bookingCancelText")->text());
-        click(d, "bookingCancelNo");
-    });
     click(tab, "bookingCancel_2");
-    EXPECT_EQ(question, "هل أنت متأكد من رغبتك في إلغاء الحجز رقم #2؟\nسيتم إرجاع الغرفة لحالة المتاحة.");
-    QTimer::singleShot(0, [] { modal<QDialog>("bookingCancelConfirm")->reject(); }); // dismissed
+    auto* d = modal<QDialog>("bookingCancelConfirm");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Ui::plain(d->findChild<QLabel*>("bookingCancelText")->text()),
+              "هل أنت متأكد من رغبتك في إلغاء الحجز رقم #2؟\nسيتم إرجاع الغرفة لحالة المتاحة.");
+    click(d, "bookingCancelNo");
     click(tab, "bookingCancel_2");
+    modal<QDialog>("bookingCancelConfirm")->reject(); // dismissed
+    click(tab, "bookingCancel_2");
+    clickOutside(modal<QDialog>("bookingCancelConfirm")); // a click outside answers no
+    WAIT_TRUE(modal<QDialog>("bookingCancelConfirm") == nullptr, 2000);
     QTest::qWait(100);
     EXPECT_EQ(backend.requests().size(), 1u);
 
     backend.once("POST", "/staff/bookings/2/cancel", HttpResponse{200, "text/plain", "not json", 0, false});
-    QTimer::singleShot(0, [] { click(modal<QDialog>("bookingCancelConfirm"), "bookingCancelYes"); });
     backend.clearRequests();
     click(tab, "bookingCancel_2");
+    click(modal<QDialog>("bookingCancelConfirm"), "bookingCancelYes");
     ASSERT_TRUE(backend.waitForRequests(1));
     EXPECT_EQ(backend.requests().front().target, "/api/staff/bookings/2/cancel");
     EXPECT_TRUE(backend.requests().front().body.isEmpty());
@@ -198,7 +197,7 @@ TEST_F(Bookings, TheOwnerGetsTheWarningForEveryWriteButMayPreview) {
         MessageBar::resetForTests();
         click(tab, name);
         EXPECT_EQ(lastBar(), "عذراً: حساب مالك الفندق مخصص للاطلاع والمعاينة فقط دون صلاحية الكتابة والتعديل.") << name;
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << name;
     }
     QTest::qWait(100);
     EXPECT_TRUE(backend.requests().empty());

@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "reception/CreateBookingDialog.h"
 #include "reception/GuestsTab.h"
@@ -232,7 +233,7 @@ TEST_F(Guests, TheAddFormSendsElevenKeysInOrderWithItsDefaults) {
     emit idType->activated(1);
     backend.once("POST", "/staff/guests", HttpResponse::json(200, R"({"message":"تمت الإضافة"})"));
     click(form(), "guestFormSave");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the form closes before it sends";
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << "the form closes before it sends";
     ASSERT_TRUE(backend.waitForRequests(1));
     const HttpRequest r = backend.requests().front();
     EXPECT_EQ(r.method, "POST");
@@ -301,7 +302,7 @@ TEST_F(Guests, TheEditFormStartsFromTheGuestAndSendsItBack) {
     click(form(), "guestFormSave");
     EXPECT_NE(form(), nullptr);
     click(form(), "guestFormCancel");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     settle();
     EXPECT_EQ(backend.count("PUT", "/staff/guests/8"), 0);
 }
@@ -351,8 +352,8 @@ TEST_F(Guests, EachWriteSaysItsOutcomeAndReloadsOnlyOnSuccess) {
         backend.once(method, path, c.reply);
         backend.clearRequests();
         if (QByteArray(c.op) == "delete") {
-            QTimer::singleShot(0, [] { click(modal<QWidget>("guestDeleteConfirm"), "guestDeleteYes"); });
             click(tab, "guestDelete_7");
+            click(modal<QWidget>("guestDeleteConfirm"), "guestDeleteYes");
         } else {
             click(tab, QByteArray(c.op) == "add" ? "guestsAdd" : "guestEdit_7");
             formField("guestFormName")->setText("سامي");
@@ -376,29 +377,25 @@ TEST_F(Guests, EachWriteSaysItsOutcomeAndReloadsOnlyOnSuccess) {
 
 TEST_F(Guests, DeleteAsksFirstAndSendsNoBody) {
     openTab();
-    QString question, title;
-    QTimer::singleShot(0, [&] {
-        auto* d = modal<Ui::Dialog>("guestDeleteConfirm");
-        ASSERT_NE(d, nullptr);
-        question = Ui::plain(d->findChild<QLabel*>("guestDeleteText")->text());
-        title = d->titleLabel()->text();
-        EXPECT_EQ(d->findChild<QPushButton*>("guestDeleteYes")->text(), "نعم، تأكيد الحذف");
-        EXPECT_EQ(d->findChild<QPushButton*>("guestDeleteNo")->text(), "إلغاء");
-        click(d, "guestDeleteNo");
-    });
     backend.clearRequests();
     click(tab, "guestDelete_7");
-    EXPECT_EQ(question, "هل أنت متأكد من حذف بيانات النزيل \"سامي الخطيب\" من السجل؟\nلا يمكن التراجع عن هذه الخطوة.");
-    EXPECT_TRUE(title.contains("تأكيد حذف النزيل"));
-    QTimer::singleShot(0, [] { modal<QDialog>("guestDeleteConfirm")->reject(); });
+    auto* d = modal<Ui::Dialog>("guestDeleteConfirm");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Ui::plain(d->findChild<QLabel*>("guestDeleteText")->text()),
+              "هل أنت متأكد من حذف بيانات النزيل \"سامي الخطيب\" من السجل؟\nلا يمكن التراجع عن هذه الخطوة.");
+    EXPECT_EQ(d->titleLabel()->text(), "تأكيد حذف النزيل");
+    EXPECT_EQ(d->findChild<QPushButton*>("guestDeleteYes")->text(), "نعم، تأكيد الحذف");
+    EXPECT_EQ(d->findChild<QPushButton*>("guestDeleteNo")->text(), "إلغاء");
+    click(d, "guestDeleteNo");
     click(tab, "guestDelete_7");
+    modal<QDialog>("guestDeleteConfirm")->reject();
     settle();
     EXPECT_EQ(backend.count("DELETE", "/staff/guests/7"), 0);
 
     backend.once("DELETE", "/staff/guests/7", HttpResponse::json(200, "{}"));
-    QTimer::singleShot(0, [] { click(modal<QDialog>("guestDeleteConfirm"), "guestDeleteYes"); });
     backend.clearRequests();
     click(tab, "guestDelete_7");
+    click(modal<QDialog>("guestDeleteConfirm"), "guestDeleteYes");
     ASSERT_TRUE(backend.waitForRequests(1));
     const HttpRequest r = backend.requests().front();
     EXPECT_EQ(r.method, "DELETE");
@@ -413,7 +410,7 @@ TEST_F(Guests, TheOwnerChangesNothingButSeesTheStays) {
     backend.clearRequests();
     for (const char* name : {"guestsAdd", "guestEdit_7", "guestBook_7", "guestDelete_7"}) {
         click(tab, name);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << name;
     }
     backend.onJson("GET", "/staff/guests/7/stays", 200, R"({"stays":[]})");
     click(tab, "guestStays_7");
@@ -464,7 +461,7 @@ TEST_F(Guests, AStayShowsItsRoomDatesPaymentAndAmountsInItsCurrency) {
         dialog->findChild<QWidget*>("guestStay_1")->findChild<QLabel*>("stayRate")->property("tone").toByteArray(),
         "primary"); // pounds in blue
     click(dialog, "guestStaysClose");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 }
 
 TEST_F(Guests, TheStaysDialogSaysWhenThereAreNoneOrTheyCannotBeRead) {
@@ -502,7 +499,7 @@ TEST_F(Guests, TheStaysDialogSaysWhenThereAreNoneOrTheyCannotBeRead) {
     click(tab, "guestStays_9");
     modal<QDialog>("guestStaysDialog")->reject();
     settle();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 

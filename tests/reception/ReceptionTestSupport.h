@@ -4,6 +4,7 @@
 #include "ScreenActions.h"
 #include "ScriptedBackend.h"
 #include "TestTime.h"
+#include "core/ModalLayer.h"
 
 #include "core/AppHooks.h"
 #include "core/AppState.h"
@@ -45,7 +46,7 @@ protected:
     }
 
     void TearDown() override {
-        while (QWidget* modal = QApplication::activeModalWidget())
+        while (QWidget* modal = ModalLayer::activeDialog())
             delete modal;
         AppHooks::openInvoiceReceipt = nullptr;
         MessageBar::resetForTests();
@@ -75,7 +76,7 @@ protected:
     static void expectHeaders(const HttpRequest& r, bool withBody) { expectApiHeaders(r, "Bearer tok-1", withBody); }
 
     template <class T> static T* modal(const char* objectName) {
-        auto* w = QApplication::activeModalWidget();
+        auto* w = ModalLayer::activeDialog();
         if (!w || w->objectName() != QLatin1String(objectName))
             return nullptr;
         return dynamic_cast<T*>(w);

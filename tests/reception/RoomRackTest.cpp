@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "ui/Bidi.h"
 
@@ -263,7 +264,7 @@ TEST_F(RoomRack, TheOwnerWritesNothingButCanPrint) {
     click(tab, "roomRackNewBooking");
     QTest::qWait(200);
     EXPECT_TRUE(backend.requests().empty());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     EXPECT_TRUE(tab->triggerCardPrint(4));
     ASSERT_EQ(receipts.size(), 1u);

@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "reception/RoomTypesTab.h"
 
@@ -47,15 +48,13 @@ protected:
     // Answers the delete question with yes, no (the cancel button) or by closing it.
     enum class Answer { Yes, No, Closed };
     void deleteType(int id, Answer answer) {
-        QTimer::singleShot(0, [answer] {
-            auto* d = modal<QDialog>("roomTypeDeleteConfirm");
-            ASSERT_NE(d, nullptr);
-            if (answer == Answer::Closed)
-                d->reject();
-            else
-                click(d, answer == Answer::Yes ? "roomTypeDeleteYes" : "roomTypeDeleteNo");
-        });
         click(tab, QStringLiteral("roomTypeDelete_%1").arg(id));
+        auto* d = modal<QDialog>("roomTypeDeleteConfirm");
+        ASSERT_NE(d, nullptr);
+        if (answer == Answer::Closed)
+            d->reject();
+        else
+            click(d, answer == Answer::Yes ? "roomTypeDeleteYes" : "roomTypeDeleteNo");
     }
 
     RoomTypesTab* tab = nullptr;
@@ -127,7 +126,7 @@ TEST_F(RoomTypes, TheDialogSendsTheTrimmedNameAndDescription) {
     name->setText("  غرفة عائلية ");
     dialog()->findChild<QPlainTextEdit*>("roomTypeDescription")->setPlainText("  سريران\n\"صالة\"  ");
     click(dialog(), "roomTypeSave");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_TRUE(busy()) << "the save shows the busy state";
     ASSERT_TRUE(backend.waitForRequests(1));
     HttpRequest r = backend.requests().front();
@@ -155,7 +154,7 @@ TEST_F(RoomTypes, TheDialogSendsTheTrimmedNameAndDescription) {
     click(tab, "roomTypeEdit_1");
     EXPECT_EQ(dialog()->findChild<QPlainTextEdit*>("roomTypeDescription")->toPlainText(), "إطلالة، جاكوزي");
     click(dialog(), "roomTypeCancel");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 }
 
 struct TypeWriteCase {
@@ -225,21 +224,16 @@ TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
 
 TEST_F(RoomTypes, DeleteAsksFirstAndOnlyYesSends) {
     openTab();
-    QString text, title, yes;
-    QTimer::singleShot(0, [&] {
-        auto* d = modal<Ui::Dialog>("roomTypeDeleteConfirm");
-        ASSERT_NE(d, nullptr);
-        text = Ui::plain(d->findChild<QLabel*>("roomTypeDeleteText")->text());
-        title = d->titleLabel()->text();
-        yes = d->findChild<QPushButton*>("roomTypeDeleteYes")->text();
-        EXPECT_EQ(d->findChild<QPushButton*>("roomTypeDeleteNo")->text(), "إلغاء");
-        click(d, "roomTypeDeleteNo");
-    });
     backend.clearRequests();
     click(tab, "roomTypeDelete_3");
-    EXPECT_EQ(text, "هل أنت متأكد من رغبتك بحذف هذا التصنيف؟ لن تتم العملية إذا كانت هناك غرف مرتبطة به.");
-    EXPECT_TRUE(title.contains("تأكيد حذف نوع الغرفة"));
-    EXPECT_EQ(yes, "نعم، حذف");
+    auto* d = modal<Ui::Dialog>("roomTypeDeleteConfirm");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Ui::plain(d->findChild<QLabel*>("roomTypeDeleteText")->text()),
+              "هل أنت متأكد من رغبتك بحذف هذا التصنيف؟ لن تتم العملية إذا كانت هناك غرف مرتبطة به.");
+    EXPECT_EQ(d->titleLabel()->text(), "تأكيد حذف نوع الغرفة");
+    EXPECT_EQ(d->findChild<QPushButton*>("roomTypeDeleteYes")->text(), "نعم، حذف");
+    EXPECT_EQ(d->findChild<QPushButton*>("roomTypeDeleteNo")->text(), "إلغاء");
+    click(d, "roomTypeDeleteNo");
     deleteType(3, Answer::Closed);
     EXPECT_FALSE(busy());
     settle();

@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "reception/RoomsTab.h"
 
@@ -51,7 +52,7 @@ protected:
         QSignalSpy loaded(tab, &RoomsTab::roomsLoaded);
         backend.clearRequests();
         click(dialog(), "roomSave");
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closes before it sends";
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << "the dialog closes before it sends";
         EXPECT_TRUE(backend.waitForRequests(1));
         const HttpRequest r = backend.requests().empty() ? HttpRequest{} : backend.requests().front();
         if (reloads) {
@@ -308,7 +309,7 @@ TEST_F(Rooms, SaveAndDeleteSayTheirOutcomeAndReloadOnSuccess) {
         backend.clearRequests();
         if (c.remove) {
             click(tab, "roomsDelete_1"); // at once, without a question
-            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
             ASSERT_TRUE(backend.waitForRequests(1));
             const HttpRequest r = backend.requests().front();
             EXPECT_EQ(r.method, "DELETE");
@@ -339,7 +340,7 @@ TEST_F(Rooms, TheOwnerIsToldOnCreateAndEditAndDeletesNothing) {
         MessageBar::resetForTests();
         ASSERT_TRUE(tab->findChild<QWidget*>(name)->isVisible()) << name;
         click(tab, name);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr) << name;
         EXPECT_EQ(MessageBar::shownTexts(), QStringList{"وضع مالك الفندق مخصص للاطلاع فقط."}) << name;
     }
     MessageBar::resetForTests();

@@ -1,4 +1,5 @@
 #include "ReportsTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "finance/AccountingStatementPrintDialog.h"
 #include "finance/ReportsTab.h"
@@ -51,8 +52,9 @@ protected:
 
     // Presses a date button and, in the picker it opens, takes day (or closes it without one).
     static void pickDate(QWidget* tab, const char* buttonName, std::optional<QDate> day) {
-        QTimer::singleShot(0, [day] {
-            QWidget* picker = QApplication::activeModalWidget();
+        click(tab, buttonName);
+        {
+            QWidget* picker = ModalLayer::activeDialog();
             ASSERT_NE(picker, nullptr);
             if (!day) {
                 picker->findChild<QAbstractButton*>(QStringLiteral("datePickerCancel"))->click();
@@ -60,8 +62,7 @@ protected:
             }
             picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"))->setSelectedDate(*day);
             picker->findChild<QAbstractButton*>(QStringLiteral("datePickerOk"))->click();
-        });
-        click(tab, buttonName);
+        }
     }
 
     QByteArray lastQuery() const { return backend.requestsTo("GET", kPath).back().query; }
@@ -283,14 +284,14 @@ TEST_F(ReportsTabTest, ThePreviewOpensOnlyWithALoadedReportAndKeepsItsOwnCopy) {
     click(tab.get(), "reportsPrint");
     click(tab.get(), "reportsPdf");
     QTest::qWait(50);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 
     backend.onJson("GET", kPath, 200, reportReply(Json::parse(kReport)));
     click(tab.get(), "reportsRefresh");
     waitLoads(1);
     for (const char* button : {"reportsPrint", "reportsPdf"}) {
         click(tab.get(), button);
-        auto* dialog = qobject_cast<AccountingStatementPrintDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<AccountingStatementPrintDialog*>(ModalLayer::activeDialog());
         ASSERT_NE(dialog, nullptr) << button;
         EXPECT_EQ(dialog->report(), Json::parse(kReport));
         // A reload of the tab does not reach the open dialog.

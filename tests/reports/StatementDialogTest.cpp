@@ -1,4 +1,5 @@
 #include "ReportsTestSupport.h"
+#include "core/ModalLayer.h"
 
 #include "CaptureStdout.h"
 #include "finance/AccountingStatementPrintDialog.h"
@@ -111,7 +112,7 @@ TEST_F(StatementDialogTest, WhileSavingTheSaveButtonIsBusyAndPrintingStillPrints
     const QString printed = QString::fromUtf8(page.readAll());
     EXPECT_TRUE(printed.contains(QStringLiteral("window.print()")));
     EXPECT_TRUE(printed.contains(NativePrintAndSaveService::buildStatementHtml(Json::parse(kReport))));
-    EXPECT_EQ(QApplication::activeModalWidget(), d); // the dialog stays open
+    EXPECT_EQ(ModalLayer::activeDialog(), d); // the dialog stays open
 }
 
 TEST_F(StatementDialogTest, ClosingDuringASaveLetsItFinishWithoutAMessage) {

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/ModalLayer.h"
 
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -36,7 +37,7 @@ protected:
 
     SettingsAndLanguageDialog* openSettings() {
         click("settingsButton");
-        auto* dialog = qobject_cast<SettingsAndLanguageDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsAndLanguageDialog*>(ModalLayer::activeDialog());
         if (dialog)
             waitFor([&] { return dialog->isVisible(); });
         return dialog;
@@ -70,7 +71,7 @@ TEST_F(SettingsFixture, LanguageSwitchRelabelsAtOnceAndKeepsSubTabDataAndTheDial
 
     child(dialog, "langTile_en")->click();
     EXPECT_EQ(AppLocale::current(), "en");
-    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    EXPECT_EQ(ModalLayer::activeDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight);
     EXPECT_TRUE(child(dialog, "langTile_en")->property("selected").toBool());
@@ -107,7 +108,7 @@ TEST_F(SettingsFixture, LanguageSwitchRelabelsAtOnceAndKeepsSubTabDataAndTheDial
     QPointer<QWidget> guard(dialog);
     child(dialog, "settingsCloseButton")->click();
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_EQ(shell->currentContent(), bookings);
 }
 
@@ -128,7 +129,7 @@ TEST_F(SettingsFixture, LogoutFromTheDialogReturnsToAFreshLoginScreenWithoutAReq
     EXPECT_TRUE(AppState::currentUser.is_null());
     ASSERT_TRUE(waitFor([&] { return dialogGuard.isNull() && shellGuard.isNull(); }));
     EXPECT_NE(qobject_cast<LoginScreen*>(m_app->rootScreen()->currentScreen()), nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_EQ(AppLocale::current(), "en"); // the chosen language stays for the run
     EXPECT_EQ(m_backend->requests().size(), requestsBefore);
 }

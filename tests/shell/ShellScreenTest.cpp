@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppHooks.h"
@@ -179,7 +180,7 @@ TEST_F(ShellFixture, RefreshReloadsOnlyTheOverviewDataAndScannerUsesItsHook) {
     AppHooks::openScannerLookup = [&](QWidget* parent) { scannerParent = parent; };
     click("scannerButton");
     EXPECT_EQ(scannerParent, shell);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 }
 
 TEST_F(ShellFixture, SidebarLogoutCallsBackAtOnceAndSendsNothingMore) {

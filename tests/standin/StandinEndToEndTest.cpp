@@ -1,13 +1,14 @@
 // The whole workstation against the running stand-in: a receptionist signs in on the real login
 // screen and reaches the shell of the sample hotel.
 #include "StandinProcess.h"
+#include "core/ModalLayer.h"
 
 #include "AppModule.h"
 #include "core/AppState.h"
-#include "reception/RoomRackTab.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProtectedStore.h"
 #include "platform/ProtectedStoreFake.h"
+#include "reception/RoomRackTab.h"
 #include "shell/TarveloApp.h"
 
 #include <QAbstractButton>
@@ -99,10 +100,12 @@ TEST_F(StandinEndToEndTest, CheckOutFromTheRackEndsWithTheReceiptAndACleaningRoo
     ASSERT_NO_FATAL_FAILURE(logIn("reception@yasmin-hotel.test"));
 
     auto* reception = m_app->findChild<QAbstractButton*>(QStringLiteral("category_reception"));
-    ASSERT_TRUE(StandinProcess::waitFor([&] {
-        reception = m_app->findChild<QAbstractButton*>(QStringLiteral("category_reception"));
-        return reception && reception->isVisible();
-    }, 10000));
+    ASSERT_TRUE(StandinProcess::waitFor(
+        [&] {
+            reception = m_app->findChild<QAbstractButton*>(QStringLiteral("category_reception"));
+            return reception && reception->isVisible();
+        },
+        10000));
     reception->click();
     RoomRackTab* rack = nullptr;
     ASSERT_TRUE(StandinProcess::waitFor(
@@ -120,7 +123,7 @@ TEST_F(StandinEndToEndTest, CheckOutFromTheRackEndsWithTheReceiptAndACleaningRoo
     QDialog* checkout = nullptr;
     ASSERT_TRUE(StandinProcess::waitFor(
         [&] {
-            checkout = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            checkout = qobject_cast<QDialog*>(ModalLayer::activeDialog());
             return checkout && checkout->objectName() == QLatin1String("checkoutBookingDialog");
         },
         5000));
@@ -129,11 +132,11 @@ TEST_F(StandinEndToEndTest, CheckOutFromTheRackEndsWithTheReceiptAndACleaningRoo
     // The reply's invoice opens in the receipt dialog, and the reloaded rack shows the room in cleaning.
     ASSERT_TRUE(StandinProcess::waitFor(
         [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* modal = ModalLayer::activeDialog();
             return modal && modal->objectName() == QLatin1String("invoicePrintReceiptDialog");
         },
         10000));
-    EXPECT_TRUE(StandinProcess::waitFor([&] { return rack->cardStateOf(occupied) == QLatin1String("cleaning"); },
-                                        10000));
-    QApplication::activeModalWidget()->close();
+    EXPECT_TRUE(
+        StandinProcess::waitFor([&] { return rack->cardStateOf(occupied) == QLatin1String("cleaning"); }, 10000));
+    ModalLayer::activeDialog()->close();
 }

@@ -4,6 +4,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
+#include "core/ModalLayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,25 @@ inline void clickButton(QWidget* root, const QString& objectName) {
     b->click();
 }
 
+// A person's click on the window beneath dialog, beside the dialog. It goes through the window
+// system as a real click does: a click sent to a widget directly would pass any modality by.
+inline void clickOutside(QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    QWidget* beneath = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    ASSERT_NE(beneath, nullptr);
+    ASSERT_NE(beneath->windowHandle(), nullptr);
+    const QRect dialogArea = dialog->frameGeometry();
+    const int r = beneath->width() - 4;
+    const int b = beneath->height() - 4;
+    for (const QPoint at : {QPoint(3, 3), QPoint(r, 3), QPoint(3, b), QPoint(r, b)}) {
+        if (!dialogArea.contains(beneath->mapToGlobal(at))) {
+            QTest::mouseClick(beneath->windowHandle(), Qt::LeftButton, {}, at);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the dialog covers the whole window beneath it";
+}
+
 // The text of the last message bar that reached the screen; empty when none did.
 inline QString lastMessageBar() {
     const QStringList texts = MessageBar::shownTexts();
@@ -40,8 +60,8 @@ inline void drainRequests() {
 // The end of a screen test: whatever popup or dialog is left open goes, the message bars are
 // cleared, the main window standing in for the navigator is freed and open requests end.
 inline void closeScreenHost(std::unique_ptr<QWidget>& host) {
-    while (QWidget* w = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                          : QApplication::activeModalWidget())
+    while (QWidget* w =
+               QApplication::activePopupWidget() ? QApplication::activePopupWidget() : ModalLayer::activeDialog())
         delete w;
     MessageBar::resetForTests();
     AppState::navigatorKey = nullptr;

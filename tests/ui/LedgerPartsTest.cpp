@@ -1,6 +1,7 @@
 // The kit's parts that the statement screens use: striped rows with column lines, the date picker
 // and a busy button whose label is a right-to-left run.
 #include "Wait.h"
+#include "core/ModalLayer.h"
 
 #include "ui/Bidi.h"
 #include "ui/DatePickerDialog.h"
@@ -64,7 +65,7 @@ TEST(RowTable, StripedRowsAndColumnLinesMirrorInRightToLeft) {
     EXPECT_EQ(rowPixel(row, boundary - 20), white);
 }
 
-TEST(DatePicker, AnswersThePickedDayOrNoneWhenClosed) {
+TEST(DatePicker, AnswersThePickedDayOrNothingWhenClosed) {
     QWidget parent;
     parent.show();
     DatePickerDialog::Options o;
@@ -72,20 +73,21 @@ TEST(DatePicker, AnswersThePickedDayOrNoneWhenClosed) {
     o.first = QDate(2020, 1, 1);
     o.last = QDate(2030, 1, 1);
     o.helpText = QStringLiteral("اليوم");
-    QTimer::singleShot(0, [] {
-        QWidget* picker = QApplication::activeModalWidget();
-        ASSERT_NE(picker, nullptr);
-        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
-        EXPECT_EQ(calendar->selectedDate(), QDate(2025, 3, 15)); // opened on the current value
-        EXPECT_EQ(calendar->accessibleName(), QStringLiteral("اليوم"));
-        calendar->setSelectedDate(QDate(2024, 2, 29));
-        picker->findChild<QAbstractButton*>(QStringLiteral("datePickerOk"))->click();
-    });
-    EXPECT_EQ(DatePickerDialog::pick(&parent, o), std::optional<QDate>(QDate(2024, 2, 29)));
-    QTimer::singleShot(0, [] {
-        QApplication::activeModalWidget()->findChild<QAbstractButton*>(QStringLiteral("datePickerCancel"))->click();
-    });
-    EXPECT_EQ(DatePickerDialog::pick(&parent, o), std::nullopt);
+    QList<QDate> picked;
+    DatePickerDialog::pick(&parent, o, [&](const QDate& day) { picked << day; });
+    QWidget* picker = ModalLayer::activeDialog();
+    ASSERT_NE(picker, nullptr);
+    auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 3, 15)); // opened on the current value
+    EXPECT_EQ(calendar->accessibleName(), QStringLiteral("اليوم"));
+    calendar->setSelectedDate(QDate(2024, 2, 29));
+    picker->findChild<QAbstractButton*>(QStringLiteral("datePickerOk"))->click();
+    EXPECT_EQ(picked, QList<QDate>{QDate(2024, 2, 29)});
+
+    DatePickerDialog::pick(&parent, o, [&](const QDate& day) { picked << day; });
+    WAIT_TRUE(ModalLayer::activeDialog() != nullptr, 2000);
+    ModalLayer::activeDialog()->findChild<QAbstractButton*>(QStringLiteral("datePickerCancel"))->click();
+    EXPECT_EQ(picked.size(), 1);
 }
 
 TEST(BusyButton, ALabelInARightToLeftRunIsNamedWithoutItsMarks) {

@@ -1,3 +1,4 @@
+#include "core/ModalLayer.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/CardGrid.h"
@@ -14,20 +15,19 @@
 #include "Wait.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QFontMetrics>
-#include <QGlyphRun>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -38,14 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs f on the modal dialog once it is up (exec() does not return until it is answered).
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        f(QApplication::activeModalWidget());
-    });
-}
 
 template <class T> T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(QString::fromLatin1(name));
@@ -65,8 +57,8 @@ TEST(Bidi, LeftToRightValuesAreIsolatedOnlyWhereTheyWouldMove) {
         {"$40.00", lri + "$40.00" + pdi},
         {"#58", lri + "#58" + pdi},
         {"INV-2024-77", lri + "INV-2024-77" + pdi},
-        {"Suite", "Suite"},                    // Latin letters alone already read right
-        {"غرفة 101", "غرفة 101"},              // Arabic text keeps its own order
+        {"Suite", "Suite"},       // Latin letters alone already read right
+        {"غرفة 101", "غرفة 101"}, // Arabic text keeps its own order
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -200,36 +192,46 @@ TEST(Dialog, EscapeAndTheCloseButtonReject) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST(Confirm, AnswersYesOnlyOnTheConfirmButton) {
+TEST(Confirm, AnswersYesOnlyOnTheConfirmButtonAndReturnsAtOnce) {
     Ui::ConfirmOptions o;
     o.title = "⚠️ حذف";
     o.text = "هل أنت متأكد؟";
     o.confirmText = "نعم، حذف";
-    whenModal([](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmYes"), Qt::LeftButton); });
-    EXPECT_TRUE(Ui::confirm(nullptr, o));
-    whenModal([](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton); });
-    EXPECT_FALSE(Ui::confirm(nullptr, o));
-    whenModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
-    EXPECT_FALSE(Ui::confirm(nullptr, o));
-    whenModal([](QWidget* d) {
+    const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+        {"yes", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmYes"), Qt::LeftButton); }},
+        {"cancel", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton); }},
+        {"escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"closed", [](QWidget* d) { d->close(); }},
+    };
+    for (const auto& [way, answerIt] : ways) {
+        SCOPED_TRACE(way);
+        std::optional<bool> answer;
+        QPointer<Ui::Dialog> d = Ui::confirm(nullptr, o, [&](bool yes) { answer = yes; });
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(answer.has_value()); // no loop of its own: the caller goes on at once
+        EXPECT_EQ(ModalLayer::activeDialog(), d.data());
         // Enter on the question presses nothing.
         QTest::keyClick(d, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
-        d->close();
-    });
-    EXPECT_FALSE(Ui::confirm(nullptr, o));
+        answerIt(d);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, QByteArray(way) == "yes");
+        WAIT_TRUE(d.isNull(), 2000); // deleted once answered
+    }
 }
 
-TEST(Confirm, AParentThatClosesMeanwhileAnswersNo) {
+TEST(Confirm, AParentThatClosesMeanwhileGetsNoAnswer) {
     auto* parent = new QWidget;
     parent->show();
     Ui::ConfirmOptions o;
     o.confirmText = "نعم";
-    QTimer::singleShot(0, [parent] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        delete parent;
-    });
-    EXPECT_FALSE(Ui::confirm(parent, o));
+    bool answered = false;
+    QPointer<Ui::Dialog> d = Ui::confirm(parent, o, [&](bool) { answered = true; });
+    delete parent;
+    EXPECT_TRUE(d.isNull());
+    QApplication::processEvents();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
 }
 
 TEST(Confirm, TheReasonIsRequiredAndTrimmed) {
@@ -237,22 +239,22 @@ TEST(Confirm, TheReasonIsRequiredAndTrimmed) {
     o.title = "🗑️ حذف الفاتورة";
     o.fieldLabel = "سبب الحذف الموثق (إلزامي للرقابة) *";
     o.prefill = "  \n ";
-    bool stayedOpen = false;
-    whenModal([&](QWidget* d) {
-        QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
-        stayedOpen = d->isVisible();
-        d->findChild<QPlainTextEdit*>("reasonField")->setPlainText("  خطأ في الإدخال \n");
-        QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
-    });
-    EXPECT_EQ(Ui::askReason(nullptr, o), std::optional<QString>("خطأ في الإدخال"));
-    EXPECT_TRUE(stayedOpen);
+    QStringList reasons;
+    QPointer<Ui::Dialog> d = Ui::askReason(nullptr, o, [&](const QString& reason) { reasons << reason; });
+    QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible()); // a blank reason keeps it open
+    EXPECT_TRUE(reasons.isEmpty());
+    d->findChild<QPlainTextEdit*>("reasonField")->setPlainText("  خطأ في الإدخال \n");
+    QTest::mouseClick(d->findChild<QPushButton*>("reasonConfirm"), Qt::LeftButton);
+    EXPECT_EQ(reasons, QStringList{"خطأ في الإدخال"});
+    EXPECT_FALSE(d->isVisible());
+
     o.prefill = "إلغاء الفاتورة بالاتفاق مع الإدارة";
-    whenModal([](QWidget* d) {
-        EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->toPlainText(), "إلغاء الفاتورة بالاتفاق مع الإدارة");
-        EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->accessibleName(), "سبب الحذف الموثق (إلزامي للرقابة) *");
-        QTest::mouseClick(d->findChild<QPushButton*>("reasonCancel"), Qt::LeftButton);
-    });
-    EXPECT_EQ(Ui::askReason(nullptr, o), std::nullopt);
+    d = Ui::askReason(nullptr, o, [&](const QString& reason) { reasons << reason; });
+    EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->toPlainText(), "إلغاء الفاتورة بالاتفاق مع الإدارة");
+    EXPECT_EQ(d->findChild<QPlainTextEdit*>("reasonField")->accessibleName(), "سبب الحذف الموثق (إلزامي للرقابة) *");
+    QTest::mouseClick(d->findChild<QPushButton*>("reasonCancel"), Qt::LeftButton);
+    EXPECT_EQ(reasons.size(), 1); // cancelled: no reason
 }
 
 TEST(BusyButton, TheRingTakesThePlaceOfTheIcon) {
@@ -307,7 +309,8 @@ TEST(ScrollPage, ScrollsUpAndDownUnderAnAlwaysVisibleBarAndNeverSideways) {
     EXPECT_EQ(p.area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(p.page->layout(), p.column);
     EXPECT_EQ(p.column->spacing(), 9);
-    EXPECT_EQ(p.column->contentsMargins(), QMargins(Ui::Space::Page, Ui::Space::Page, Ui::Space::Page, Ui::Space::Page));
+    EXPECT_EQ(p.column->contentsMargins(),
+              QMargins(Ui::Space::Page, Ui::Space::Page, Ui::Space::Page, Ui::Space::Page));
     // Without a spacing the layout keeps its own; a margin of 0 fills the parent.
     const Ui::ScrollPage bare = Ui::scrollPage(&tab, "bareScroll", 0);
     EXPECT_EQ(bare.column->contentsMargins(), QMargins());
@@ -327,7 +330,8 @@ TEST(Dialog, ANarrowDialogWrapsItsActionsInsteadOfCuttingTheirLabels) {
     dialog.addActionStretch();
     Ui::BusyButton* save = dialog.addBusyAction("💾", "اختيار مكان الحفظ وحفظ PDF", "narrowSave", Ui::Button::Outline);
     dialog.addActionRow();
-    QPushButton* print = dialog.addAction("🖨️ طباعة الآن (نافذة الطابعات)", "narrowPrint", Ui::Button::Filled);
+    QPushButton* print = dialog.addAction("🖨️ طباعة الآن (نافذة الطابعات)", "narrowPrint",
+                                          Ui::Button::Filled);
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.width(), 500);
@@ -436,7 +440,8 @@ TEST(RowTable, KeepsWidgetsOnlyForTheRowsInViewAndRecyclesTheirNames) {
         Ui::RowActions* a = row.actions(3);
         if (i % 2 == 0)
             a->button("confirm", "تأكيد الحجز", QString("confirm_%1").arg(i), [] {});
-        a->icon("cancel", "✖", "إلغاء الحجز", QString("cancel_%1").arg(i), [] {}, Ui::Tone::Danger);
+        a->icon(
+            "cancel", "✖", "إلغاء الحجز", QString("cancel_%1").arg(i), [] {}, Ui::Tone::Danger);
     };
     table->setRowCount(5000, true, true);
     page.area.show();
@@ -528,9 +533,7 @@ TEST(CardGrid, FitsColumnsAndBindsOnlyTheCardsInView) {
         ++created;
         return new QLabel(parent);
     };
-    grid->bindCard = [](QWidget* card, int position) {
-        card->setObjectName(QString("card_%1").arg(position));
-    };
+    grid->bindCard = [](QWidget* card, int position) { card->setObjectName(QString("card_%1").arg(position)); };
     grid->unbindCard = [](QWidget* card) { card->setObjectName(QString()); };
     grid->setCount(2000, true);
     page.area.show();

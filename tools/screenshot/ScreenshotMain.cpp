@@ -8,6 +8,7 @@
 #include "core/AppState.h"
 #include "core/AppTheme.h"
 #include "core/Guard.h"
+#include "core/ModalLayer.h"
 #include "core/PlainTextLabels.h"
 #include "platform/PlatformServices.h"
 #include "shell/MainDashboardScreen.h"
@@ -27,7 +28,7 @@
 namespace {
 
 QWidget* findByName(const QString& name) {
-    if (QWidget* modal = QApplication::activeModalWidget())
+    if (QWidget* modal = ModalLayer::activeDialog())
         if (auto* w = modal->findChild<QWidget*>(name))
             return w;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -55,15 +56,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& k = args[i];
         const QString& v = args[i + 1];
-        if (k == "--api") api = v;
-        else if (k == "--email") email = v;
-        else if (k == "--password") password = v;
-        else if (k == "--screen") screen = v;
-        else if (k == "--click") clicks << v;
-        else if (k == "--out") out = v;
-        else if (k == "--lang") lang = v;
-        else if (k == "--wait") waitMs = v.toInt();
-        else if (k == "--size") size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
+        if (k == "--api")
+            api = v;
+        else if (k == "--email")
+            email = v;
+        else if (k == "--password")
+            password = v;
+        else if (k == "--screen")
+            screen = v;
+        else if (k == "--click")
+            clicks << v;
+        else if (k == "--out")
+            out = v;
+        else if (k == "--lang")
+            lang = v;
+        else if (k == "--wait")
+            waitMs = v.toInt();
+        else if (k == "--size")
+            size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
     }
     if (out.isEmpty()) {
         std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
@@ -121,7 +131,7 @@ int main(int argc, char** argv) {
         });
     }
     QTimer::singleShot(at + waitMs, [&window, out] {
-        QWidget* shot = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
+        QWidget* shot = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : &window;
         const bool saved = shot->grab().save(out);
         if (!saved)
             std::fprintf(stderr, "could not write %s\n", qPrintable(out));

@@ -94,12 +94,12 @@ TEST_F(FinanceStandin, AnAccountantIssuesPaysPrintsSavesAndDeletesAnInvoice) {
     MessageBar::resetForTests();
 
     loaded.clear();
-    QTimer::singleShot(0, [] {
+    click(tab, QStringLiteral("invoiceDelete_") + id);
+    {
         auto* question = modal<QDialog>("deleteInvoiceDialog");
         ASSERT_NE(question, nullptr);
         click(question, QStringLiteral("deleteInvoiceConfirm")); // the prefilled reason
-    });
-    click(tab, QStringLiteral("invoiceDelete_") + id);
+    }
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_TRUE(lastBar().startsWith(QStringLiteral("تم حذف الفاتورة"))) << lastBar().toStdString();
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == before; }));
@@ -152,13 +152,13 @@ TEST_F(FinanceStandin, AnAccountantBooksViewsAndDeletesAVoucher) {
     click(modal<QDialog>("linkedEntryNotice"), QStringLiteral("linkedEntryOk"));
 
     loaded.clear();
-    QTimer::singleShot(0, [] {
+    click(tab, QStringLiteral("accountDelete_") + id);
+    {
         auto* question = modal<QDialog>("deleteEntryDialog");
         ASSERT_NE(question, nullptr);
         question->findChild<QPlainTextEdit*>(QStringLiteral("deleteEntryReason"))->setPlainText(QStringLiteral("مكرر"));
         click(question, QStringLiteral("deleteEntryConfirm"));
-    });
-    click(tab, QStringLiteral("accountDelete_") + id);
+    }
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(lastBar(), QStringLiteral("تم حذف القيد المالي #%1 وتوثيقه في سجل المحذوفات.").arg(id));
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == before; }));

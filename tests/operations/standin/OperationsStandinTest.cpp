@@ -3,6 +3,7 @@
 // deletion log and its snapshots.
 #include "StandinProcess.h"
 #include "StandinScreenFixture.h"
+#include "core/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppState.h"
@@ -80,11 +81,11 @@ TEST_F(OperationsStandin, MaintenanceOpensATicketAndClosesIt) {
     tab->findChild<QAbstractButton*>("maintenanceCreate")->click();
     ASSERT_TRUE(StandinProcess::waitFor(
         [] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = ModalLayer::activeDialog();
             return m && m->objectName() == QLatin1String("maintenanceTicketDialog");
         },
         5000));
-    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* dialog = ModalLayer::activeDialog();
     dialog->findChild<QComboBox*>("ticketPriority")->setCurrentIndex(2);
     dialog->findChild<QPlainTextEdit*>("ticketNotes")->setPlainText(" صوت في المكيف ");
     QSignalSpy loaded(tab, &MaintenanceTab::ticketsLoaded);
@@ -110,7 +111,7 @@ TEST_F(OperationsStandin, ReceptionRecordsAComplaintAndAnswersIt) {
     const int before = table->rowCount();
 
     tab->findChild<QAbstractButton*>("complaintsCreate")->click();
-    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* dialog = ModalLayer::activeDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>("complaintTitle")->setText("ماء ساخن");
     dialog->findChild<QPlainTextEdit*>("complaintDetails")->setPlainText("لا يوجد ماء ساخن في الصباح");
@@ -125,7 +126,7 @@ TEST_F(OperationsStandin, ReceptionRecordsAComplaintAndAnswersIt) {
     const QString id = table->cellText(0, 0).mid(1);
 
     tab->findChild<QAbstractButton*>("complaintReply_" + id)->click();
-    dialog = QApplication::activeModalWidget();
+    dialog = ModalLayer::activeDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QComboBox*>("complaintReplyStatus")->setCurrentIndex(2);
     dialog->findChild<QPlainTextEdit*>("complaintReplyResponse")->setPlainText("تم إصلاح السخان");
@@ -160,7 +161,7 @@ TEST_F(OperationsStandin, AnAdminReadsTheDeletionLogAndASnapshot) {
     EXPECT_EQ(table->cellText(0, 1), "INV-2026-0901");
 
     tab->findChild<QAbstractButton*>("deletionLogPreview_1")->click();
-    auto* viewer = qobject_cast<SnapshotPreviewDialog*>(QApplication::activeModalWidget());
+    auto* viewer = qobject_cast<SnapshotPreviewDialog*>(ModalLayer::activeDialog());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(Ui::plain(viewer->titleLabel()->text()),
               "🗑️ نسخة البيانات المحذوفة (INV-2026-0901)");

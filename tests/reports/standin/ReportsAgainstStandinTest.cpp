@@ -3,6 +3,7 @@
 #include "PrintingTestSupport.h"
 #include "StandinProcess.h"
 #include "Wait.h"
+#include "core/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppState.h"
@@ -78,7 +79,7 @@ TEST(ReportsAgainstStandin, AnAccountantReadsPreviewsPrintsAndSavesTheStatement)
 
     // The preview, then a print (no browser yet: the print page goes to the default program).
     tab->findChild<QAbstractButton*>(QStringLiteral("reportsPrint"))->click();
-    auto* dialog = qobject_cast<AccountingStatementPrintDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<AccountingStatementPrintDialog*>(ModalLayer::activeDialog());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(read(dialog, "statementHotel"), QStringLiteral("فندق الياسمين الدمشقي"));
     dialog->findChild<QAbstractButton*>(QStringLiteral("statementPrint"))->click();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+// The workstation's own modality for its dialogs. Qt's modality drops a click on a blocked window
+// before any filter sees it, so a dialog could never close on a click outside it. Instead, a dialog
+// is shown as an ordinary window and every other window of the application gets a transparent
+// barrier that takes each click, key and wheel turn meant for it: the window beneath takes no input,
+// and a click on a barrier goes to the topmost dialog. Qt's own modal windows (the error dialog,
+// the save dialog) still block everything beneath them as before.
+namespace ModalLayer {
+
+// The dialog was shown: every other visible window gets a barrier. onOutsideClick runs (queued)
+// when a barrier is clicked while this dialog is the topmost; when it answers false (the dialog
+// stays open) the dialog is raised and activated instead.
+void enter(QWidget* dialog, std::function<bool()> onOutsideClick);
+// The dialog was hidden or is going away: its barriers go.
+void leave(QWidget* dialog);
+
+// The topmost open dialog of the layer, or nullptr.
+QWidget* topDialog();
+// The dialog that takes input now: Qt's own modal window when one is open, else topDialog().
+QWidget* activeDialog();
+
+// fn runs after each change of the open dialogs, while context lives.
+void onChanged(QObject* context, std::function<void()> fn);
+
+} // namespace ModalLayer
