@@ -2,6 +2,8 @@
 
 #include "TextForm.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -67,7 +69,40 @@ QString formatNumber(double value) {
     return groupThousands(fixed2(value));
 }
 
-std::optional<double> parseAmount(const QString& text) {
+std::optional<double> parseTyped(const QString& text, Minus minus) {
+    // A grouped whole part starts with 1-9, so that "0,500" (a comma typed as a decimal mark) does not read.
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"(-?(?:[1-9][0-9]{0,2}(?:,[0-9]{3})+|[0-9]*)(?:\.[0-9]*)?)")));
+    const QString bare = TextForm::trim(text);
+    if (!shape.match(bare).hasMatch())
+        return std::nullopt;
+    std::string plain = bare.toStdString();
+    if (plain.find_first_of("0123456789") == std::string::npos)
+        return std::nullopt; // "", "-", "."
+    std::erase(plain, ',');
+    const bool negative = plain.front() == '-';
+    if (negative && minus == Minus::Refused)
+        return std::nullopt;
+    std::string digits = plain.substr(negative ? 1 : 0);
+    if (digits.front() == '.')
+        digits.insert(digits.begin(), '0');
+    if (digits.back() == '.')
+        digits.pop_back();
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt; // too large or too small for a double
+    return negative ? -value : value;
+}
+
+std::optional<double> parseTypedBlankAsZero(const QString& text, Minus minus) {
+    if (TextForm::trim(text).isEmpty())
+        return 0.0;
+    return parseTyped(text, minus);
+}
+
+std::optional<double> parseReceived(const QString& text) {
     QString bare = TextForm::trim(text);
     bare.remove(QLatin1Char(','));
     return TextForm::parseDecimal(TextForm::trim(bare));
@@ -78,7 +113,7 @@ double amountOf(const Json& value) {
         return 0.0;
     if (value.is_number())
         return value.get<double>();
-    return parseAmount(TextForm::qOf(value)).value_or(0.0);
+    return parseReceived(TextForm::qOf(value)).value_or(0.0);
 }
 
 QString formatNumber(const Json& value) {

@@ -16,15 +16,26 @@ QString fixed(double value, int decimals);
 // Inserts "," between thousands groups of the integer part: "-1234.00" → "-1,234.00".
 QString groupThousands(const QString& fixedText);
 
-// An amount as typed or sent as text: blanks around and thousands commas allowed ("1,250.50").
-std::optional<double> parseAmount(const QString& text);
+// Whether a typed amount may carry a leading "-" (it never carries a "+").
+enum class Minus { Refused, Allowed };
+
+// An amount as a user types it: blanks around, ASCII digits with "," only between groups of three
+// ("1,500", "1,250,000.50") and at most one "."; ".5" is 0.5 and "5." or "1,500." are whole.
+// Anything else does not read ("1,5", "10,00", "1 500", "1e3", "١٥٠٠"): a comma typed as a decimal
+// mark must never become another number.
+std::optional<double> parseTyped(const QString& text, Minus minus = Minus::Refused);
+// The same for a field that counts 0 when left blank (a services amount).
+std::optional<double> parseTypedBlankAsZero(const QString& text, Minus minus = Minus::Refused);
+
+// An amount received as text: blanks around, every "," dropped, then a decimal number.
+std::optional<double> parseReceived(const QString& text);
 
 // The value of an amount as received: none → 0; numbers as they are; anything else by its text form
-// read by parseAmount, 0 when it does not parse.
+// read by parseReceived, 0 when it does not parse.
 double amountOf(const Json& value);
 
 // The common money display: none → "0.00"; numbers as they are; anything else by its text form
-// read by parseAmount (so "1,250.00" is 1250, as every screen and the statement read it), 0 when it
+// read by parseReceived (so "1,250.00" is 1250, as every screen and the statement read it), 0 when it
 // does not parse; two decimals and thousands separators.
 QString formatNumber(const Json& value);
 

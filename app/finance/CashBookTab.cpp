@@ -451,14 +451,21 @@ void CashBookTabState::_openCreateVoucherDialog() {
     dialog->addActionStretch();
     QPushButton* submit = dialog->addAction(QStringLiteral("ترحيل القيد المالي للصندوق"),
                                             QStringLiteral("voucherSubmit"), Ui::Button::Filled, Ui::Tone::Primary);
+    QObject::connect(amount, &QLineEdit::textEdited, amount, [amount] { Ui::setInvalid(amount, false); });
     QObject::connect(submit, &QPushButton::clicked, dialog, [=, this] {
-        // Typed amounts: blanks around and thousands commas allowed; anything else counts 0.
-        const double value = Money::parseAmount(amount->text()).value_or(0.0);
+        // An amount that does not read is refused in place: read as 0 or as another number ("1,5" as
+        // 15) it would book a wrong voucher.
+        const std::optional<double> value = Money::parseTyped(amount->text(), Money::Minus::Allowed);
+        const bool taken = value && *value > 0;
+        Ui::setInvalid(amount, !taken);
         const QString statement = TextForm::trim(description->text());
-        if (!(value > 0) || statement.isEmpty())
+        if (!taken || statement.isEmpty()) {
+            if (!taken)
+                amount->setFocus();
             return; // the dialog stays open
+        }
         Json body = Json::object();
-        body["amount"] = value;
+        body["amount"] = *value;
         body["type"] = ss(type->value());
         body["category"] = ss(category->currentText());
         body["currency"] = ss(currency->value());

@@ -456,17 +456,25 @@ void InvoicesTabState::_openIssueDialog(const Json& rooms) {
     dialog->addActionStretch();
     QPushButton* submit = dialog->addAction(QStringLiteral("إصدار وحفظ الفاتورة"), QStringLiteral("issueSubmit"),
                                             Ui::Button::Filled, Ui::Tone::Primary);
+    for (QLineEdit* field : {amount, services})
+        QObject::connect(field, &QLineEdit::textEdited, field, [field] { Ui::setInvalid(field, false); });
     QObject::connect(submit, &QPushButton::clicked, dialog, [=, this] {
-        // Typed amounts: blanks around and thousands commas allowed; anything else counts 0.
-        const double base = Money::parseAmount(amount->text()).value_or(0.0);
-        if (!(base > 0))
+        // An amount that does not read is refused in place: read as 0 or as another number ("1,5" as
+        // 15) it would issue a wrong invoice. Blank services count 0.
+        const std::optional<double> base = Money::parseTyped(amount->text(), Money::Minus::Allowed);
+        const std::optional<double> extra = Money::parseTypedBlankAsZero(services->text());
+        const bool baseTaken = base && *base > 0;
+        Ui::setInvalid(amount, !baseTaken);
+        Ui::setInvalid(services, !extra);
+        if (!baseTaken || !extra) {
+            (baseTaken ? services : amount)->setFocus();
             return; // the dialog stays open
-        const double extra = Money::parseAmount(services->text()).value_or(0.0);
+        }
         const int roomIndex = roomCombo->currentIndex() < 0 ? -1 : roomCombo->currentData().toInt();
         Json body = Json::object();
         body["room_id"] = roomIndex < 0 ? Json() : jsonAt(rooms[size_t(roomIndex)], "id");
-        body["amount"] = base;
-        body["service_amount"] = extra;
+        body["amount"] = *base;
+        body["service_amount"] = *extra;
         body["service_description"] = ss(TextForm::trim(description->text()));
         body["currency"] = ss(currency->value());
         body["status"] = ss(status->value());

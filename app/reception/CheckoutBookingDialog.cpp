@@ -32,11 +32,6 @@ const char* const kPaymentMethods[][2] = {
     {"bank", "🏦 تحويل بنكي"},
 };
 
-// "1,500" and " 1500 " both read as 1500; anything else that does not parse counts as 0.
-double parseAmountText(const QString& text) {
-    return AppState::safeDouble(Json(ss(text)));
-}
-
 // The dialog's money text: the common rule, but texts lose their "," before parsing.
 QString formatMoney(const Json& value) {
     return Money::formatNumber(AppState::safeDouble(value));
@@ -70,7 +65,10 @@ public:
     const Json& roomRecord() const { return AppState::safeMap(room.is_null() ? jsonAt(booking, "room") : room); }
     QString currency() const { return AppState::safeString(jsonAt(booking, "currency"), QStringLiteral("USD")); }
     double stayPrice() const { return AppState::safeDouble(jsonAt(booking, "total_price"), 0); }
-    double servicesAmount() const { return parseAmountText(serviceAmountController->text()); }
+    // "1,500" reads 1500 and a blank field 0; a text that does not read ("1,5") is refused at confirm.
+    std::optional<double> servicesAmount() const {
+        return Money::parseTypedBlankAsZero(serviceAmountController->text());
+    }
 
     void refreshView() {
         const Json& r = roomRecord();
@@ -109,7 +107,9 @@ public:
         amountCaption->setText(QStringLiteral("مبلغ الخدمات الإضافية (") + cur + QStringLiteral(")"));
         serviceAmountController->setAccessibleName(amountCaption->text());
         paymentChips->setValue(paymentMethod);
-        totalLabel->setText(Money::formatNumber(servicesAmount() + stayPrice()) + QStringLiteral(" ") + cur);
+        // Until the services read, the total is the stay price alone.
+        totalLabel->setText(Money::formatNumber(servicesAmount().value_or(0.0) + stayPrice()) + QStringLiteral(" ") +
+                            cur);
 
         confirmButton->setBusy(isSubmitting);
     }
@@ -176,6 +176,8 @@ CheckoutBookingDialog::CheckoutBookingDialog(Json booking, Json room, std::funct
     services->addLayout(descCol, 3);
     col->addLayout(services);
     connect(d->serviceAmountController, &QLineEdit::textChanged, this, [this] { d->refreshView(); });
+    connect(d->serviceAmountController, &QLineEdit::textEdited, this,
+            [this] { Ui::setInvalid(d->serviceAmountController, false); });
 
     col->addWidget(Ui::label(QStringLiteral("طريقة تحصيل وسداد الفاتورة:"), body));
     auto* chips = new QHBoxLayout;
@@ -239,11 +241,19 @@ void CheckoutBookingDialog::done(int result) {
 void CheckoutBookingDialog::_submitCheckout() {
     if (d->isSubmitting || d->closed)
         return;
+    // Services that do not read are refused in place: sent as 0 or as another number they would
+    // settle a wrong invoice.
+    const std::optional<double> services = d->servicesAmount();
+    Ui::setInvalid(d->serviceAmountController, !services);
+    if (!services) {
+        d->serviceAmountController->setFocus();
+        return;
+    }
     d->isSubmitting = true;
     d->refreshView();
 
     Json body = Json::object();
-    body["service_amount"] = d->servicesAmount(); // always a floating-point number
+    body["service_amount"] = *services; // always a floating-point number
     body["service_description"] = ss(TextForm::trim(d->serviceDescriptionController->text()));
     body["payment_method"] = ss(d->paymentMethod);
 

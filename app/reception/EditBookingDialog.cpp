@@ -260,9 +260,9 @@ void EditBookingDialog::_pickCheckOutDate() {
 void EditBookingDialog::_submitUpdate() {
     if (d->isSaving || d->closed)
         return;
-    // The price reads as the check-out reads amounts ("1,500" is 1500, blanks around allowed); a text
-    // that is still no number is refused in place rather than sent as 0.
-    const std::optional<double> price = Money::parseAmount(d->_priceCtrl->text());
+    // A price that does not read ("1,5", an emptied field) is refused in place rather than sent as 0
+    // or as another number.
+    const std::optional<double> price = Money::parseTyped(d->_priceCtrl->text());
     if (!price) {
         Ui::setInvalid(d->_priceCtrl, true);
         d->_priceCtrl->setFocus();

@@ -702,7 +702,7 @@ QString GuestsTab::formatNumber(const Json& value) {
         number = value.get<double>();
     } else {
         // A text amount keeps its thousands commas, as every amount the workstation reads does.
-        const std::optional<double> parsed = Money::parseAmount(TextForm::qOf(value));
+        const std::optional<double> parsed = Money::parseReceived(TextForm::qOf(value));
         if (!parsed)
             return QStringLiteral("0");
         number = *parsed;

@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -53,14 +52,6 @@ QString u(const char* text) {
 
 bool isStatus(const Json& room, const char* status) {
     return jsonAt(room, "status") == Json(status);
-}
-
-// A rate as typed: a decimal number, blanks around and thousands commas allowed.
-std::optional<double> parseRate(const QString& text) {
-    const std::optional<double> value = Money::parseAmount(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
 }
 
 // One room card; the grid keeps only the cards in view and binds them to rooms as it scrolls.
@@ -351,9 +342,10 @@ void RoomsTabState::_showRoomDialog(const Json& room) {
         const QString numberText = TextForm::trim(number->text());
         if (numberText.isEmpty())
             return;
-        // A rate that is no number is refused in place rather than sent as 0, which would reprice the room.
-        const std::optional<double> usdRate = parseRate(usd->text());
-        const std::optional<double> sypRate = parseRate(syp->text());
+        // A rate that does not read (also an emptied field) is refused in place rather than sent as 0 or
+        // as another number, which would reprice the room.
+        const std::optional<double> usdRate = Money::parseTyped(usd->text());
+        const std::optional<double> sypRate = Money::parseTyped(syp->text());
         Ui::setInvalid(usd, !usdRate);
         Ui::setInvalid(syp, !sypRate);
         if (!usdRate || !sypRate) {

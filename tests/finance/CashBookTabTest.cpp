@@ -24,7 +24,7 @@ const char* kEntries = R"({"data":{"current_page":1,"data":[
   "notes":"note only","date":"2026-12-10"},
  {"id":3,"type":"income","amount":"2000","currency":"SYP","title":"Laundry"},
  {"id":4,"amount":12.25,"description":"no type"},
- {"id":5,"type":"refund","amount":"abc","currency":"EUR","category":"Misc"},
+ {"id":5,"type":"refund","amount":40,"currency":"EUR","category":"Misc"},
  {"id":6,"type":"income","amount":50.5,"currency":"USD","invoice_id":44,"description":"سداد الفاتورة INV-44"}
 ]}})";
 
@@ -88,7 +88,7 @@ TEST_F(CashBook, LoadsOnceWithoutAQueryAndShowsEightColumns) {
         {"#2", "2026-12-10", "صرف (مصروف)", "مصروفات نثرية", "1,250.50", "SYP", "note only"},
         {"#3", "", "قبض (إيراد)", "Laundry", "2,000.00", "SYP", "Laundry"},
         {"#4", "", "صرف (مصروف)", "—", "12.25", "USD", "no type"},
-        {"#5", "", "صرف (مصروف)", "Misc", "0.00", "EUR", "—"},
+        {"#5", "", "صرف (مصروف)", "Misc", "40.00", "EUR", "—"},
         {"#6", "", "قبض (إيراد)", "—", "50.50", "USD", "سداد الفاتورة INV-44"},
     };
     ASSERT_EQ(t->rowCount(), 6);
@@ -127,8 +127,13 @@ TEST_F(CashBook, TheBoxesAddUpEveryLoadedEntry) {
           "المنصرف: -$0.00"}},
         {"mixed amounts",
          nullptr,
-         {"صافي: 749.50 ل.س", "الوارد: +2,000.00 ل.س", "المنصرف: -1,250.50 ل.س", "صافي: $138.25", "الوارد: +$150.50",
+         {"صافي: 709.50 ل.س", "الوارد: +2,000.00 ل.س", "المنصرف: -1,290.50 ل.س", "صافي: $138.25", "الوارد: +$150.50",
           "المنصرف: -$12.25"}},
+        {"a code other than USD counts in pounds",
+         R"([{"type":"income","amount":5,"currency":"EUR"},{"type":"expense","amount":2,"currency":"usd"},
+             {"type":"income","amount":7,"currency":"USD"}])",
+         {"صافي: 3.00 ل.س", "الوارد: +5.00 ل.س", "المنصرف: -2.00 ل.س", "صافي: $7.00", "الوارد: +$7.00",
+          "المنصرف: -$0.00"}},
         {"integers and thousands",
          R"([{"type":"income","amount":1234567,"currency":"SYP"},{"type":"income","amount":"2,500,000.75","currency":"SYP"},
              {"type":"income","amount":3}])",
@@ -203,7 +208,7 @@ TEST_F(CashBook, TheChipsAndTheSearchFilterTheTableOnTheWorkstation) {
         {"category", [&] { search->setText(QStringLiteral("نثرية")); }, {"#2"}},
         {"category of another", [&] { search->setText(QStringLiteral("mIsC")); }, {"#5"}},
         {"notes are not searched", [&] { search->setText(QStringLiteral("secret")); }, {}},
-        {"nor the amount", [&] { search->setText(QStringLiteral("abc")); }, {}},
+        {"nor the amount", [&] { search->setText(QStringLiteral("40")); }, {}},
         {"nor the date", [&] { search->setText(QStringLiteral("2026")); }, {}},
         {"blanks list everything",
          [&] { search->setText(QStringLiteral("   ")); },
@@ -279,6 +284,8 @@ TEST_F(CashBook, TheVoucherDialogOffersTheCategoriesOfItsType) {
         click(d, "voucherSubmit");
         QTest::qWait(20);
         EXPECT_TRUE(d->isVisible()) << a << "/" << desc;
+        // Only the amount is marked, and only when it is the amount that is refused.
+        EXPECT_EQ(amount->property("invalid").toBool(), std::string(a) != "5") << a << "/" << desc;
     }
     click(d, "voucherCancel");
     QTest::qWait(50);
@@ -322,6 +329,26 @@ TEST_F(CashBook, TheVoucherBodyHasItsSevenKeysInOrder) {
             .back()
             .body.startsWith(
                 R"({"amount":150.0,"type":"income","category":"إيراد إقامة فندقية","currency":"USD","description":"x","title":"x","date":")"));
+}
+
+TEST_F(CashBook, TheAmountReadsCommasOnlyBetweenGroupsOfThreeAndARefusalStaysInTheDialog) {
+    std::vector<TypedAmount> cases = refusedIn({"voucherAmount"});
+    cases.insert(cases.end(), {
+                                  {"voucherAmount", "1,500", R"({"amount":1500.0,)"},
+                                  {"voucherAmount", "12,345.50", R"({"amount":12345.5,)"},
+                                  {"voucherAmount", ".5", R"({"amount":0.5,)"},
+                              });
+    backend.onJson("POST", "/staff/accounts", 200, R"({"message":"ok"})");
+    openTab();
+    for (const TypedAmount& c : cases) {
+        const int before = loads();
+        Ui::Dialog* d = openVoucherDialog();
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("voucherDescription"))->setText(QStringLiteral("x"));
+        submitTypedAmount(d, c, "voucherSubmit", "/staff/accounts", {"voucherAmount"});
+        if (c.sent)
+            waitForLoads(before + 1);
+    }
 }
 
 struct VoucherCase {

@@ -13,13 +13,16 @@
 #include "core/Json.h"
 #include "core/MessageBar.h"
 #include "ui/Bidi.h"
+#include "ui/Dialog.h"
 #include "ui/RowTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -29,6 +32,25 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+// A text typed into an amount field and what the request then carries (a part of its body), or
+// nullptr where the form must refuse the text in place.
+struct TypedAmount {
+    const char* field;
+    const char* typed;
+    const char* sent;
+};
+
+// What every amount field refuses: a comma typed as a decimal mark, slips in the groups, a blank
+// inside, Arabic-Indic digits.
+inline std::vector<TypedAmount> refusedIn(std::initializer_list<const char*> fields) {
+    std::vector<TypedAmount> cases;
+    for (const char* field : fields)
+        for (const char* typed : {"1,5", "10,00", "1,50,0", "1 500", "١٥٠٠"})
+            cases.push_back({field, typed, nullptr});
+    return cases;
+}
 
 // A logged-in accountant against the scripted back-end, a main window for message bars and the
 // global error dialog, and the desktop (save dialog, file opener, no browser) replaced by fakes.
@@ -118,6 +140,37 @@ protected:
             if (l->isVisibleTo(row) && Ui::plain(l->text()) == shown)
                 return l->palette().color(QPalette::WindowText);
         return QColor();
+    }
+
+    // Types c.typed into the form's field c.field, leaves its other amount fields as they are and
+    // submits. A text that reads travels in one POST to path, whose body then holds c.sent. One
+    // that does not (c.sent nullptr) sends nothing and keeps the form open with that field alone
+    // marked, until it is typed in again.
+    void submitTypedAmount(Ui::Dialog* form, const TypedAmount& c, const char* submit, const QByteArray& path,
+                           const QStringList& amountFields) {
+        SCOPED_TRACE(std::string(c.field) + ": " + c.typed);
+        const int posts = backend.count("POST", path);
+        auto* field = form->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromUtf8(c.typed));
+        const QPointer<Ui::Dialog> open(form); // a form that sends closes and goes
+        click(form, QString::fromLatin1(submit));
+        if (c.sent) {
+            ASSERT_TRUE(waitUntil([&] { return backend.count("POST", path) == posts + 1; }));
+            const QByteArray body = backend.requestsTo("POST", path).back().body;
+            EXPECT_TRUE(body.contains(c.sent)) << body.constData();
+            return;
+        }
+        QTest::qWait(50);
+        ASSERT_TRUE(open && open->isVisible()) << "stays open";
+        for (const QString& name : amountFields)
+            EXPECT_EQ(form->findChild<QLineEdit*>(name)->property("invalid").toBool(), name == c.field)
+                << name.toStdString();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_FALSE(field->property("invalid").toBool());
+        form->reject();
+        QTest::qWait(50);
+        EXPECT_EQ(backend.count("POST", path), posts);
     }
 
     // The global error dialog's message and title, once it is open.

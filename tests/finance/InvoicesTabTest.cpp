@@ -254,6 +254,7 @@ TEST_F(Invoices, TheIssueDialogOffersTheRoomsAndRefusesAnAmountThatIsNotPositive
         click(d, "issueSubmit");
         QTest::qWait(30);
         EXPECT_TRUE(d->isVisible()) << refused;
+        EXPECT_TRUE(amount->property("invalid").toBool()) << refused;
     }
     EXPECT_EQ(backend.count("POST", "/staff/invoices"), 0);
     click(d, "issueCancel");
@@ -281,14 +282,14 @@ TEST_F(Invoices, TheIssueBodyKeepsItsKeysInOrder) {
              click(d, "issueStatus_unpaid");
          },
          R"({"room_id":7,"amount":1250.5,"service_amount":1500.0,"service_description":"ميني بار \"x\"","currency":"SYP","status":"unpaid"})"},
-        {"room chosen then none, services not a number",
+        {"room chosen then none, services blank",
          [](Ui::Dialog* d) {
              auto* rooms = d->findChild<QComboBox*>(QStringLiteral("issueRoom"));
              rooms->setCurrentIndex(2);
              rooms->setCurrentIndex(0);
              emit rooms->activated(0);
              d->findChild<QLineEdit*>(QStringLiteral("issueAmount"))->setText(QStringLiteral("3"));
-             d->findChild<QLineEdit*>(QStringLiteral("issueServices"))->setText(QStringLiteral("x"));
+             d->findChild<QLineEdit*>(QStringLiteral("issueServices"))->setText(QStringLiteral("  "));
          },
          R"({"room_id":null,"amount":3.0,"service_amount":0.0,"service_description":"","currency":"USD","status":"paid"})"},
     };
@@ -307,6 +308,26 @@ TEST_F(Invoices, TheIssueBodyKeepsItsKeysInOrder) {
         EXPECT_EQ(r.target, "/api/staff/invoices");
         EXPECT_EQ(r.body, c.body);
         expectHeaders(r, true);
+    }
+}
+
+TEST_F(Invoices, BothAmountsReadCommasOnlyBetweenGroupsOfThreeAndARefusalStaysInTheDialog) {
+    std::vector<TypedAmount> cases = refusedIn({"issueAmount", "issueServices"});
+    cases.insert(cases.end(), {
+                                  {"issueServices", "abc", nullptr},
+                                  {"issueServices", "-5", nullptr},
+                                  {"issueAmount", "1,500", R"("amount":1500.0,"service_amount":0.0,)"},
+                                  {"issueAmount", " 1,250,000.50 ", R"("amount":1250000.5,)"},
+                                  {"issueServices", "1,500", R"("amount":100.0,"service_amount":1500.0,)"},
+                                  {"issueServices", ".5", R"("service_amount":0.5,)"},
+                              });
+    backend.onJson("POST", "/staff/invoices", 422, R"({"message":"x"})");
+    openTab();
+    for (const TypedAmount& c : cases) {
+        Ui::Dialog* d = openIssueDialog();
+        ASSERT_NE(d, nullptr);
+        submitTypedAmount(d, c, "issueSubmit", "/staff/invoices", {"issueAmount", "issueServices"});
+        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
     }
 }
 

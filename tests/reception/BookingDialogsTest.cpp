@@ -307,6 +307,7 @@ TEST_F(EditBooking, ThePriceReadsAsTypedWithCommasAndBlanksAndANonNumberIsRefuse
     } cases[] = {
         {"1,500", "1500.0"}, {" 1500 ", "1500.0"}, {"1,250.75", "1250.75"}, {"\t2,000.5\u00a0", "2000.5"},
         {"150", "150.0"},    {"abc", nullptr},     {"", nullptr},           {"12 USD", nullptr},
+        {"1,5", nullptr},    {"10,00", nullptr},   {"١٥٠٠", nullptr},       {"-150", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -69,7 +69,7 @@ TEST_F(CheckoutDialog, TypedServicesAndPaymentMethodTravelAndUpdateTheTotal) {
          R"({"service_amount":1500.0,"service_description":"ميني بار","payment_method":"card"})"},
         {" 12.25 ", "", "checkoutPayment_bank", "1,262.75 USD",
          R"({"service_amount":12.25,"service_description":"","payment_method":"bank"})"},
-        {"abc", "x", "checkoutPayment_cash", "1,250.50 USD",
+        {"  ", "x", "checkoutPayment_cash", "1,250.50 USD",
          R"({"service_amount":0.0,"service_description":"x","payment_method":"cash"})"},
     };
     for (const Case& c : cases) {
@@ -87,6 +87,26 @@ TEST_F(CheckoutDialog, TypedServicesAndPaymentMethodTravelAndUpdateTheTotal) {
         ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
         delete dialog;
     }
+}
+
+TEST_F(CheckoutDialog, ServicesThatDoNotReadAreRefusedInPlaceAndAddNothingToTheTotal) {
+    for (const char* typed : {"1,5", "10,00", "1,50,0", "١٥٠٠", "abc", "-5"}) {
+        SCOPED_TRACE(typed);
+        open(Json::parse(kBooking));
+        QLineEdit* amount = edit("checkoutServiceAmount");
+        amount->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(text("checkoutTotal"), "1,250.50 USD"); // the stay price alone
+        click(dialog, "checkoutConfirm");
+        QTest::qWait(50);
+        EXPECT_TRUE(backend.requests().empty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(amount->property("invalid").toBool());
+        EXPECT_TRUE(dialog->findChild<QWidget*>("checkoutConfirm")->isEnabled());
+        QTest::keyClick(amount, Qt::Key_Backspace); // typing again takes the mark away
+        EXPECT_FALSE(amount->property("invalid").toBool());
+        delete dialog;
+    }
+    EXPECT_EQ(successes, 0);
 }
 
 TEST_F(CheckoutDialog, SummaryFallbacksAndInvoiceNote) {

@@ -190,7 +190,7 @@ TEST_F(Rooms, ANewRoomStartsFromTheDefaultsAndTheFirstType) {
               R"({"room_number":"1","room_type_id":null,"price_usd":50.0,"price_syp":500000.0,"status":"available"})");
 }
 
-TEST_F(Rooms, RatesAreReadAsDecimalsWithThousandsAndANonNumberIsRefusedInPlace) {
+TEST_F(Rooms, RatesReadCommasOnlyBetweenGroupsOfThreeAndAnythingElseIsRefusedInPlace) {
     struct Case {
         const char* usd;
         const char* syp;
@@ -200,7 +200,13 @@ TEST_F(Rooms, RatesAreReadAsDecimalsWithThousandsAndANonNumberIsRefusedInPlace) 
     const Case cases[] = {
         {"1,500", " 1,250,000.5 ", R"("price_usd":1500.0,"price_syp":1250000.5)", false},
         {" 75.5 ", "0", R"("price_usd":75.5,"price_syp":0.0)", false},
-        {"1e3", "0.25", R"("price_usd":1000.0,"price_syp":0.25)", false},
+        {".5", "0.25", R"("price_usd":0.5,"price_syp":0.25)", false},
+        {"1,5", "1", nullptr, true},
+        {"1,50,0", "1", nullptr, true},
+        {"10", "10,00", nullptr, false},
+        {"10", "1 500", nullptr, false},
+        {"-5", "1", nullptr, true},
+        {"1e3", "1", nullptr, true},
         {"abc", "1", nullptr, true},
         {"NaN", "1", nullptr, true},
         {"12$", "1", nullptr, true},
