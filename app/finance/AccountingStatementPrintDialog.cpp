@@ -28,7 +28,8 @@
 
 namespace {
 
-// The ledger's share of the sheet per column, and the sheet's width for it.
+// The ledger's share of the sheet per column, and the narrowest sheet it is laid out for (a wider
+// sheet widens every column in the same ratio).
 constexpr std::array<double, 8> kColumnShares = {0.8, 1.8, 2.2, 4.2, 1.2, 2.2, 2.2, 2.4};
 constexpr int kLedgerWidth = 860;
 constexpr int kNumberColumnMinimum = 48; // four digits and the cell's padding
@@ -213,6 +214,7 @@ void AccountingStatementPrintDialog::_buildView() {
     s.table->setAccessibleName(QStringLiteral("جدول حركات كشف الحساب التفصيلي"));
     s.table->setStriped(true);
     s.table->setColumnLines(true);
+    s.table->setColumnsFillWidth(true);
     s.table->setPageViewport(scrollArea()->viewport());
     s.table->bindRow = [rows = &rows](Ui::TableRow& row, int index) {
         using Look = CellLook;
@@ -224,7 +226,9 @@ void AccountingStatementPrintDialog::_buildView() {
         }
         const Json& record = (*rows)[size_t(index)];
         State::_tableCell(row, 0, QString::number(index + 1), Look{.align = Qt::AlignCenter});
-        State::_tableCell(row, 1, StatementFields::text(record, "date"), Look{.align = Qt::AlignCenter});
+        // A date with its time takes a second line rather than being cut.
+        State::_tableCell(row, 1, StatementFields::text(record, "date"), Look{.align = Qt::AlignCenter})
+            ->setWordWrap(true);
         State::_tableCell(row, 2, StatementFields::text(record, "ref"), Look{.isBold = true});
         State::_tableCell(row, 3, StatementFields::description(record))->setWordWrap(true);
         State::_tableCell(row, 4, StatementFields::text(record, "currency"), Look{.align = Qt::AlignCenter});

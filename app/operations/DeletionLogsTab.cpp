@@ -130,6 +130,7 @@ void DeletionLogsTabState::build() {
          {QStringLiteral("التاريخ والوقت")},
          {QStringLiteral("معاينة")}},
         [this](Ui::TableRow& row, int index) { bindRow(row, index); }, kRowHeight);
+    area.table->setHeaderFill(Ui::Colour::HeaderRose);
 }
 
 void DeletionLogsTabState::refreshView() {

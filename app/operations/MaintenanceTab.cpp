@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int kTicketContentWidth = 440;
+
 // The issue types travel as their Arabic labels.
 const char* const kIssueTypes[] = {"تكييف وتبريد", "كهرباء وإنارة", "سباكة ومياه", "أثاث وأبواب", "أجهزة وشاشات"};
 
@@ -171,8 +173,8 @@ void MaintenanceTabState::_openCreateTicketDialog() {
 }
 
 void MaintenanceTabState::_showTicketDialog(const Json& rooms) {
-    auto* dialog =
-        new Ui::Dialog(m_tab, QStringLiteral("maintenanceTicketDialog"), 480, Ui::Dialog::BodyKind::Scrolling);
+    auto* dialog = new Ui::Dialog(m_tab, QStringLiteral("maintenanceTicketDialog"), kTicketContentWidth,
+                                  Ui::Dialog::BodyKind::Scrolling);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitle(QStringLiteral("تسجيل بلاغ صيانة لغرفة"));
     QWidget* body = dialog->bodyWidget();
@@ -203,6 +205,11 @@ void MaintenanceTabState::_showTicketDialog(const Json& rooms) {
     QPlainTextEdit* notes = FormFields::textArea(QStringLiteral("ticketNotes"), 3, body);
     col->addWidget(Ui::caption(QStringLiteral("تفاصيل العطل وملاحظات الفني"), notes, body));
     col->addWidget(notes);
+
+    // The width given is the content's: the frame's and the body's margins come on top of it.
+    const QMargins frame = dialog->layout()->contentsMargins();
+    const QMargins edge = col->contentsMargins();
+    dialog->setFixedWidth(kTicketContentWidth + frame.left() + frame.right() + edge.left() + edge.right());
 
     dialog->addActionStretch();
     dialog->addCancel(QStringLiteral("ticketCancel"));

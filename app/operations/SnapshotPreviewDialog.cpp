@@ -3,6 +3,7 @@
 #include "RecordText.h"
 
 #include "core/TextForm.h"
+#include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Widgets.h"
 
@@ -45,9 +46,12 @@ SnapshotPreviewDialog::SnapshotPreviewDialog(const Json& entry, QWidget* parent)
 
     const Json& reference = jsonAt(entry, "reference_number");
     const QString referenceText = TextForm::qOf(reference.is_null() ? jsonAt(entry, "id") : reference);
-    setTitle(QStringLiteral("🗑️ نسخة البيانات المحذوفة (") + Ui::ltr(referenceText) +
-             QStringLiteral(")"));
+    setTitle(QStringLiteral("نسخة البيانات المحذوفة (") + Ui::ltr(referenceText) + QStringLiteral(")"));
     titleLabel()->setObjectName(QStringLiteral("snapshotTitle"));
+    // The icon on its light red tile, before the title at the start of its row.
+    Ui::StatusBadge* icon = Ui::iconTile(QStringLiteral("🗑️"), Ui::Tone::Danger, 36, titleLabel()->parentWidget());
+    icon->setObjectName(QStringLiteral("snapshotTitleIcon"));
+    static_cast<QBoxLayout*>(titleLabel()->parentWidget()->layout())->insertWidget(0, icon, 0, Qt::AlignVCenter);
     addCloseButton(QStringLiteral("snapshotClose"));
 
     QWidget* b = bodyWidget();

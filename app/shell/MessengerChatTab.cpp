@@ -55,14 +55,19 @@ public:
         unread->setObjectName(QStringLiteral("contactUnread"));
         top->addWidget(unread);
         texts->addLayout(top);
-        auto* bottom = new QHBoxLayout;
+        bottom = new QHBoxLayout;
         bottom->setSpacing(Ui::Space::Small);
-        role = Ui::label(QString(), this, Ui::Text::ToneText, Ui::Tone::Primary);
+        role = new Ui::ElidedLabel(this);
+        role->setObjectName(QStringLiteral("contactRole"));
+        Ui::setText(role, Ui::Text::ToneText, Ui::Tone::Primary);
         QFont small = role->font();
         small.setPixelSize(Ui::FontSize::Small);
         role->setFont(small);
+        // As wide as its text, up to its share of the line; the last message takes the rest.
+        role->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         bottom->addWidget(role);
         last = new Ui::ElidedLabel(this);
+        last->setObjectName(QStringLiteral("contactLastMessage"));
         Ui::setText(last, Ui::Text::Small);
         bottom->addWidget(last, 1);
         texts->addLayout(bottom);
@@ -82,8 +87,9 @@ public:
         unread->setVisible(hasUnread);
         if (hasUnread)
             unread->setText(TextForm::qOf(count));
-        role->setText(recordText(jsonAt(contact, "role_label")));
+        role->setFullText(recordText(jsonAt(contact, "role_label")));
         last->setFullText(recordText(jsonAt(contact, "last_message")));
+        shareBottomLine();
         selected = isSelected;
         setAccessibleName(contactName);
         update();
@@ -94,11 +100,17 @@ public:
     Ui::Avatar* avatar;
     Ui::ElidedLabel* name;
     Ui::CountBadge* unread;
-    QLabel* role;
+    QHBoxLayout* bottom;
+    Ui::ElidedLabel* role;
     Ui::ElidedLabel* last;
     bool selected = false;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractButton::resizeEvent(event);
+        shareBottomLine();
+    }
+
     void paintEvent(QPaintEvent*) override {
         if (!selected)
             return; // the other lines have no background
@@ -106,6 +118,15 @@ protected:
         p.fillRect(rect(), Ui::colour(Ui::Palette::Blue50));
         // Along the right edge, whatever the reading direction.
         p.fillRect(QRectF(width() - kSelectionBar, 0, kSelectionBar, height()), Ui::strong(Ui::Tone::Primary));
+    }
+
+private:
+    // A long role label is cut at half the line when a last message follows it, so both show.
+    void shareBottomLine() {
+        const int line = bottom->geometry().width();
+        const int share = last->fullText().isEmpty() || line <= 0 ? QWIDGETSIZE_MAX : (line - bottom->spacing()) / 2;
+        if (role->maximumWidth() != share)
+            role->setMaximumWidth(share);
     }
 };
 
@@ -174,6 +195,7 @@ public:
     QString searchQuery;
 
     bool firstShow = true;
+    int conversationShown = 0; // counts the changes of the selected contact
     bool contactsChanged = true;
     bool messagesChanged = true;
     LoadSequence contactLoads;
@@ -462,6 +484,7 @@ void MessengerChatTabState::_selectContact(const Json& contact) {
     if (selectedContact.is_null() || jsonAt(contact, "id") != jsonAt(selectedContact, "id")) {
         messages = Json::array();
         messagesChanged = true;
+        ++conversationShown;
     }
     selectedContact = contact;
     contactsChanged = true; // the highlighted line moves
@@ -502,14 +525,16 @@ void MessengerChatTabState::_sendMessage() {
     body["body"] = ss(text);
     Api::Request req = Api::post(QStringLiteral("/chat/send"), body);
     req.decode = Api::Decode::None;
-    Api::send(m_tab, std::move(req), [this, typed](const Api::Result& r) {
+    const int sentIn = conversationShown;
+    Api::send(m_tab, std::move(req), [this, typed, sentIn](const Api::Result& r) {
         if (r.succeeded()) {
             if (!selectedContact.is_null())
                 _fetchMessages(jsonAt(selectedContact, "id"));
             return;
         }
-        // A message that did not go is given back, unless something new has been typed meanwhile.
-        if (messageController->text().isEmpty())
+        // A message that did not go is given back, unless something new has been typed meanwhile or
+        // another contact has been opened since (Enter would send it to them).
+        if (sentIn == conversationShown && messageController->text().isEmpty())
             messageController->setText(typed);
     });
 }

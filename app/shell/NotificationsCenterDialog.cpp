@@ -286,8 +286,8 @@ void NotificationsCenterDialogState::build() {
     // The body: the busy ring, the empty state or the cards.
     busy = Ui::busyState(body, QStringLiteral("notificationsBusy"));
     col->addWidget(busy, 1);
-    empty = Ui::emptyState(QStringLiteral("لا توجد إشعارات مسجلة ضمن هذا التصنيف"), body, QStringLiteral("🔕"),
-                           QString(), QStringLiteral("notificationsEmptyText"));
+    empty = Ui::emptyState(QStringLiteral("لا توجد إشعارات مسجلة ضمن هذا التصنيف"), body, QStringLiteral("🔔"),
+                           QString(), QStringLiteral("notificationsEmptyText"), Ui::IconLook::Greyed);
     empty->setObjectName(QStringLiteral("notificationsEmpty"));
     col->addWidget(empty, 1);
     scrollController = new QScrollArea(body);

@@ -212,7 +212,8 @@ public:
 
     QFrame* card(QWidget* parent) const { return Ui::box(Ui::Box::Card, parent); }
     QPushButton* link(const QString& text, const QString& objectName, const QString& key, QWidget* parent);
-    QHBoxLayout* titleLine(const QString& icon, const QString& title, QWidget* parent, QVBoxLayout* into);
+    QHBoxLayout* titleLine(const QString& icon, const QString& title, QWidget* parent, QVBoxLayout* into,
+                           const QString& objectName);
     KpiCard _buildKpiCard(QWidget* parent, const QString& key, const QString& title, const QString& icon,
                           Ui::Tone tone);
 
@@ -241,13 +242,16 @@ QPushButton* OverviewTabState::link(const QString& text, const QString& objectNa
     return b;
 }
 
-QHBoxLayout* OverviewTabState::titleLine(const QString& icon, const QString& title, QWidget* parent,
-                                         QVBoxLayout* into) {
+QHBoxLayout* OverviewTabState::titleLine(const QString& icon, const QString& title, QWidget* parent, QVBoxLayout* into,
+                                         const QString& objectName) {
     auto* row = new QHBoxLayout;
     row->setSpacing(Ui::Space::Small);
-    row->addWidget(Ui::label(icon, parent, Ui::Text::Icon));
-    row->addWidget(Ui::label(title, parent, Ui::Text::Heading));
-    row->addStretch(1);
+    row->addWidget(Ui::label(icon, parent, Ui::Text::Icon), 0, Qt::AlignTop);
+    // A narrow card wraps its title rather than cutting it; what follows keeps the far end.
+    QLabel* heading = Ui::label(title, parent, Ui::Text::Heading);
+    heading->setObjectName(objectName);
+    heading->setWordWrap(true);
+    row->addWidget(heading, 1);
     into->addLayout(row);
     return row;
 }
@@ -354,9 +358,9 @@ QWidget* OverviewTabState::buildQuickAccess() {
     };
     const Quick quick[] = {
         {"▦ لوحة الغرف وحالتها اللحظية", "room_rack", Ui::Button::Filled, Ui::Tone::Success},
-        {"📅 إدارة الحجوزات", "bookings", Ui::Button::Soft, Ui::Tone::Primary},
-        {"🧾 الفواتير والمدفوعات", "invoices", Ui::Button::Soft, Ui::Tone::Teal},
-        {"📒 دفتر اليومية والصندوق", "accounts", Ui::Button::Soft, Ui::Tone::Warning},
+        {"📅 إدارة الحجوزات", "bookings", Ui::Button::ToneOutline, Ui::Tone::Primary},
+        {"🧾 الفواتير والمدفوعات", "invoices", Ui::Button::ToneOutline, Ui::Tone::Teal},
+        {"📒 دفتر اليومية والصندوق", "accounts", Ui::Button::ToneOutline, Ui::Tone::Warning},
     };
     for (const Quick& q : quick) {
         const QString key = QString::fromLatin1(q.key);
@@ -423,13 +427,15 @@ QWidget* OverviewTabState::buildCharts() {
     revenueCard->setObjectName(QStringLiteral("overviewRevenueCard"));
     auto* rc = new QVBoxLayout(revenueCard);
     rc->setContentsMargins(18, 16, 18, 12);
-    QHBoxLayout* legend =
-        titleLine(QStringLiteral("📊"), QStringLiteral("الإيرادات الشهرية (مفصولة بالعملتين)"), revenueCard, rc);
+    QHBoxLayout* legend = titleLine(QStringLiteral("📊"), QStringLiteral("الإيرادات الشهرية (مفصولة بالعملتين)"),
+                                    revenueCard, rc, QStringLiteral("overviewRevenueTitle"));
     legend->addWidget(new LegendDot(revenueCard, ChartShapes::Colour::SypBar));
     legend->addWidget(Ui::label(QStringLiteral("ل.س"), revenueCard, Ui::Text::Small));
     legend->addSpacing(8);
     legend->addWidget(new LegendDot(revenueCard, ChartShapes::Colour::UsdBar));
-    legend->addWidget(Ui::label(QStringLiteral("USD"), revenueCard, Ui::Text::Small));
+    QLabel* usd = Ui::label(QStringLiteral("USD"), revenueCard, Ui::Text::Small);
+    usd->setObjectName(QStringLiteral("overviewRevenueLegendUsd"));
+    legend->addWidget(usd);
     revenueChart = new MonthlyRevenueBarChart({}, {}, {}, revenueCard);
     revenueChart->setObjectName(QStringLiteral("overviewRevenueChart"));
     revenueChart->setAccessibleName(QStringLiteral("الإيرادات الشهرية (مفصولة بالعملتين)"));
@@ -440,7 +446,8 @@ QWidget* OverviewTabState::buildCharts() {
     bookingsCard->setObjectName(QStringLiteral("overviewBookingsCard"));
     auto* bc = new QVBoxLayout(bookingsCard);
     bc->setContentsMargins(18, 16, 18, 12);
-    titleLine(QStringLiteral("📈"), QStringLiteral("حركة الحجوزات الشهرية"), bookingsCard, bc);
+    titleLine(QStringLiteral("📈"), QStringLiteral("حركة الحجوزات الشهرية"), bookingsCard, bc,
+              QStringLiteral("overviewBookingsTitle"));
     bookingsChart = new MonthlyBookingsTrendChart({}, {}, bookingsCard);
     bookingsChart->setObjectName(QStringLiteral("overviewBookingsChart"));
     bookingsChart->setAccessibleName(QStringLiteral("حركة الحجوزات الشهرية"));
@@ -451,7 +458,8 @@ QWidget* OverviewTabState::buildCharts() {
     ringCard->setObjectName(QStringLiteral("overviewOccupancyCard"));
     auto* oc = new QVBoxLayout(ringCard);
     oc->setContentsMargins(18, 16, 18, 12);
-    titleLine(QStringLiteral("🥧"), QStringLiteral("نسبة إشغال الفندق"), ringCard, oc);
+    titleLine(QStringLiteral("🥧"), QStringLiteral("نسبة إشغال الفندق"), ringCard, oc,
+              QStringLiteral("overviewOccupancyTitle"));
     auto* box = new QWidget(ringCard);
     box->setFixedSize(160, 160);
     auto* boxLayout = new QVBoxLayout(box);
@@ -515,7 +523,7 @@ QWidget* OverviewTabState::buildDeletions() {
     head->addWidget(deletionCount, 0, Qt::AlignVCenter);
     head->addWidget(deletionTotals, 0, Qt::AlignVCenter);
     QPushButton* all = Ui::button(QStringLiteral("عرض كامل السجل ←"), QStringLiteral("overviewDeletionLogs"), panel,
-                                  Ui::Button::Soft, Ui::Tone::Danger);
+                                  Ui::Button::ToneOutline, Ui::Tone::Danger);
     QObject::connect(all, &QPushButton::clicked, m_tab, [this] {
         if (m_switchToTarget)
             m_switchToTarget(QStringLiteral("deletion_logs"));
@@ -540,7 +548,7 @@ QWidget* OverviewTabState::buildDeletions() {
     deletionTable = new Ui::RowTable(panel, columns, 58);
     deletionTable->setObjectName(QStringLiteral("overviewDeletionTable"));
     deletionTable->setAccessibleName(QStringLiteral("سجل المحذوفات والرقابة الإدارية"));
-    deletionTable->setHeaderFill(Ui::Palette::Red50);
+    deletionTable->setHeaderFill(Ui::Colour::HeaderRose);
     deletionTable->setPageViewport(scrollController->viewport());
     deletionTable->bindRow = [this](Ui::TableRow& row, int index) { bindDeletion(row, index); };
     col->addWidget(deletionTable);
@@ -727,7 +735,9 @@ void OverviewTabState::rebuildInvoices(const Json& list) {
                                           QStringLiteral(" — ") + TextForm::qOf(jsonAt(entry, "guest_name"))),
                                   line.widget, Ui::Text::Strong);
         title->setObjectName(QStringLiteral("overviewInvoiceTitle_") + n);
-        QLabel* date = Ui::label(Ui::cellText(textOr(jsonAt(entry, "date"), QString())), line.widget, Ui::Text::Small);
+        // A date alone reads left to right and would stand at the far side: the line keeps the card's direction.
+        QLabel* date =
+            Ui::label(Ui::rtl(Ui::cellText(textOr(jsonAt(entry, "date"), QString()))), line.widget, Ui::Text::Small);
         date->setObjectName(QStringLiteral("overviewInvoiceDate_") + n);
         line.start->addWidget(title);
         line.start->addWidget(date);

@@ -56,6 +56,18 @@ void StatusBadge::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
+StatusBadge* iconTile(const QString& icon, Tone tone, int side, QWidget* parent) {
+    auto* tile = new StatusBadge(parent, tone);
+    tile->setText(icon);
+    tile->setContentsMargins(0, 0, 0, 0);
+    tile->setFixedSize(side, side);
+    QFont f = tile->font();
+    f.setPixelSize(FontSize::Icon);
+    f.setBold(false);
+    tile->setFont(f);
+    return tile;
+}
+
 CounterCard::CounterCard(const QString& caption, const QString& icon, Tone tone, QWidget* parent, int width, int height)
     : QFrame(parent), m_tone(tone) {
     if (width > 0 && height > 0)

@@ -32,6 +32,8 @@ private:
     bool m_filled = false;
 };
 
+// A square tile of side px with an emoji on the tone's tint (the icon at the start of a title).
+StatusBadge* iconTile(const QString& icon, Tone tone, int side, QWidget* parent);
 
 class CounterCard : public QFrame {
 public:

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -45,6 +46,21 @@ QPixmap emojiPixmap(const QString& emoji, const QFont& font) {
         p.drawText(QRect(0, 0, side * 5 / 4, side), Qt::AlignCenter, emoji);
     }
     return *cache.insert(key, pix);
+}
+
+QPixmap greyedEmojiPixmap(const QString& emoji, const QFont& font) {
+    QImage image = emojiPixmap(emoji, font).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // The pixel's lightness as a mid grey, a little see-through.
+            const int grey = 100 + qGray(line[x]) * 90 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 7 / 10);
+        }
+    }
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
 }
 
 void setEmojiIcon(QAbstractButton* button, const QString& emoji) {

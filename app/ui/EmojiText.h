@@ -21,6 +21,8 @@ bool isEmojiCodePoint(char32_t c);
 QFont emojiFont(const QFont& base);
 // The emoji drawn at the font's height; cached per emoji and size.
 QPixmap emojiPixmap(const QString& emoji, const QFont& font);
+// The same in grey only (an empty state's icon: nothing to show here).
+QPixmap greyedEmojiPixmap(const QString& emoji, const QFont& font);
 // The emoji as the button's icon, at the size of its text (icons are drawn at the start side).
 void setEmojiIcon(QAbstractButton* button, const QString& emoji);
 

@@ -407,24 +407,65 @@ void RowTable::measure() {
         m_widths[c] = col.width > 0 ? col.width
                                     : qMax(qMax(col.minWidth, m_minimums[c]), wanted[c] + 2 * kCellPadding + 8);
     }
-    int x = 0;
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        m_offsets[c] = x;
-        x += m_widths[c];
-    }
+    placeColumns();
     m_header->beginBind(-1);
     for (size_t c = 0; c < m_columns.size(); ++c)
         m_header->setText(int(c), m_columns[c].header, true);
     m_header->endBind();
 }
 
+void RowTable::placeColumns() {
+    int x = 0;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        m_offsets[c] = x;
+        x += m_widths[c];
+    }
+}
+
+void RowTable::fillWidth() {
+    if (!m_fillWidth)
+        return;
+    int fixed = 0;
+    int measured = 0;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].width > 0)
+            fixed += m_columns[c].width;
+        else
+            measured += m_widths[c];
+    }
+    const int room = qMax(fixed, viewport()->width() - measured);
+    // Each fixed column's right edge at its share of the room, so that the rounding never adds up.
+    int before = 0;
+    int given = 0;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].width <= 0)
+            continue;
+        before += m_columns[c].width;
+        const int edge = fixed > 0 ? int(qint64(room) * before / fixed) : 0;
+        m_widths[c] = edge - given;
+        given = edge;
+    }
+    placeColumns();
+}
+
+void RowTable::setColumnsFillWidth(bool fill) {
+    m_fillWidth = fill;
+    setHorizontalScrollBarPolicy(fill ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    if (!fill)
+        measure(); // the given widths again
+    relayout();
+}
+
 void RowTable::relayout() {
+    fillWidth();
     const int w = qMax(contentWidth(), viewport()->width());
     const int h = kHeaderHeight + m_count * m_rowHeight;
     if (m_canvas->size() != QSize(w, h))
         m_canvas->resize(w, h);
-    const int frameHeight = kHeaderHeight + m_count * m_rowHeight + horizontalScrollBar()->sizeHint().height() +
-                            2 * frameWidth();
+    // The sideways bar takes its height under the rows only where it shows.
+    const bool sideways = !m_fillWidth || contentWidth() > viewport()->width();
+    const int frameHeight = kHeaderHeight + m_count * m_rowHeight +
+                            (sideways ? horizontalScrollBar()->sizeHint().height() : 0) + 2 * frameWidth();
     if (height() != frameHeight || minimumHeight() != frameHeight)
         setFixedHeight(frameHeight);
     m_header->setGeometry(0, 0, w, kHeaderHeight);
@@ -493,11 +534,7 @@ void RowTable::updateVisibleRows() {
     }
     if (grew) {
         // A row in view needs more room than the measured rows did: widen and lay out again.
-        int x = 0;
-        for (size_t c = 0; c < m_columns.size(); ++c) {
-            m_offsets[c] = x;
-            x += m_widths[c];
-        }
+        placeColumns();
         for (auto& [i, b] : m_active)
             b.row->setGeometry(0, b.row->y(), qMax(contentWidth(), viewport()->width()), m_rowHeight);
         relayout();

@@ -144,6 +144,9 @@ public:
     bool striped() const { return m_striped; }
     void setColumnLines(bool lines);
     bool columnLines() const { return m_columnLines; }
+    // The columns of a fixed width keep their ratio and widen together to the table's width (a ledger
+    // across a sheet); the sideways bar shows only when they need more room than the table has.
+    void setColumnsFillWidth(bool fill);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -151,6 +154,8 @@ protected:
 
 private:
     void measure();
+    void fillWidth();
+    void placeColumns();
     void relayout();
     TableRow* takeRow();
 
@@ -174,6 +179,7 @@ private:
     std::vector<TableRow*> m_free;
     bool m_striped = false;
     bool m_columnLines = false;
+    bool m_fillWidth = false;
 };
 
 } // namespace Ui

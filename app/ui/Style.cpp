@@ -46,6 +46,8 @@ const char* buttonName(Button look) {
     case Button::Filled: return "filled";
     case Button::Soft: return "soft";
     case Button::Outline: return "outline";
+    case Button::ToneOutline:
+        return "toneOutline";
     case Button::Link: return "link";
     case Button::Nav: return "nav";
     }
@@ -217,6 +219,11 @@ QString buildSheet() {
         add(QStringLiteral("QPushButton[kit=\"soft\"][tone=\"%1\"]{background:%2;color:%3;border:1px solid %4;"
                            "border-radius:%5px;padding:7px 14px;font-weight:bold;}")
                 .arg(tone, c(k.tint), c(k.text), c(k.border)).arg(Radius::Small));
+        add(QStringLiteral("QPushButton[kit=\"toneOutline\"][tone=\"%1\"]{background:%2;color:%3;border:1px solid %3;"
+                           "border-radius:%4px;padding:7px 14px;font-weight:bold;}")
+                .arg(tone, c(Colour::Surface), c(k.strong))
+                .arg(Radius::Small));
+        add(QStringLiteral("QPushButton[kit=\"toneOutline\"][tone=\"%1\"]:hover{background:%2;}").arg(tone, c(k.tint)));
         add(QStringLiteral("QPushButton[kit=\"chip\"][tone=\"%1\"]:checked,QPushButton[kit=\"chip\"][tone=\"%1\"][selected="
                            "\"true\"]{background:%2;color:white;border-color:%2;font-weight:bold;}")
                 .arg(tone, c(k.strong)));

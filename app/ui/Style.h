@@ -37,9 +37,10 @@ enum class Text {
 };
 
 // Filled buttons carry the tone's colour; soft ones its tint; outline ones are white with a grey
-// frame; link ones are flat blue text; nav ones are the flat items of the dark side bar (the brand
-// blue when "selected"; their labels turn white and bold with it).
-enum class Button { Filled, Soft, Outline, Link, Nav };
+// frame; tone outline ones are white with frame and text in the tone's colour; link ones are flat
+// blue text; nav ones are the flat items of the dark side bar (the brand blue when "selected";
+// their labels turn white and bold with it).
+enum class Button { Filled, Soft, Outline, ToneOutline, Link, Nav };
 
 // Boxes: a card (white, soft frame, 12 radius), a panel (white, 10 radius), a summary surface (light
 // grey), a tinted box in a tone, the page background, a divider line, the dark side bar and its

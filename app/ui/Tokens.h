@@ -53,6 +53,7 @@ inline constexpr QRgb TextOnFill = Palette::White;       // text on a filled col
 inline constexpr QRgb Page = Palette::Slate100;          // the background behind cards
 inline constexpr QRgb Surface = Palette::White;          // cards, dialogs, panels
 inline constexpr QRgb SurfaceAlt = Palette::Slate50;     // summary boxes, table headers
+inline constexpr QRgb HeaderRose = Palette::Red50;       // the heading row of a table of deletions
 inline constexpr QRgb Border = Palette::Slate300;        // fields, chips
 inline constexpr QRgb BorderSoft = Palette::Slate200;    // cards, dividers
 inline constexpr QRgb Accent = Palette::Blue700;         // links, the brand blue

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include "Bidi.h"
+#include "EmojiText.h"
 #include "MeasuredLabel.h"
 
 #include <QFrame>
@@ -145,7 +146,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 QFrame* emptyState(const QString& text, QWidget* parent, const QString& icon, const QString& secondLine,
-                   const QString& objectName) {
+                   const QString& objectName, IconLook iconLook) {
     auto* f = new QFrame(parent);
     installStyle();
     f->setProperty("kit", QByteArray("empty"));
@@ -155,6 +156,14 @@ QFrame* emptyState(const QString& text, QWidget* parent, const QString& icon, co
     col->setSpacing(Space::Small);
     if (!icon.isEmpty()) {
         QLabel* i = label(icon, f, Text::Hero);
+        if (!objectName.isEmpty())
+            i->setObjectName(objectName + QStringLiteral("Icon"));
+        if (iconLook == IconLook::Greyed) {
+            i->setAccessibleName(icon); // a picture now, no longer a text
+            QFont hero = i->font();
+            hero.setPixelSize(FontSize::Hero);
+            i->setPixmap(greyedEmojiPixmap(icon, hero));
+        }
         i->setAlignment(Qt::AlignCenter);
         col->addWidget(i);
     }

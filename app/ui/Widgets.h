@@ -49,10 +49,15 @@ void setNoteTone(QLabel* note, Tone tone);
 QFrame* box(Box look, QWidget* parent, Tone tone = Tone::Neutral);
 QFrame* divider(QWidget* parent);
 
+// How an empty state draws its icon: in its own colours, or greyed.
+enum class IconLook { Colour, Greyed };
+
 // The dashed box shown where a list has nothing: an optional icon, its text and an optional second
-// line. textObjectName names the text label (tests and screen readers find it).
+// line. objectName names the text label (tests and screen readers find it); the icon label is
+// named objectName + "Icon".
 QFrame* emptyState(const QString& text, QWidget* parent, const QString& icon = QString(),
-                   const QString& secondLine = QString(), const QString& objectName = QString());
+                   const QString& secondLine = QString(), const QString& objectName = QString(),
+                   IconLook iconLook = IconLook::Colour);
 
 // A tab's header: an icon and title (20 px bold), an optional subtitle under it; trailing widgets
 // (buttons) follow at the end side. titleLabel/subtitleLabel may be null.

@@ -136,7 +136,8 @@ TEST_F(EmployeesTabTest, SavedPermissionsKeepUnofferedCodesAndTheOrderOfTicking)
     expectHeaders(r, true);
     EXPECT_EQ(r.body, R"({"permissions":["legacy_code","invoices","reception"]})");
     reloadAndWait(2);
-    EXPECT_EQ(MessageBar::shownTexts(), QStringList{"تم حفظ صلاحيات لمى."});
+    // The save's bar has the default look: neither a success's green nor a refusal's red.
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{"تم حفظ صلاحيات لمى.", Ui::Tone::Neutral}}));
     EXPECT_EQ(backend.count("GET", "/staff/employees"), 2);
 
     // Without a message the fixed text; an account without a list starts with nothing ticked.
@@ -147,7 +148,7 @@ TEST_F(EmployeesTabTest, SavedPermissionsKeepUnofferedCodesAndTheOrderOfTicking)
     EXPECT_TRUE(boxesInOrder(d, true).isEmpty());
     click(d, "permissionsSave");
     reloadAndWait(3);
-    EXPECT_EQ(lastBar(), "تم حفظ الصلاحيات بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم حفظ الصلاحيات بنجاح.", Ui::Tone::Neutral}));
     EXPECT_EQ(backend.requestsTo("PUT", "/staff/employees/6/permissions").at(0).body, R"({"permissions":[]})");
 }
 
@@ -252,7 +253,7 @@ TEST_F(EmployeesTabTest, CreateSendsThePasswordAsTypedAndTheTrimmedNames) {
     EXPECT_EQ(r.body, R"({"name":"ريم حداد","email":"reem@yasmin.test","password":"  s3cret \"pw\"  ",)"
                       R"("role":"accountant","permissions":[]})");
     reloadAndWait(2);
-    EXPECT_EQ(lastBar(), "تم إنشاء حساب الموظف ريم بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم إنشاء حساب الموظف ريم بنجاح.", Ui::Tone::Success})) << "a green bar";
     EXPECT_FALSE(out.text().contains("s3cret")) << "the password is never written out";
 }
 
@@ -292,7 +293,7 @@ TEST_F(EmployeesTabTest, WithoutOfferedRolesTheAccountIsAReceptionist) {
     reloadAndWait(2);
     EXPECT_EQ(backend.requestsTo("POST", "/staff/employees").at(0).body,
               R"({"name":"سعيد","email":"s@y.test","password":"password1","role":"reception","permissions":[]})");
-    EXPECT_EQ(lastBar(), "تم إنشاء حساب الموظف بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم إنشاء حساب الموظف بنجاح.", Ui::Tone::Success})) << "a green bar";
 }
 
 TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNothing) {
@@ -300,7 +301,7 @@ TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNoth
     const struct {
         const char* name;
         HttpResponse reply;
-        QStringList bars;
+        QStringList bars; // each on a red bar
     } cases[] = {
         {"refused",
          HttpResponse::json(422, R"({"message":"البريد الإلكتروني مستخدم لحساب آخر."})"),
@@ -327,7 +328,10 @@ TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNoth
             QTest::qWait(80);
         else
             WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
-        EXPECT_EQ(MessageBar::shownTexts(), c.bars);
+        QList<ShownBar> red;
+        for (const QString& text : c.bars)
+            red.push_back({text, Ui::Tone::Danger});
+        EXPECT_EQ(shownBars(), red);
         EXPECT_EQ(backend.count("GET", "/staff/employees"), 1) << "nothing reloads";
     }
 }

@@ -246,7 +246,8 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
     expectHeaders(r, true);
     EXPECT_EQ(r.body, R"({"invoice_printer":"Thermal-80","report_printer":"","invoice_format":"roll_58mm",)"
                       R"("scanner_source":"usb_hid","auto_print":false})");
-    EXPECT_EQ(MessageBar::shownTexts(), QStringList{"تم حفظ إعدادات الطباعة والسكنر بنجاح."});
+    // The toolkit's default colours.
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{"تم حفظ إعدادات الطباعة والسكنر بنجاح.", Ui::Tone::Neutral}}));
     EXPECT_EQ(shown(), "  Thermal-80\t|   |-|-|off") << "nothing reloads";
     EXPECT_EQ(backend.count("GET", "/staff/printer-settings"), 1);
 
@@ -262,7 +263,7 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
     EXPECT_EQ(backend.last().body,
               R"({"invoice_printer":"Thermal-80","report_printer":"","invoice_format":"thermal_80mm",)"
               R"("scanner_source":"camera","auto_print":true})");
-    EXPECT_EQ(lastBar(), "تم الحفظ بنجاح");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
 
     // Only success is reported.
     const HttpResponse failures[] = {
@@ -377,10 +378,11 @@ TEST_F(PrinterScannerTabTest, TheTestSaveProposesTheLayoutsNameAndReportsTheFile
         WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 10000);
         EXPECT_EQ(saveDialog->proposedNames.at(names++), "فاتورة_تجريبية_A4.pdf");
         if (c.saved.isEmpty()) {
-            EXPECT_EQ(lastBar(), "تعذر حفظ الملف.");
+            EXPECT_EQ(lastShownBar(), (ShownBar{"تعذر حفظ الملف.", Ui::Tone::Danger})) << "a red bar";
             continue;
         }
-        EXPECT_EQ(lastBar(), "✓ تم حفظ الفاتورة التجريبية بنجاح في:\n" + c.saved);
+        EXPECT_EQ(lastShownBar(), (ShownBar{"✓ تم حفظ الفاتورة التجريبية بنجاح في:\n" + c.saved, Ui::Tone::Success}))
+            << "a green bar";
         ASSERT_TRUE(QFile::exists(c.saved));
         files->opened.clear();
         MessageBar::triggerVisibleAction();

@@ -177,7 +177,8 @@ TEST_F(MessengerTest, ContactLinesShowInitialsUnreadBadgesAndTheSelection) {
     EXPECT_TRUE(badge(10)->isVisible());
     EXPECT_TRUE(avatar(7)->isHighlighted());
     EXPECT_FALSE(avatar(8)->isHighlighted());
-    EXPECT_EQ(line(7)->findChildren<Ui::ElidedLabel*>().at(1)->fullText(), QStringLiteral("أرسلت لك الكشف"));
+    EXPECT_EQ(line(7)->findChild<Ui::ElidedLabel*>(QStringLiteral("contactLastMessage"))->fullText(),
+              QStringLiteral("أرسلت لك الكشف"));
 
     clickContact(8);
     waitForMessages(3);
@@ -190,6 +191,75 @@ TEST_F(MessengerTest, ContactLinesShowInitialsUnreadBadgesAndTheSelection) {
     clickContact(8);
     WAIT_EQ(backend.count("GET", "/chat/messages"), 3);
     EXPECT_EQ(backend.last().target, "/api/chat/messages?contact_id=8");
+}
+
+TEST_F(MessengerTest, ALongRoleLabelAndTheLastMessageShareTheirLineBothCut) {
+    const QString role = QStringLiteral("مدير الحسابات والشؤون المالية والإدارية للفندق وفروعه الثلاثة");
+    const QString last = QStringLiteral("أرسلت لك الكشف الشهري مع الفواتير المعلقة وأرجو المراجعة قبل الخميس");
+    backend.onJson(
+        "GET", "/chat/contacts", 200,
+        QByteArray::fromStdString(
+            Json{{"data",
+                  Json::array({Json{{"id", 7}, {"name", "مازن"}, {"role_label", ss(role)}, {"last_message", ss(last)}},
+                               Json{{"id", 8}, {"name", "رنا"}, {"role_label", ss(role)}}})}}
+                .dump()));
+    openTab();
+    auto labels = [&](int id) {
+        auto* line = w<QAbstractButton>(QStringLiteral("messengerContact_%1").arg(id));
+        return std::pair{line->findChild<Ui::ElidedLabel*>(QStringLiteral("contactRole")),
+                         line->findChild<Ui::ElidedLabel*>(QStringLiteral("contactLastMessage"))};
+    };
+    const auto [roleLabel, lastLabel] = labels(7);
+    ASSERT_TRUE(roleLabel && lastLabel);
+    EXPECT_EQ(roleLabel->fullText(), role);
+    EXPECT_EQ(lastLabel->fullText(), last);
+    for (Ui::ElidedLabel* l : {roleLabel, lastLabel}) {
+        // Cut: what is drawn is a shorter text that fits, ending in an ellipsis ("…", or "..." in a
+        // font without it).
+        EXPECT_GT(l->fontMetrics().horizontalAdvance(l->fullText()), l->contentsRect().width());
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+        EXPECT_TRUE(l->text().endsWith(QChar(0x2026)) || l->text().endsWith(QLatin1String("...")))
+            << l->text().toStdString();
+        EXPECT_GT(l->width(), 60) << "both show part of their text";
+    }
+    EXPECT_EQ(roleLabel->y(), lastLabel->y()) << "one line";
+    EXPECT_LE(roleLabel->geometry().united(lastLabel->geometry()).width(), roleLabel->parentWidget()->width());
+    // Without a last message the role label has the line to itself.
+    EXPECT_GT(labels(8).first->width(), roleLabel->width() + 60);
+}
+
+TEST_F(MessengerTest, AFailedSendGoesBackOnlyIntoTheConversationItWasWrittenFor) {
+    const struct {
+        const char* name;
+        std::vector<int> clicks; // contacts clicked while the send is on its way
+        bool givenBack;
+    } cases[] = {
+        {"the same contact stays open", {}, true},
+        {"the same contact clicked again", {7}, true},
+        {"another contact opened", {8}, false},
+        {"another contact, then back", {8, 7}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("POST", "/chat/send", HttpResponse{500, "text/html", "<h1>500</h1>", 300});
+        openTab();
+        input()->setText(QStringLiteral("رسالة لمازن"));
+        QTest::keyClick(input(), Qt::Key_Return);
+        for (int id : c.clicks)
+            clickContact(id);
+        WAIT_TRUE(Api::inFlightCount() == 0, 5000);
+        EXPECT_EQ(input()->text(), c.givenBack ? QStringLiteral("رسالة لمازن") : QString());
+        // Enter in the conversation now open sends nothing that was written for another contact.
+        QTest::keyClick(input(), Qt::Key_Return);
+        QTest::qWait(50);
+        const std::vector<HttpRequest> sends = backend.requestsTo("POST", "/chat/send");
+        ASSERT_EQ(int(sends.size()), c.givenBack ? 2 : 1);
+        for (const HttpRequest& r : sends)
+            EXPECT_TRUE(r.body.startsWith(R"({"receiver_id":7,)")) << r.body.toStdString();
+        WAIT_TRUE(Api::inFlightCount() == 0, 5000);
+        delete tab;
+        backend.clearRequests();
+    }
 }
 
 TEST_F(MessengerTest, BubblesStandAtTheirPhysicalSidesInBothDirections) {

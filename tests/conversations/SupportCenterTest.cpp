@@ -199,7 +199,9 @@ TEST_F(SupportCenterTest, SendsTheTicketAndReturnsToTheReloadedList) {
                   .toUtf8());
     expectHeaders(posts[0], true);
 
-    EXPECT_EQ(lastBar(), QStringLiteral("تم إرسال التذكرة بنجاح، رقم التذكرة TCK-1008."));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("تم إرسال التذكرة بنجاح، رقم التذكرة TCK-1008."), Ui::Tone::Success}))
+        << "a green bar";
     EXPECT_FALSE(centre->showsCreateForm());
     EXPECT_TRUE(subject()->text().isEmpty());
     EXPECT_TRUE(details()->toPlainText().isEmpty());
@@ -217,7 +219,7 @@ TEST_F(SupportCenterTest, SendsTheTicketAndReturnsToTheReloadedList) {
     EXPECT_EQ(backend.requestsTo("POST", "/staff/support/tickets").back().body,
               QStringLiteral(R"({"subject":"ثانية","department":"billing","priority":"urgent","message":"تفاصيل"})")
                   .toUtf8());
-    EXPECT_EQ(lastBar(), QStringLiteral("تم إرسال التذكرة بنجاح!"));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("تم إرسال التذكرة بنجاح!"), Ui::Tone::Success}));
     EXPECT_FALSE(centre->showsCreateForm());
 }
 
@@ -226,16 +228,21 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
         const char* name;
         HttpResponse reply;
         const char* bar;
+        Ui::Tone tone; // a refusal on a red bar; a connection error in the default look
     } cases[] = {
-        {"200 but not success", HttpResponse{200, "application/json", R"({"status":"ok","message":"مرفوض"})"}, "مرفوض"},
+        {"200 but not success", HttpResponse{200, "application/json", R"({"status":"ok","message":"مرفوض"})"}, "مرفوض",
+         Ui::Tone::Danger},
         {"refused with a message", HttpResponse{422, "application/json", R"({"message":"القسم غير معروف"})"},
-         "القسم غير معروف"},
-        {"refused without one", HttpResponse{200, "application/json", R"({"status":"error"})"}, "فشل إرسال التذكرة."},
-        {"created is not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, "فشل إرسال التذكرة."},
-        {"an error page", HttpResponse{500, "text/html", "<h1>Server Error</h1>"}, "خطأ في الاتصال بالخادم."},
-        {"an empty 200", HttpResponse{200, "application/json", ""}, "خطأ في الاتصال بالخادم."},
+         "القسم غير معروف", Ui::Tone::Danger},
+        {"refused without one", HttpResponse{200, "application/json", R"({"status":"error"})"}, "فشل إرسال التذكرة.",
+         Ui::Tone::Danger},
+        {"created is not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, "فشل إرسال التذكرة.",
+         Ui::Tone::Danger},
+        {"an error page", HttpResponse{500, "text/html", "<h1>Server Error</h1>"}, "خطأ في الاتصال بالخادم.",
+         Ui::Tone::Neutral},
+        {"an empty 200", HttpResponse{200, "application/json", ""}, "خطأ في الاتصال بالخادم.", Ui::Tone::Neutral},
         {"a message that is no text", HttpResponse{422, "application/json", R"({"message":["x"]})"},
-         "خطأ في الاتصال بالخادم."},
+         "خطأ في الاتصال بالخادم.", Ui::Tone::Neutral},
     };
     openCentre();
     for (const Case& c : cases) {
@@ -244,7 +251,7 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
         backend.on("POST", "/staff/support/tickets", c.reply);
         fillForm(QStringLiteral("عنوان"), QStringLiteral("تفاصيل"));
         submitAndWait();
-        EXPECT_EQ(lastBar(), QString::fromUtf8(c.bar));
+        EXPECT_EQ(lastShownBar(), (ShownBar{QString::fromUtf8(c.bar), c.tone}));
         EXPECT_TRUE(centre->showsCreateForm());
         EXPECT_EQ(subject()->text(), QStringLiteral("عنوان"));
         EXPECT_EQ(details()->toPlainText(), QStringLiteral("تفاصيل"));

@@ -1,10 +1,11 @@
 #include "core/AppState.h"
 #include "core/MessageBar.h"
 
+#include "MessageBars.h"
+#include "Wait.h"
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include "Wait.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -98,4 +99,22 @@ TEST_F(MessageBarTest, BarsTakeTheColourOfTheirTone) {
     }
     fills.removeDuplicates();
     EXPECT_EQ(fills.size(), 4);
+}
+
+// What the screen tests read: the bars that reached the screen, each with the kind it was shown in,
+// also when the same text came twice in different kinds; a bar still waiting is not among them.
+TEST_F(MessageBarTest, ShownBarsPairEachTextWithItsOwnKindInTheOrderShown) {
+    QWidget screen(&window);
+    MessageBar::showError(&screen, "same");
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{"same", Ui::Tone::Danger}}));
+    MessageBar::showSuccess(&screen, "same");
+    MessageBar::show(&screen, "plain");
+    EXPECT_EQ(shownBars().size(), 1) << "the others wait behind the first";
+    MessageBar::dismissVisible();
+    MessageBar::dismissVisible();
+    EXPECT_EQ(shownBars(),
+              (QList<ShownBar>{{"same", Ui::Tone::Danger}, {"same", Ui::Tone::Success}, {"plain", Ui::Tone::Neutral}}));
+    EXPECT_EQ(lastShownBar(), (ShownBar{"plain", Ui::Tone::Neutral}));
+    MessageBar::resetForTests();
+    EXPECT_EQ(lastShownBar(), ShownBar{});
 }

@@ -497,7 +497,7 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
     EXPECT_EQ(r.body, QByteArray(R"({"reason":"قيد مكرر"})"));
     expectHeaders(r, true);
     waitForLoads(2);
-    EXPECT_EQ(lastBar(), QStringLiteral("تم حذف القيد #2"));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("تم حذف القيد #2"), Ui::Tone::Success})) << "a green bar";
 
     // The question of an entry without a currency names dollars.
     click(tab, "accountDelete_4");
@@ -512,14 +512,16 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
 }
 
 TEST_F(CashBook, DeleteOutcomes) {
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
     const DeleteCase cases[] = {
-        {"deleted", HttpResponse::json(200, R"({"message":"حُذف"})"), "حُذف", true},
-        {"deleted without message", HttpResponse::json(200, R"({})"), "تم حذف القيد وتوثيقه في سجل المحذوفات.", true},
-        {"refused", HttpResponse::json(422, R"({"message":"مرتبط"})"), "مرتبط", false},
-        {"refused without message", HttpResponse::json(403, R"({})"), "تعذر حذف القيد المحاسبي.", false},
-        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", false},
-        {"empty 200", HttpResponse{200, "application/json", "", 0, false}, "", false},
-        {"message not a text", HttpResponse::json(422, R"({"message":[1]})"), "", false},
+        {"deleted", HttpResponse::json(200, R"({"message":"حُذف"})"), "حُذف", green, true},
+        {"deleted without message", HttpResponse::json(200, R"({})"), "تم حذف القيد وتوثيقه في سجل المحذوفات.", green,
+         true},
+        {"refused", HttpResponse::json(422, R"({"message":"مرتبط"})"), "مرتبط", red, false},
+        {"refused without message", HttpResponse::json(403, R"({})"), "تعذر حذف القيد المحاسبي.", red, false},
+        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", plain, false},
+        {"empty 200", HttpResponse{200, "application/json", "", 0, false}, "", plain, false},
+        {"message not a text", HttpResponse::json(422, R"({"message":[1]})"), "", plain, false},
     };
     openTab();
     deleteThroughCases({std::begin(cases), std::end(cases)}, QStringLiteral("accountDelete_1"), "/staff/accounts/1",

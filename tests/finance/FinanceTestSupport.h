@@ -218,7 +218,8 @@ inline std::vector<LoadFault> loadFaults() {
 struct DeleteCase {
     const char* name;
     HttpResponse reply;
-    QString bar;
+    QString bar;   // empty: none
+    Ui::Tone tone; // green for a deletion, red for a refusal
     bool reloads;
 };
 
@@ -313,7 +314,7 @@ protected:
             // A bar may come up a moment after the busy state ends (one bar queued behind another).
             if (!c.bar.isEmpty())
                 waitUntil([&] { return lastBar() == c.bar; }, 1000);
-            EXPECT_EQ(lastBar(), c.bar);
+            EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, c.tone}));
             EXPECT_EQ(table()->rowCount(), rows);
             backend.clearRequests();
         }

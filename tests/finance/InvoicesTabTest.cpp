@@ -443,7 +443,9 @@ TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
         }
         if (c.paid) {
             waitForLoads(1);
-            EXPECT_EQ(lastBar(), QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."));
+            EXPECT_EQ(lastShownBar(),
+                      (ShownBar{QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."), Ui::Tone::Success}))
+                << "a green bar";
         } else {
             QTest::qWait(200);
             EXPECT_EQ(loads(), 0);
@@ -490,7 +492,7 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
     EXPECT_EQ(r.body, QByteArray(R"({"reason":"خطأ في الإدخال"})"));
     expectHeaders(r, true);
     waitForLoads(2);
-    EXPECT_EQ(lastBar(), QStringLiteral("حُذفت"));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("حُذفت"), Ui::Tone::Success})) << "a green bar";
 
     // Cancelling sends nothing; a reference without a number is the id.
     click(tab, "invoiceDelete_3");
@@ -505,14 +507,15 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
 }
 
 TEST_F(Invoices, DeleteOutcomes) {
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
     const DeleteCase cases[] = {
-        {"deleted", HttpResponse::json(200, R"({"message":"تم الحذف"})"), "تم الحذف", true},
+        {"deleted", HttpResponse::json(200, R"({"message":"تم الحذف"})"), "تم الحذف", green, true},
         {"deleted without message", HttpResponse::json(200, R"({})"),
-         "تم حذف الفاتورة وتوثيق العملية في سجل المحذوفات.", true},
-        {"refused", HttpResponse::json(422, R"({"message":"لا يمكن"})"), "لا يمكن", false},
-        {"refused without message", HttpResponse::json(500, R"({"message":null})"), "تعذر حذف الفاتورة.", false},
-        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", false},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"), "", false},
+         "تم حذف الفاتورة وتوثيق العملية في سجل المحذوفات.", green, true},
+        {"refused", HttpResponse::json(422, R"({"message":"لا يمكن"})"), "لا يمكن", red, false},
+        {"refused without message", HttpResponse::json(500, R"({"message":null})"), "تعذر حذف الفاتورة.", red, false},
+        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", plain, false},
+        {"message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"), "", plain, false},
     };
     openTab();
     deleteThroughCases({std::begin(cases), std::end(cases)}, QStringLiteral("invoiceDelete_1"), "/staff/invoices/1",
@@ -582,7 +585,9 @@ TEST_F(Invoices, DownloadingProposesTheNumberAndNamesTheFileWritten) {
     click(tab, "invoiceDownload_11");
     const QString written = dir.filePath(QStringLiteral("out/inv.pdf.html"));
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + written);
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + written, Ui::Tone::Success}))
+        << "a green bar";
     QFile saved(written);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("<title>فاتورة رسمية #INV-7</title>")));
@@ -595,7 +600,8 @@ TEST_F(Invoices, DownloadingProposesTheNumberAndNamesTheFileWritten) {
     saveDialog->answer = QStringLiteral("/proc/no-such-dir/x.html");
     click(tab, "invoiceDownload_12");
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("تعذر حفظ الفاتورة، يرجى المحاولة مجدداً."));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("تعذر حفظ الفاتورة، يرجى المحاولة مجدداً."), Ui::Tone::Danger}))
+        << "a red bar";
 }
 
 TEST_F(Invoices, ADelayedReceiptOrALateReplyIsDroppedWhenTheTabHasClosed) {
@@ -668,18 +674,22 @@ TEST_F(Invoices, EnglishSwitchesTheToolsAndTheTableButNotTheCardsDialogsAndMessa
     backend.onJson("POST", "/staff/invoices/2/pay", 200, R"({})");
     click(tab, "invoicePay_2");
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."), Ui::Tone::Success}));
 
     MessageBar::resetForTests();
     saveDialog->answer = QStringLiteral("/proc/no-such-dir/x.html");
     click(tab, "invoiceDownload_1");
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("Failed to save invoice, please try again."));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("Failed to save invoice, please try again."), Ui::Tone::Danger}));
     MessageBar::resetForTests();
     saveDialog->answer = dir.filePath(QStringLiteral("en.html"));
     click(tab, "invoiceDownload_1");
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("✓ Invoice downloaded and saved successfully at:\n") + dir.filePath("en.html"));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("✓ Invoice downloaded and saved successfully at:\n") + dir.filePath("en.html"),
+                        Ui::Tone::Success}));
 
     Ui::Dialog* d = openIssueDialog();
     ASSERT_NE(d, nullptr);

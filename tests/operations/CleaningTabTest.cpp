@@ -103,7 +103,7 @@ TEST_F(Cleaning, CompletionPostsTheRoomsIdWithoutABodyAndReloadsOnlyOnSuccess) {
         } else {
             ASSERT_TRUE(loaded.wait(5000));
             EXPECT_EQ(backend.count("GET", "/staff/cleaning"), 1);
-            EXPECT_EQ(lastBar(), c.bar);
+            EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, Ui::Tone::Success})) << "a green bar";
         }
     }
 }

@@ -160,7 +160,7 @@ TEST_F(Complaints, ANewComplaintNeedsBothTextsAndSendsThemTrimmed) {
     EXPECT_EQ(r.target, "/api/staff/complaints");
     EXPECT_EQ(QString::fromUtf8(r.body), R"({"title":"ضجيج في الممر","message":"صوت عالٍ \"ليلاً\""})");
     expectHeaders(r, true);
-    EXPECT_EQ(lastBar(), "تم تسجيل الشكوى بنجاح");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم تسجيل الشكوى بنجاح", Ui::Tone::Neutral})) << "the default look";
     WAIT_EQ(backend.count("GET", "/staff/complaints"), 1);
 }
 
@@ -169,7 +169,7 @@ void Complaints::expectOutcome(const Outcome& c, QSignalSpy& loaded) {
         EXPECT_TRUE(sendsNothing());
         EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     } else {
-        EXPECT_EQ(lastBar(), c.bar);
+        EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, Ui::Tone::Neutral})) << "the default look";
         ASSERT_TRUE(loaded.wait(5000));
         EXPECT_EQ(backend.count("GET", "/staff/complaints"), 1);
     }
@@ -241,7 +241,7 @@ TEST_F(Complaints, TheReplyDialogStartsInProgressForAComplaintWithoutStatus) {
     EXPECT_EQ(r.target, "/api/staff/complaints/5");
     EXPECT_EQ(r.body, R"({"status":"in_progress","response":""})");
     expectHeaders(r, true);
-    EXPECT_EQ(lastBar(), "تم تحديث الشكوى بنجاح");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم تحديث الشكوى بنجاح", Ui::Tone::Neutral})) << "the default look";
     WAIT_EQ(backend.count("GET", "/staff/complaints"), 1);
 }
 

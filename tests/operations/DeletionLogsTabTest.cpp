@@ -122,6 +122,7 @@ TEST_F(DeletionLogs, SummaryCardsAndRows) {
     ASSERT_EQ(table()->columnCount(), 8);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(table()->headerText(c), headers[c]);
+    EXPECT_EQ(table()->headerFill(), Ui::Palette::Red50) << "a pale rose heading row";
     ASSERT_EQ(table()->rowCount(), 4);
 
     struct Row {
@@ -240,8 +241,7 @@ TEST_F(DeletionLogs, TheViewerGetsACopyWithTheFlatUserName) {
     // The rest of the row travels as it is.
     SnapshotPreviewDialog* again = preview(1);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Ui::plain(again->titleLabel()->text()),
-              "🗑️ نسخة البيانات المحذوفة (INV-2026-0901)");
+    EXPECT_EQ(Ui::plain(again->titleLabel()->text()), "نسخة البيانات المحذوفة (INV-2026-0901)");
     EXPECT_EQ(Ui::plain(child<QLabel>(again, "snapshotAmount")->text()), "القيمة: 130.0 USD");
     EXPECT_EQ(backend.requests().size(), 1u); // the viewer loads nothing
 }

@@ -156,6 +156,17 @@ TEST_F(Maintenance, ANewTicketSendsItsBodyInOrderAfterTheDialogHasClosed) {
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 
+TEST_F(Maintenance, TheNewTicketDialogsContentIs440Wide) {
+    open();
+    Ui::Dialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    // The fields span the content from edge to edge.
+    for (const char* field : {"ticketRoom", "ticketIssueType", "ticketPriority", "ticketNotes"})
+        EXPECT_EQ(child<QWidget>(dialog, field)->width(), 440) << field;
+}
+
 TEST_F(Maintenance, UntouchedDialogSendsTheFirstRoomAndTheDefaults) {
     open();
     Ui::Dialog* dialog = openDialog();

@@ -10,6 +10,7 @@
 
 #include "core/AppHooks.h"
 #include "core/ScreenFactory.h"
+#include "ui/Badges.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -94,16 +95,14 @@ TEST_F(SnapshotPreview, ShowsTheEntrysKeysAsReceived) {
     const Case cases[] = {
         {R"({"id":9,"reference_number":"BK-0777","reason":"حجز تجريبي","guest_name":"ماهر","amount":5200000.0,
             "currency":"SYP","user_name":"سامر","user":{"name":"غيره"}})",
-         "🗑️ نسخة البيانات المحذوفة (BK-0777)",
-         "ℹ️ سبب الحذف الموثق: حجز تجريبي", "النزيل: ماهر", "القيمة: 5200000.0 SYP",
-         "المسؤول: سامر"},
+         "نسخة البيانات المحذوفة (BK-0777)", "ℹ️ سبب الحذف الموثق: حجز تجريبي",
+         "النزيل: ماهر", "القيمة: 5200000.0 SYP", "المسؤول: سامر"},
         // The bare id stands in for the reference; missing texts are dashes, a missing amount or
         // currency the word null; a text amount is shown unchanged.
-        {R"({"id":7,"amount":"1,250"})", "🗑️ نسخة البيانات المحذوفة (7)",
-         "ℹ️ سبب الحذف الموثق: —", "النزيل: —", "القيمة: 1,250 null", "المسؤول: —"},
-        {R"({"reference_number":"INV-5","currency":"USD"})",
-         "🗑️ نسخة البيانات المحذوفة (INV-5)", "ℹ️ سبب الحذف الموثق: —",
-         "النزيل: —", "القيمة: null USD", "المسؤول: —"},
+        {R"({"id":7,"amount":"1,250"})", "نسخة البيانات المحذوفة (7)", "ℹ️ سبب الحذف الموثق: —",
+         "النزيل: —", "القيمة: 1,250 null", "المسؤول: —"},
+        {R"({"reference_number":"INV-5","currency":"USD"})", "نسخة البيانات المحذوفة (INV-5)",
+         "ℹ️ سبب الحذف الموثق: —", "النزيل: —", "القيمة: null USD", "المسؤول: —"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -132,7 +131,16 @@ TEST_F(SnapshotPreview, TheSnapshotReadsLeftToRightInASelectableMonospaceArea) {
     EXPECT_TRUE(area->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(area->font().family(), "Consolas");
     EXPECT_EQ(area->font().pixelSize(), 12);
-    EXPECT_EQ(text("snapshotTitle"), "🗑️ نسخة البيانات المحذوفة (1)");
+    EXPECT_EQ(text("snapshotTitle"), "نسخة البيانات المحذوفة (1)");
+    // The icon stands on a light red tile before the title, at the start of its row.
+    auto* icon = child<Ui::StatusBadge>(dialog, "snapshotTitleIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->text(), "🗑️");
+    EXPECT_EQ(icon->tone(), Ui::Tone::Danger);
+    EXPECT_FALSE(icon->isFilled()) << "the tint, not the strong red";
+    auto* title = child<QLabel>(dialog, "snapshotTitle");
+    EXPECT_GT(icon->mapTo(dialog, QPoint(0, 0)).x(), title->mapTo(dialog, QPoint(title->width(), 0)).x() - 1);
+    EXPECT_EQ(dialog->windowTitle(), "نسخة البيانات المحذوفة (1)");
 }
 
 TEST_F(SnapshotPreview, ClosesByItsButtonsEscapeAndAClickOutside) {

@@ -72,7 +72,7 @@ TEST_F(BroadcastTest, BlankTitleOrMessageSendsNothing) {
         MessageBar::resetForTests();
         type(QString::fromUtf8(t), QString::fromUtf8(m));
         click(dialog, "broadcastSend");
-        EXPECT_EQ(lastBar(), "يرجى ملء عنوان ونص الإشعار.");
+        EXPECT_EQ(lastShownBar(), (ShownBar{"يرجى ملء عنوان ونص الإشعار.", Ui::Tone::Neutral}));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->isSending());
     }
@@ -114,23 +114,26 @@ TEST_F(BroadcastTest, Outcomes) {
         const char* name;
         HttpResponse reply;
         const char* bar; // the start of the bar's text
+        Ui::Tone tone;   // green for a success, red for a refusal, the default look for an error
         bool closes;
     };
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
     const Case cases[] = {
         {"success without a message", HttpResponse::json(200, R"({"status":"success"})"), "تم إرسال الإشعار بنجاح.",
+         green, true},
+        {"success with a message", HttpResponse::json(200, R"({"status":"success","message":"أُرسل"})"), "أُرسل", green,
          true},
-        {"success with a message", HttpResponse::json(200, R"({"status":"success","message":"أُرسل"})"), "أُرسل", true},
         // Sent is sent: a message of another kind does not turn it into an error and a resend.
         {"success with a number as message", HttpResponse::json(200, R"({"status":"success","message":5})"),
-         "تم إرسال الإشعار بنجاح.", true},
-        {"refused with a message", HttpResponse::json(403, R"({"message":"غير مسموح"})"), "غير مسموح", false},
-        {"200 without status", HttpResponse::json(200, R"({"message":null})"), "تعذر إرسال الإشعار.", false},
-        {"201 with success", HttpResponse::json(201, R"({"status":"success"})"), "تعذر إرسال الإشعار.", false},
-        {"status ok", HttpResponse::json(200, R"({"status":"ok","message":"لا"})"), "لا", false},
-        {"an error page", HttpResponse::json(500, "<html>oops</html>"), "خطأ بالاتصال: ", false},
-        {"an empty 200", HttpResponse::json(200, ""), "خطأ بالاتصال: ", false},
+         "تم إرسال الإشعار بنجاح.", green, true},
+        {"refused with a message", HttpResponse::json(403, R"({"message":"غير مسموح"})"), "غير مسموح", red, false},
+        {"200 without status", HttpResponse::json(200, R"({"message":null})"), "تعذر إرسال الإشعار.", red, false},
+        {"201 with success", HttpResponse::json(201, R"({"status":"success"})"), "تعذر إرسال الإشعار.", red, false},
+        {"status ok", HttpResponse::json(200, R"({"status":"ok","message":"لا"})"), "لا", red, false},
+        {"an error page", HttpResponse::json(500, "<html>oops</html>"), "خطأ بالاتصال: ", plain, false},
+        {"an empty 200", HttpResponse::json(200, ""), "خطأ بالاتصال: ", plain, false},
         {"a refusal whose message is not a text", HttpResponse::json(422, R"({"message":["a"]})"),
-         "خطأ بالاتصال: ", false},
+         "خطأ بالاتصال: ", plain, false},
     };
     for (const Case& c : cases) {
         MessageBar::resetForTests();
@@ -144,6 +147,7 @@ TEST_F(BroadcastTest, Outcomes) {
         QTest::qWait(20);
         ASSERT_EQ(MessageBar::shownTexts().size(), 1) << c.name;
         EXPECT_TRUE(lastBar().startsWith(QString::fromUtf8(c.bar))) << c.name << ": " << lastBar().toStdString();
+        EXPECT_EQ(lastShownBar().tone, c.tone) << c.name;
         EXPECT_EQ(sent, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(finished, c.closes ? 1 : 0) << c.name;
         if (!c.closes) {

@@ -5,6 +5,7 @@
 #include "shell/NotificationsCenterDialog.h"
 #include "ui/Badges.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -207,6 +208,22 @@ TEST_F(CentreTest, FiltersRedrawWithoutARequest) {
     EXPECT_EQ(cards(), 0);
     EXPECT_TRUE(shown("notificationsEmpty"));
     EXPECT_EQ(read(centre, "notificationsEmptyText"), "لا توجد إشعارات مسجلة ضمن هذا التصنيف");
+    // Over it a bell drawn in grey only, named for screen readers.
+    auto* bell = centre->findChild<QLabel*>("notificationsEmptyTextIcon");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->isVisibleTo(centre));
+    EXPECT_TRUE(bell->text().isEmpty());
+    EXPECT_EQ(bell->accessibleName(), "🔔");
+    const QImage picture = bell->pixmap().toImage();
+    int drawn = 0, coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QColor c = picture.pixelColor(x, y); c.alpha() > 0) {
+                ++drawn;
+                coloured += c.red() == c.green() && c.green() == c.blue() ? 0 : 1;
+            }
+    EXPECT_GT(drawn, 100) << "the bell is drawn";
+    EXPECT_EQ(coloured, 0);
     // No unread: neither the badge nor the mark-all button.
     EXPECT_FALSE(shown("notificationsUnreadBadge"));
     EXPECT_FALSE(shown("notificationsMarkAll"));

@@ -9,6 +9,7 @@
 #include "ui/EmojiText.h"
 #include "ui/RowTable.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -46,6 +47,23 @@ protected:
     }
     Ui::RowTable* table(const char* name) const { return tab->findChild<Ui::RowTable*>(name); }
     template <class T> T* chart(const char* name) const { return tab->findChild<T*>(name); }
+
+    QRect rectIn(QWidget* w) const { return QRect(w->mapTo(tab, QPoint(0, 0)), w->size()); }
+    // The first and last columns of a widget's picture that hold dark ink (text); -1 when none.
+    static std::pair<int, int> inkColumns(QWidget* w) {
+        const QImage image = w->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (const QColor c = image.pixelColor(x, y); c.alpha() > 128 && c.lightness() < 170) {
+                    if (left < 0)
+                        left = int(x / ratio);
+                    right = int(x / ratio);
+                    break;
+                }
+        return {left, right};
+    }
 
     OverviewTab* tab = nullptr;
     int scroll = 0;
@@ -328,6 +346,70 @@ TEST_F(OverviewTabTest, LinksOpenTheirSections) {
     };
     for (const auto& [button, name] : names)
         EXPECT_EQ(tab->findChild<QAbstractButton*>(button)->accessibleName(), QString::fromUtf8(name));
+
+    // The room rack's link is filled green; the others are outlined in their colours.
+    const struct {
+        const char* button;
+        const char* look;
+        Ui::Tone tone;
+    } looks[] = {
+        {"overviewQuick_room_rack", "filled", Ui::Tone::Success},
+        {"overviewQuick_bookings", "toneOutline", Ui::Tone::Primary},
+        {"overviewQuick_invoices", "toneOutline", Ui::Tone::Teal},
+        {"overviewQuick_accounts", "toneOutline", Ui::Tone::Warning},
+        {"overviewDeletionLogs", "toneOutline", Ui::Tone::Danger},
+    };
+    for (const auto& l : looks) {
+        auto* b = tab->findChild<QAbstractButton*>(l.button);
+        EXPECT_EQ(b->property("kit").toByteArray(), l.look) << l.button;
+        EXPECT_EQ(b->property("tone").toByteArray(), Ui::toneName(l.tone)) << l.button;
+    }
+}
+
+TEST_F(OverviewTabTest, AnInvoicesDateStandsUnderItsTitleAtTheStartSide) {
+    show(R"({"recent_invoices":[{"invoice_number":"INV-1","guest_name":"سارة","date":"2026-11-07","total":195,
+             "currency":"USD","status":"paid"}]})");
+    auto* title = tab->findChild<QLabel*>("overviewInvoiceTitle_0");
+    auto* date = tab->findChild<QLabel*>("overviewInvoiceDate_0");
+    auto* status = tab->findChild<QLabel*>("overviewInvoiceStatus_0");
+    ASSERT_TRUE(title && date && status);
+    const QRect t = rectIn(title), d = rectIn(date), st = rectIn(status);
+    EXPECT_GE(d.top(), t.bottom()) << "below the title";
+    EXPECT_EQ(d.right(), t.right()) << "in the title's column";
+    EXPECT_EQ(date->property("kit").toByteArray(), "small") << "small grey type";
+    // Its text is drawn at the start (the right), far from the status at the other end.
+    const auto [left, right] = inkColumns(date);
+    ASSERT_GE(left, 0) << "nothing drawn";
+    EXPECT_GE(right, date->width() - 6);
+    EXPECT_GT(d.left() + left, st.right() + 100);
+}
+
+TEST_F(OverviewTabTest, ANarrowRevenueCardWrapsItsTitleAndKeepsTheLegendAtTheFarEnd) {
+    host->resize(1000, 2600); // the revenue card about as wide as in a 1280 wide window beside the side bar
+    show("{}");
+    auto* card = tab->findChild<QWidget*>("overviewRevenueCard");
+    auto* bookings = tab->findChild<QWidget*>("overviewBookingsCard");
+    auto* ring = tab->findChild<QWidget*>("overviewOccupancyCard");
+    ASSERT_TRUE(card && bookings && ring);
+    EXPECT_LT(card->width(), 420);
+    EXPECT_NEAR(double(card->width()) / bookings->width(), 5.0 / 4.0, 0.05);
+    EXPECT_NEAR(double(card->width()) / ring->width(), 5.0 / 3.0, 0.05);
+
+    auto* title = tab->findChild<QLabel*>("overviewRevenueTitle");
+    auto* legend = tab->findChild<QLabel*>("overviewRevenueLegendUsd");
+    ASSERT_TRUE(title && legend);
+    EXPECT_EQ(title->text(), "الإيرادات الشهرية (مفصولة بالعملتين)");
+    // Every word of the title is drawn: its wrapped lines fit the label.
+    const QRect needed = title->fontMetrics().boundingRect(QRect(0, 0, title->width(), 1000),
+                                                           Qt::TextWordWrap | Qt::AlignRight, title->text());
+    EXPECT_LE(needed.width(), title->width());
+    EXPECT_LE(needed.height(), title->height());
+    EXPECT_GT(needed.height(), title->fontMetrics().height()) << "more than one line at this width";
+    // The legend stays on the title line, at its far end (the left).
+    const QRect t = rectIn(title), l = rectIn(legend);
+    EXPECT_LT(l.right(), t.left());
+    EXPECT_LT(l.top(), t.bottom());
+    EXPECT_GT(l.bottom(), t.top());
 }
 
 TEST_F(OverviewTabTest, RedrawsKeepTheRowsUntilTheDataChanges) {

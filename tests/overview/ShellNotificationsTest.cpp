@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "core/ModalLayer.h"
 
+#include "MessageBars.h"
 #include "core/MessageBar.h"
 #include "shell/NotificationsCenterDialog.h"
 #include "shell/OverviewTab.h"
@@ -61,7 +62,8 @@ TEST_F(ShellFixture, EveryWayOfClosingTheCentrePollsSilently) {
         ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 4; })) << way;
         EXPECT_EQ(m_backend->count("GET", "/staff/notifications"), 3) << way;
         // Silent: the rise from 0 shows the new-notification bar.
-        EXPECT_EQ(MessageBar::shownTexts(), QStringList{"إشعار جديد: اجتماع - الخميس"}) << way;
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{"إشعار جديد: اجتماع - الخميس", Ui::Tone::Accent}}))
+            << way << " (a blue bar)";
         EXPECT_EQ(shell->currentTab(), "dashboard") << way; // a broadcast opens no section
         delete shell;
     }

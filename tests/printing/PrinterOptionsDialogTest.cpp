@@ -1,4 +1,5 @@
 #include "printing/PrinterOptionsDialog.h"
+#include "MessageBars.h"
 #include "PrintingTestSupport.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
@@ -158,6 +159,7 @@ TEST_F(PrinterOptionsDialogTest, FailedSaveStaysOpenAndSuccessCloses) {
     saveDialog->answer = dir.filePath(QStringLiteral("plain/x/doc.pdf"));
     save->click();
     WAIT_EQ(MessageBar::visibleText(), QStringLiteral("تعذر حفظ الملف، يرجى التحقق من أذونات المجلد."));
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     ASSERT_FALSE(d.isNull());
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(saveDialog->proposedNames.value(0), QStringLiteral("فاتورة_1.pdf"));
@@ -169,6 +171,7 @@ TEST_F(PrinterOptionsDialogTest, FailedSaveStaysOpenAndSuccessCloses) {
     WAIT_TRUE(d.isNull(), 5000);
     WAIT_EQ(MessageBar::visibleText(),
             QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + dir.filePath(QStringLiteral("doc.html")));
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     MessageBar::triggerVisibleAction();
     EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("doc.html"))});
 }

@@ -1,3 +1,4 @@
+#include "MessageBars.h"
 #include "PrintingTestSupport.h"
 #include "core/AppHooks.h"
 #include "core/AppState.h"
@@ -104,6 +105,7 @@ TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
     EXPECT_FALSE(save->isEnabled());
     const QString saved = chosen + QStringLiteral(".html");
     WAIT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + saved);
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     EXPECT_TRUE(save->isEnabled());
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -125,6 +127,7 @@ TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
     auto* d = openDialog(R"({"id":1})");
     child<QPushButton>(d, "receiptSave")->click();
     WAIT_EQ(MessageBar::visibleText(), QStringLiteral("تعذر حفظ الفاتورة، يرجى التحقق من أذونات المجلد."));
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     EXPECT_TRUE(child<QPushButton>(d, "receiptSave")->isEnabled());
 }
 

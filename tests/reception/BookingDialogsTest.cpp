@@ -92,7 +92,7 @@ TEST_F(CreateBooking, BodyKeyOrderNightsAcrossTheClockChangeAndCentRounding) {
                           R"("guest_nationality":"سوري","guest_national_id":"","check_in":"2024-03-30",)"
                           R"("check_out":"2024-04-02","currency":"USD","status":"checked_in","total_price":99.9})"));
     ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
-    EXPECT_EQ(lastBar(), "تم");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم", Ui::Tone::Success})) << "a green bar";
     EXPECT_EQ(successes, 1);
 }
 
@@ -138,6 +138,7 @@ TEST_F(CreateBooking, ASuccessIsASuccessWhateverTheShapeOfItsMessage) {
         ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000)) << reply;
         EXPECT_EQ(successes, before + 1) << "the opener reloads";
         ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << reply;
+        EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << reply;
         delete dialog;
     }
 }
@@ -173,6 +174,7 @@ TEST_F(CreateBooking, RefusalKeepsTheInputAndNoRoomsDisablesConfirm) {
     backend.once("POST", "/staff/bookings", HttpResponse::json(422, R"({"message":"بيانات ناقصة"})"));
     click(dialog, "createConfirm");
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("بيانات ناقصة")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(edit("createGuestName")->text(), "Sami");
     EXPECT_TRUE(confirm()->isEnabled());
@@ -241,7 +243,7 @@ TEST_F(EditBooking, BodyKeyOrderTrimmedValuesAndPriceAsNumber) {
     EXPECT_EQ(r.body, R"({"check_in":"2024-10-26","check_out":"2024-10-28","guest_name":"Omar","guest_phone":"0999",)"
                       R"("currency":"SYP","total_price":1500.0,"status":"checked_in","notes":"late"})");
     ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
-    EXPECT_EQ(lastBar(), "تم تحديث بيانات الحجز بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم تحديث بيانات الحجز بنجاح.", Ui::Tone::Success})) << "a green bar";
     EXPECT_EQ(saves, 1);
 }
 
@@ -342,6 +344,7 @@ TEST_F(EditBooking, DefaultsUnknownValuesRefusalAndSavingState) {
     click(dialog, "editSave");
     EXPECT_FALSE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("مرفوض")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     EXPECT_TRUE(backend.last().body.contains(R"("status":"on_hold")"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());

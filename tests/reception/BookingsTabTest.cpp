@@ -120,20 +120,23 @@ struct RowCase {
     QByteArray path;
     QByteArray body;
     HttpResponse reply;
-    QString bar;
+    QString bar;   // empty: none
+    Ui::Tone tone; // its kind
     bool reloads;
 };
 
 TEST_F(Bookings, ConfirmAndCheckInRequestsAndOutcomes) {
+    constexpr Ui::Tone green = Ui::Tone::Success, plain = Ui::Tone::Neutral;
     const RowCase cases[] = {
         {"confirm", "bookingConfirm_1", "PUT", "/staff/bookings/1/status", R"({"status":"confirmed"})",
-         HttpResponse::json(200, "{}"), "تم تأكيد الحجز بنجاح.", true},
+         HttpResponse::json(200, "{}"), "تم تأكيد الحجز بنجاح.", green, true},
         {"confirm refused", "bookingConfirm_1", "PUT", "/staff/bookings/1/status", R"({"status":"confirmed"})",
-         HttpResponse::json(409, R"({"message":"x"})"), "", false},
+         HttpResponse::json(409, R"({"message":"x"})"), "", plain, false},
+        // A check-in's bar has the default colour.
         {"check-in", "bookingCheckIn_2", "POST", "/staff/bookings/2/check-in", "",
-         HttpResponse::json(200, R"({"message":"دخل"})"), "دخل", true},
+         HttpResponse::json(200, R"({"message":"دخل"})"), "دخل", plain, true},
         {"check-in html", "bookingCheckIn_2", "POST", "/staff/bookings/2/check-in", "",
-         HttpResponse{200, "text/html", "<html/>", 0, false}, "", false},
+         HttpResponse{200, "text/html", "<html/>", 0, false}, "", plain, false},
     };
     openTab();
     for (const RowCase& c : cases) {
@@ -155,7 +158,7 @@ TEST_F(Bookings, ConfirmAndCheckInRequestsAndOutcomes) {
             QTest::qWait(150);
             EXPECT_EQ(backend.count("GET", "/staff/bookings"), 0);
         }
-        EXPECT_EQ(lastBar(), c.bar);
+        EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, c.tone}));
     }
 }
 
@@ -228,6 +231,7 @@ TEST_F(Bookings, RowCheckoutReloadsThenOpensTheReceiptWithTheRowAdded) {
     ASSERT_TRUE(waitUntil(
         [&] { return (lastBar()) == (QString("تم تسجيل المغادرة، سداد الفاتورة، وترحيل الإيراد بنجاح.")); }, 3000))
         << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     ASSERT_TRUE(waitUntil([&] { return (receipts.size()) == (1u); }, 3000)) << "receipts.size()";
     EXPECT_EQ(receipts[0]["id"], 80);
     EXPECT_EQ(receipts[0]["booking"]["id"], 3);

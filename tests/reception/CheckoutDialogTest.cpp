@@ -132,6 +132,7 @@ TEST_F(CheckoutDialog, RefusalShowsTheMessageAndKeepsTheInput) {
     backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(422, R"({"message":"للنزيل رصيد مفتوح"})"));
     click(dialog, "checkoutConfirm");
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("للنزيل رصيد مفتوح")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(edit("checkoutServiceAmount")->text(), "20");
     EXPECT_FALSE(dialog->checkoutReply().has_value());
@@ -141,6 +142,7 @@ TEST_F(CheckoutDialog, RefusalShowsTheMessageAndKeepsTheInput) {
     backend.once("POST", "/staff/bookings/41/check-out", HttpResponse::json(500, "{}"));
     click(dialog, "checkoutConfirm"); // enabled again
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("فشل تسجيل المغادرة.")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Danger) << "a red bar";
     EXPECT_EQ(backend.count("POST", "/staff/bookings/41/check-out"), 2);
 }
 

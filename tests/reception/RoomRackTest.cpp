@@ -191,34 +191,36 @@ struct ActionCase {
     QByteArray path;
     QByteArray body; // empty: no body
     HttpResponse reply;
-    QString bar; // empty: no bar
+    QString bar;   // empty: no bar
+    Ui::Tone tone; // its kind
     bool reloads;
 };
 
 TEST_F(RoomRack, EachCardActionSendsItsRequestAndHandlesTheOutcome) {
     const HttpResponse html{500, "text/html", "<html>oops</html>", 0, false};
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
     const ActionCase cases[] = {
         {"check-in ok", 3, "POST", "/staff/bookings/31/check-in", "", HttpResponse::json(200, R"({"message":"أهلاً"})"),
-         "أهلاً", true},
+         "أهلاً", green, true},
         {"check-in default text", 3, "POST", "/staff/bookings/31/check-in", "", HttpResponse::json(200, "{}"),
-         "تم تسجيل دخول وتسكين النزيل بنجاح.", true},
+         "تم تسجيل دخول وتسكين النزيل بنجاح.", green, true},
         {"check-in refused", 3, "POST", "/staff/bookings/31/check-in", "",
-         HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), "الغرفة مشغولة", false},
+         HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), "الغرفة مشغولة", red, false},
         {"check-in refused without message", 3, "POST", "/staff/bookings/31/check-in", "",
-         HttpResponse::json(409, "{}"), "فشل تسجيل الدخول.", false},
-        {"check-in html error", 3, "POST", "/staff/bookings/31/check-in", "", html, "", false},
+         HttpResponse::json(409, "{}"), "فشل تسجيل الدخول.", red, false},
+        {"check-in html error", 3, "POST", "/staff/bookings/31/check-in", "", html, "", plain, false},
         {"cleaning ok", 5, "POST", "/staff/cleaning/5/complete", "", HttpResponse::json(200, "{}"),
-         "تم إتمام التنظيف وتجهيز الغرفة.", true},
+         "تم إتمام التنظيف وتجهيز الغرفة.", green, true},
         {"cleaning by flag", 2, "POST", "/staff/cleaning/2/complete", "",
-         HttpResponse::json(200, R"({"message":"ok"})"), "ok", true},
+         HttpResponse::json(200, R"({"message":"ok"})"), "ok", green, true},
         {"cleaning refused", 5, "POST", "/staff/cleaning/5/complete", "", HttpResponse::json(409, R"({"message":"x"})"),
-         "", false},
-        {"cleaning html error", 5, "POST", "/staff/cleaning/5/complete", "", html, "", false},
+         "", plain, false},
+        {"cleaning html error", 5, "POST", "/staff/cleaning/5/complete", "", html, "", plain, false},
         {"maintenance ok, body not read", 7, "PUT", "/staff/rooms/7",
          R"({"status":"available","needs_cleaning":false})", HttpResponse{200, "text/html", "<p>done</p>", 0, false},
-         "تم إنهاء الصيانة وإعادة الغرفة لحالة المتاحة.", true},
+         "تم إنهاء الصيانة وإعادة الغرفة لحالة المتاحة.", green, true},
         {"maintenance refused", 7, "PUT", "/staff/rooms/7", R"({"status":"available","needs_cleaning":false})",
-         HttpResponse::json(422, R"({"message":"x"})"), "", false},
+         HttpResponse::json(422, R"({"message":"x"})"), "", plain, false},
     };
     openRack();
     for (const ActionCase& c : cases) {
@@ -242,7 +244,8 @@ TEST_F(RoomRack, EachCardActionSendsItsRequestAndHandlesTheOutcome) {
             EXPECT_EQ(backend.count("GET", "/staff/rooms"), 0);
         }
         ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (c.bar); }, 3000)) << "lastBar()";
-        EXPECT_EQ(MessageBar::shownTexts().size(), c.bar.isEmpty() ? 0 : 1);
+        const QList<ShownBar> expected = c.bar.isEmpty() ? QList<ShownBar>() : QList<ShownBar>{{c.bar, c.tone}};
+        EXPECT_EQ(shownBars(), expected);
     }
 }
 
@@ -312,6 +315,7 @@ TEST_F(RoomRack, CheckoutReloadsShowsTheMessageAndOpensTheReceiptLater) {
     };
     click(dialog, "checkoutConfirm");
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تمت المغادرة")); }, 5000)) << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     EXPECT_EQ(backend.requests().front().target, "/api/staff/bookings/41/check-out");
     ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/rooms")) == (1); }, 5000))
         << "backend.count(\"GET\", \"/staff/rooms\")"; // the reload
@@ -331,6 +335,7 @@ TEST_F(RoomRack, NoReceiptWhenTheReplyHasNoInvoiceOrTheRackClosedMeanwhile) {
     ASSERT_TRUE(waitUntil(
         [&] { return (lastBar()) == (QString("تم تسجيل المغادرة، سداد الفاتورة، وترحيل الإيراد بنجاح.")); }, 5000))
         << "lastBar()";
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     QTest::qWait(300);
     EXPECT_TRUE(receipts.empty());
     MessageBar::dismissVisible(); // bars queue behind the visible one

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST_F(StatementDialogTest, ASavedStatementIsNamedAndOpenedByThePathWritten) {
     click(d, "statementSave");
     WAIT_EQ(MessageBar::shownTexts().size(), 1);
     const QString written = chosen + QStringLiteral(".html");
-    EXPECT_EQ(lastBar(), QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + written);
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + written, Ui::Tone::Success}))
+        << "a green bar";
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), NativePrintAndSaveService::buildStatementHtml(Json::parse(kReport)));
@@ -93,7 +96,8 @@ TEST_F(StatementDialogTest, ASavedStatementIsNamedAndOpenedByThePathWritten) {
     saveDialog->answer = dir.filePath(QStringLiteral("blocker/x.pdf"));
     click(d, "statementSave");
     WAIT_EQ(MessageBar::shownTexts().size(), 2);
-    EXPECT_EQ(lastBar(), QStringLiteral("تعذر حفظ كشف الحساب، يرجى التحقق من أذونات المجلد."));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("تعذر حفظ كشف الحساب، يرجى التحقق من أذونات المجلد."), Ui::Tone::Danger}));
     WAIT_TRUE(child<Ui::BusyButton>(d, "statementSave")->isEnabled(), 5000);
 }
 
@@ -227,6 +231,33 @@ TEST_F(StatementDialogTest, ThePreviewFollowsTheReportsCurrencyAndFormatsAmounts
     ASSERT_EQ(empty->rowCount(), 1);
     EXPECT_EQ(empty->cellText(0, 3), QStringLiteral("لا توجد حركات مالية مسجلة في هذه الفترة."));
     EXPECT_EQ(empty->cellText(0, 0), QString());
+}
+
+TEST_F(StatementDialogTest, ADateWithItsTimeIsShownWholeAndTheLedgerFitsTheSheetWithoutASidewaysBar) {
+    auto* d = openDialog(R"({"statement_rows":[
+        {"type":"income","date":"2025-03-03 14:30","ref":"INV-7","title":"سداد","currency":"USD","inflow":5,"balance":5},
+        {"type":"expense","date":"2025-03-04","ref":"VCH-3","title":"كهرباء","currency":"SYP","outflow":2,"balance":3}]})");
+    QApplication::processEvents();
+    auto* table = child<Ui::RowTable>(d, "statementLedger");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(table->contentWidth(), table->viewport()->width()) << "the columns take the sheet's width";
+    EXPECT_NEAR(double(table->columnWidth(7)) / table->columnWidth(1), 2.4 / 1.8, 0.02);
+
+    Ui::TableRow* row = table->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    QLabel* date = nullptr;
+    for (auto* l : row->findChildren<QLabel*>())
+        if (l->isVisibleTo(row) && Ui::plain(l->text()) == QStringLiteral("2025-03-03 14:30"))
+            date = l;
+    ASSERT_NE(date, nullptr);
+    // Its lines hold every character: the time goes under the date rather than being cut (a label
+    // that does not wrap cuts what its width does not hold).
+    EXPECT_TRUE(date->wordWrap());
+    const QRect needed = date->fontMetrics().boundingRect(QRect(0, 0, date->width(), 1000),
+                                                          Qt::TextWordWrap | Qt::AlignCenter, date->text());
+    EXPECT_LE(needed.width(), date->width());
+    EXPECT_LE(needed.height(), date->height());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "MessageBars.h"
 #include "core/MessageBar.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     // A rise with items: the bar with its action; the count drops the fraction.
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 4; }));
     ASSERT_EQ(MessageBar::shownTexts().size(), 1);
-    EXPECT_EQ(MessageBar::shownTexts().front(), "إشعار جديد: طلب - غرفة 12");
+    EXPECT_EQ(shownBars().front(), (ShownBar{"إشعار جديد: طلب - غرفة 12", Ui::Tone::Accent})) << "a blue bar";
     EXPECT_EQ(MessageBar::visibleText(), "إشعار جديد: طلب - غرفة 12");
     auto* action = m_window->findChild<QAbstractButton*>("messageBarAction");
     ASSERT_NE(action, nullptr);
@@ -107,5 +108,5 @@ TEST_F(ShellFixture, TheNewerPollWinsOverALateOlderReply) {
     ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 10; }));
     EXPECT_EQ(shell->unreadCount(), 1);
     // The rise from 0 to 1 came from a silent poll, so it shows its bar once; the late 5 never lands.
-    EXPECT_EQ(MessageBar::shownTexts(), QStringList{"إشعار جديد: t - m"});
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{"إشعار جديد: t - m", Ui::Tone::Accent}}));
 }

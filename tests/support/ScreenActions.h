@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageBars.h"
 #include "TestTime.h"
 #include "core/Api.h"
 #include "core/AppState.h"

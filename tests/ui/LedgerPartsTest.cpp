@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -63,6 +64,49 @@ TEST(RowTable, StripedRowsAndColumnLinesMirrorInRightToLeft) {
     EXPECT_EQ(rowPixel(row, boundary), line);
     EXPECT_NE(rowPixel(row, 200), line);
     EXPECT_EQ(rowPixel(row, boundary - 20), white);
+}
+
+TEST(RowTable, ColumnsThatFillTheWidthKeepTheirRatioAndScrollOnlyWhenTheyMust) {
+    QWidget page;
+    auto* col = new QVBoxLayout(&page);
+    auto* table =
+        new Ui::RowTable(&page, {{QStringLiteral("أ"), 100}, {QStringLiteral("ب"), 200}, {QStringLiteral("ج"), 0}});
+    col->addWidget(table);
+    table->bindRow = [](Ui::TableRow& row, int) { row.setText(2, QStringLiteral("نص")); };
+    table->setRowCount(2, true, true);
+    const int measured = table->columnWidth(2);
+    table->setColumnsFillWidth(true);
+    const struct {
+        int width;     // of the page
+        bool sideways; // the sideways bar shows
+    } cases[] = {{800, false}, {1201, false}, {300, true}};
+    int fittingHeight = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        page.resize(c.width, 400);
+        page.show();
+        QApplication::processEvents();
+        const int room = table->viewport()->width();
+        if (c.sideways) {
+            EXPECT_EQ(table->columnWidth(0), 100) << "never narrower than given";
+            EXPECT_EQ(table->columnWidth(1), 200);
+            EXPECT_GT(table->contentWidth(), room);
+            // The bar takes its height under the rows only where it shows.
+            EXPECT_EQ(table->height(), fittingHeight + table->horizontalScrollBar()->sizeHint().height());
+        } else {
+            EXPECT_EQ(table->contentWidth(), room) << "the columns fill the table, rounding included";
+            EXPECT_NEAR(double(table->columnWidth(1)) / table->columnWidth(0), 2.0, 0.02);
+            fittingHeight = table->height();
+        }
+        EXPECT_EQ(table->columnWidth(2), measured) << "a measured column keeps its width";
+        EXPECT_EQ(table->horizontalScrollBar()->isVisible(), c.sideways);
+    }
+    // Without the mode the bar is always there, as on every other table.
+    table->setColumnsFillWidth(false);
+    page.resize(800, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(table->columnWidth(0), 100);
+    EXPECT_TRUE(table->horizontalScrollBar()->isVisible());
 }
 
 TEST(DatePicker, AnswersThePickedDayOrNothingWhenClosed) {

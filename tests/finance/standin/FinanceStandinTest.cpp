@@ -76,7 +76,8 @@ TEST_F(FinanceStandin, AnAccountantIssuesPaysPrintsSavesAndDeletesAnInvoice) {
     const Json paid = takeReceipt(tab);
     EXPECT_EQ(paid["status"], Json("paid"));
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-    EXPECT_EQ(lastBar(), QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."), Ui::Tone::Success}));
     EXPECT_EQ(label(tab, "invoicesUnpaidFigure"), unpaidBefore);
     EXPECT_EQ(tab->findChild<QAbstractButton*>(QStringLiteral("invoicePay_") + id), nullptr);
     MessageBar::resetForTests();
@@ -90,7 +91,9 @@ TEST_F(FinanceStandin, AnAccountantIssuesPaysPrintsSavesAndDeletesAnInvoice) {
     saveDialog->answer = dir.filePath(QStringLiteral("invoice.html"));
     click(tab, QStringLiteral("invoiceDownload_") + id);
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastBar(), QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + dir.filePath("invoice.html"));
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + dir.filePath("invoice.html"),
+                        Ui::Tone::Success}));
     MessageBar::resetForTests();
 
     loaded.clear();
@@ -102,6 +105,7 @@ TEST_F(FinanceStandin, AnAccountantIssuesPaysPrintsSavesAndDeletesAnInvoice) {
     }
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_TRUE(lastBar().startsWith(QStringLiteral("تم حذف الفاتورة"))) << lastBar().toStdString();
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == before; }));
 }
 
@@ -160,7 +164,8 @@ TEST_F(FinanceStandin, AnAccountantBooksViewsAndDeletesAVoucher) {
         click(question, QStringLiteral("deleteEntryConfirm"));
     }
     ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_EQ(lastBar(), QStringLiteral("تم حذف القيد المالي #%1 وتوثيقه في سجل المحذوفات.").arg(id));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("تم حذف القيد المالي #%1 وتوثيقه في سجل المحذوفات.").arg(id),
+                                        Ui::Tone::Success}));
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == before; }));
     EXPECT_EQ(label(tab, "accountsSypBoxPayments"), paymentsBefore);
 }

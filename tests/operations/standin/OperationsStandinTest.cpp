@@ -64,6 +64,7 @@ TEST_F(OperationsStandin, ACleanerCompletesARoomAndItLeavesTheQueue) {
     const int before = int(buttons.size());
     ASSERT_TRUE(pressAndWait(tab, &CleaningTab::queueLoaded, name));
     EXPECT_FALSE(lastBar().isEmpty());
+    EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     EXPECT_EQ(tab->findChild<QAbstractButton*>(name), nullptr);
     int after = 0;
     for (auto* b : tab->findChildren<QAbstractButton*>())
@@ -118,7 +119,7 @@ TEST_F(OperationsStandin, ReceptionRecordsAComplaintAndAnswersIt) {
     QSignalSpy loaded(tab, &ComplaintsTab::complaintsLoaded);
     dialog->findChild<QAbstractButton*>("complaintCreateSubmit")->click();
     ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_EQ(lastBar(), "تم تسجيل الشكوى بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم تسجيل الشكوى بنجاح.", Ui::Tone::Neutral}));
     MessageBar::dismissVisible(); // the next bar would wait behind it
     ASSERT_EQ(table->rowCount(), before + 1);
     EXPECT_EQ(table->cellText(0, 1), "ماء ساخن\nلا يوجد ماء ساخن في الصباح");
@@ -133,7 +134,7 @@ TEST_F(OperationsStandin, ReceptionRecordsAComplaintAndAnswersIt) {
     loaded.clear();
     dialog->findChild<QAbstractButton*>("complaintReplySave")->click();
     ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_EQ(lastBar(), "تم تحديث الشكوى وحفظ الرد بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم تحديث الشكوى وحفظ الرد بنجاح.", Ui::Tone::Neutral}));
     EXPECT_EQ(table->cellText(0, 3), "مغلقة ومحلولة");
     EXPECT_EQ(table->cellText(0, 4), "تم إصلاح السخان");
 }
@@ -163,8 +164,7 @@ TEST_F(OperationsStandin, AnAdminReadsTheDeletionLogAndASnapshot) {
     tab->findChild<QAbstractButton*>("deletionLogPreview_1")->click();
     auto* viewer = qobject_cast<SnapshotPreviewDialog*>(ModalLayer::activeDialog());
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(Ui::plain(viewer->titleLabel()->text()),
-              "🗑️ نسخة البيانات المحذوفة (INV-2026-0901)");
+    EXPECT_EQ(Ui::plain(viewer->titleLabel()->text()), "نسخة البيانات المحذوفة (INV-2026-0901)");
     const QString snapshot = viewer->findChild<QPlainTextEdit*>("snapshotText")->toPlainText();
     EXPECT_TRUE(snapshot.startsWith("{\n  \"id\": 901,\n  \"invoice_number\": \"INV-2026-0901\","))
         << snapshot.toStdString();

@@ -140,7 +140,7 @@ TEST_F(OverviewStandin, MarkReadFollowAndBroadcast) {
     click(dialog, "broadcastSend");
     ASSERT_TRUE(StandinProcess::waitFor([&] { return dialog == nullptr || !dialog->isVisible(); }, 5000));
     ASSERT_TRUE(StandinProcess::waitFor([&] { return MessageBar::shownTexts().size() == 2; }, 2000));
-    EXPECT_EQ(MessageBar::shownTexts().last(), "تم إرسال الإشعار وتعميمه بنجاح.");
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم إرسال الإشعار وتعميمه بنجاح.", Ui::Tone::Success})) << "a green bar";
     ASSERT_TRUE(StandinProcess::waitFor(
         [&] { return !m_centre->isLoading() && m_centre->notifications().size() == before + 1; }, 5000));
     const Json& first = m_centre->notifications().front();

@@ -1,5 +1,6 @@
 // The reports tab and its statement dialog against the running stand-in: an accountant signs in,
 // reads the month's statement, previews it, prints it and saves it as PDF.
+#include "MessageBars.h"
 #include "PrintingTestSupport.h"
 #include "StandinProcess.h"
 #include "Wait.h"
@@ -94,7 +95,8 @@ TEST(ReportsAgainstStandin, AnAccountantReadsPreviewsPrintsAndSavesTheStatement)
     save->answer = chosen;
     dialog->findChild<QAbstractButton*>(QStringLiteral("statementSave"))->click();
     WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 30000);
-    EXPECT_EQ(MessageBar::shownTexts().last(), QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + chosen);
+    EXPECT_EQ(lastShownBar(),
+              (ShownBar{QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + chosen, Ui::Tone::Success}));
     EXPECT_EQ(save->proposedNames.value(0),
               QStringLiteral("كشف_حساب_") + first + QLatin1Char('_') + last + QStringLiteral(".pdf"));
     EXPECT_TRUE(recordedArguments(browser).contains(QStringLiteral("--print-to-pdf=") + chosen));
