@@ -111,6 +111,7 @@ private:
     void dropBar() {
         if (m_host)
             m_host->removeEventFilter(this);
+        m_lastBuilt = nullptr; // going on purpose
         if (m_bar) {
             m_bar->hide();
             m_bar->deleteLater();
@@ -174,9 +175,11 @@ private:
         QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
         row->addWidget(close);
         // The host may be deleted with the bar in it (a dialog closed by deletion): the bar moves on.
-        QObject::connect(bar, &QObject::destroyed, this, [this, bar] {
-            if (m_bar == nullptr && m_current && bar == m_lastBuilt)
+        QObject::connect(bar, &QObject::destroyed, this, [this](QObject* gone) {
+            if (gone == m_lastBuilt && m_current) {
+                m_lastBuilt = nullptr;
                 rehostLater();
+            }
         });
         m_lastBuilt = bar;
         m_bar = bar;
@@ -199,7 +202,7 @@ private:
 
     QPointer<QWidget> m_main;
     QPointer<QWidget> m_host;
-    QPointer<QFrame> m_bar;
+    QPointer<QWidget> m_bar;
     const QObject* m_lastBuilt = nullptr;
     std::optional<Pending> m_current;
     std::deque<Pending> m_queue;

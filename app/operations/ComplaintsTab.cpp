@@ -1,6 +1,5 @@
 #include "ComplaintsTab.h"
 
-#include "FormFields.h"
 #include "RecordText.h"
 #include "TabParts.h"
 
@@ -20,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -222,7 +222,7 @@ void ComplaintsTabState::_openCreateComplaintDialog() {
     QLineEdit* title = Ui::field(QStringLiteral("complaintTitle"), QString(), body);
     dialog->body()->addWidget(Ui::caption(QStringLiteral("عنوان الشكوى / المقترح"), title, body));
     dialog->body()->addWidget(title);
-    QPlainTextEdit* details = FormFields::textArea(QStringLiteral("complaintDetails"), 4, body);
+    QPlainTextEdit* details = Ui::textArea(QStringLiteral("complaintDetails"), QString(), body, 4);
     dialog->body()->addWidget(Ui::caption(QStringLiteral("تفاصيل الشكوى أو طلب النزيل"), details, body));
     dialog->body()->addWidget(details);
 
@@ -283,7 +283,7 @@ void ComplaintsTabState::_openReplyDialog(const Json& complaint) {
     col->addWidget(Ui::caption(QStringLiteral("حالة الشكوى:"), status, body));
     col->addWidget(status);
 
-    QPlainTextEdit* response = FormFields::textArea(QStringLiteral("complaintReplyResponse"), 3, body);
+    QPlainTextEdit* response = Ui::textArea(QStringLiteral("complaintReplyResponse"), QString(), body, 3);
     response->setPlainText(RecordText::orEmpty(jsonAt(complaint, "response")));
     col->addWidget(Ui::caption(QStringLiteral("الرد الإداري والإجراء المتخذ"), response, body));
     col->addWidget(response);

@@ -1,6 +1,5 @@
 #include "MaintenanceTab.h"
 
-#include "FormFields.h"
 #include "RecordText.h"
 #include "TabParts.h"
 
@@ -16,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -202,7 +202,7 @@ void MaintenanceTabState::_showTicketDialog(const Json& rooms) {
     col->addWidget(Ui::caption(QStringLiteral("الأولوية"), priority, body));
     col->addWidget(priority);
 
-    QPlainTextEdit* notes = FormFields::textArea(QStringLiteral("ticketNotes"), 3, body);
+    QPlainTextEdit* notes = Ui::textArea(QStringLiteral("ticketNotes"), QString(), body, 3);
     col->addWidget(Ui::caption(QStringLiteral("تفاصيل العطل وملاحظات الفني"), notes, body));
     col->addWidget(notes);
 

@@ -192,9 +192,7 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
         d->refreshView();
     });
 
-    d->_notesCtrl = new QPlainTextEdit(body);
-    d->_notesCtrl->setObjectName(QStringLiteral("editNotes"));
-    d->_notesCtrl->setProperty("kit", QByteArray("field"));
+    d->_notesCtrl = Ui::textArea(QStringLiteral("editNotes"), QString(), body, 2);
     QLabel* notesLabel = Ui::caption(QStringLiteral("ملاحظات وتفاصيل إضافية للحجز"), d->_notesCtrl, body);
     d->_notesCtrl->setFixedHeight(d->_notesCtrl->fontMetrics().lineSpacing() * 2 + 16);
     d->_notesCtrl->setPlainText(AppState::safeString(jsonAt(b, "notes")));

@@ -108,12 +108,8 @@ BroadcastNotificationDialog::BroadcastNotificationDialog(std::function<void()> o
     col->addWidget(Ui::caption(QStringLiteral("عنوان الإشعار:"), d->titleController, body));
     col->addWidget(d->titleController);
 
-    d->messageController = new QPlainTextEdit(body);
-    d->messageController->setObjectName(QStringLiteral("broadcastMessageField"));
+    d->messageController = Ui::textArea(QStringLiteral("broadcastMessageField"), QString(), body, 4);
     d->messageController->setPlaceholderText(QStringLiteral("اكتب تفاصيل التنبيه أو التعليمات هنا..."));
-    d->messageController->setTabChangesFocus(true);
-    d->messageController->setProperty("kit", QByteArray("field"));
-    d->messageController->setFixedHeight(d->messageController->fontMetrics().lineSpacing() * 4 + 24);
     col->addWidget(Ui::caption(QStringLiteral("نص الإشعار والتفاصيل:"), d->messageController, body));
     col->addWidget(d->messageController);
     col->addStretch(1);

@@ -316,7 +316,8 @@ QWidget* SupportCenterDialog::_buildCreateForm() {
     col->setContentsMargins(2, Ui::Space::Small, 2, 2);
     col->setSpacing(Ui::Space::Medium);
 
-    col->addWidget(Ui::note(QStringLiteral("ℹ️ قم بتعبئة النموذج وسيقوم فريق الدعم الفني بالرد المباشر عليك "
+    col->addWidget(Ui::note(QStringLiteral("ℹ️ قم بتعبئة النموذج وسيقوم فريق الدعم الفني بالرد المباشر "
+                                           "عليك "
                                            "عبر "
                                            "النظام."),
                             Ui::Tone::Accent, page));
@@ -357,12 +358,8 @@ QWidget* SupportCenterDialog::_buildCreateForm() {
     col->addWidget(Ui::caption(QStringLiteral("عنوان التذكرة أو المشكلة"), d->subjectController, page));
     col->addWidget(d->subjectController);
 
-    d->detailsController = new QPlainTextEdit(page);
-    d->detailsController->setObjectName(QStringLiteral("supportDetails"));
-    // A text edit draws its hint as a left-to-right paragraph unless told.
-    d->detailsController->setPlaceholderText(Ui::rtl(QStringLiteral("اشرح المشكلة أو الاستفسار بالتفصيل هنا...")));
-    d->detailsController->setProperty("kit", QByteArray("field"));
-    d->detailsController->setTabChangesFocus(true);
+    d->detailsController = Ui::textArea(QStringLiteral("supportDetails"), QString(), page, 5);
+    d->detailsController->setPlaceholderText(QStringLiteral("اشرح المشكلة أو الاستفسار بالتفصيل هنا..."));
     // Five lines high.
     const int lines = 5 * d->detailsController->fontMetrics().lineSpacing();
     d->detailsController->setFixedHeight(lines + 2 * Ui::Space::Small +

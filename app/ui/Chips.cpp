@@ -3,11 +3,77 @@
 #include "Style.h"
 #include "Widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QTimer>
 
 namespace Ui {
 
 namespace {
+
+const char* const kChipAccessible = "kitChipAccessible";
+
+// Qt offers assistive tools only "Toggle" on a checkable button, and toggling flips its state
+// without a click: a chip whose screen acts on its click (a sub-tab, a filter) would turn checked
+// and change nothing. Through this interface both actions are the click itself.
+class ChipAccessible : public QAccessibleWidget {
+public:
+    explicit ChipAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && text.isEmpty() ? withoutIcons(button()->text()) : text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (!widget()->isEnabled())
+            return;
+        if (name == pressAction() || name == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* chipInterface(const QString&, QObject* object) {
+    if (object && object->property(kChipAccessible).toBool())
+        if (auto* button = qobject_cast<QAbstractButton*>(object))
+            return new ChipAccessible(button);
+    return nullptr;
+}
+
+void installChipAccessibility(QAbstractButton* button) {
+    static const bool installed = [] {
+        QAccessible::installFactory(chipInterface);
+        return true;
+    }();
+    (void)installed;
+    button->setProperty(kChipAccessible, true);
+    // The button's base may have asked for its interface while it was built (setting its text does),
+    // before it was a chip: that one is dropped, so that the next question gets the chip's.
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+}
+
 // The width the label gains when the style sheet draws it bold (a checked or selected state).
 int boldExtra(const QPushButton* b) {
     QFont bold = b->font();
@@ -30,6 +96,7 @@ int BoldExtra::of(const QPushButton* button) const {
 
 Chip::Chip(const QString& text, const QString& objectName, QWidget* parent, ChipLook look, Tone tone)
     : QPushButton(text, parent) {
+    installChipAccessibility(this);
     setObjectName(objectName);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -54,7 +121,8 @@ QSize Chip::minimumSizeHint() const {
     return QPushButton::minimumSizeHint() + QSize(m_boldExtra.of(this), 0);
 }
 
-SelectionTile::SelectionTile(const QString& text, const QString& objectName, QWidget* parent) : QPushButton(text, parent) {
+SelectionTile::SelectionTile(const QString& text, const QString& objectName, QWidget* parent)
+    : QPushButton(text, parent) {
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(withoutIcons(text));
@@ -86,6 +154,11 @@ void ChoiceGroup::add(const QString& value, QPushButton* button) {
         if (onChosen)
             onChosen(value);
     });
+    // A state flipped without a click (a toggle) is put back: exactly one stays checked.
+    QObject::connect(button, &QPushButton::toggled, this, [this] {
+        if (!m_refreshing)
+            QTimer::singleShot(0, this, [this] { refresh(); });
+    });
     refresh();
 }
 
@@ -102,6 +175,7 @@ QPushButton* ChoiceGroup::button(const QString& value) const {
 }
 
 void ChoiceGroup::refresh() {
+    m_refreshing = true;
     for (const auto& [v, b] : m_buttons) {
         const bool on = v == m_value;
         if (b->isCheckable())
@@ -111,6 +185,7 @@ void ChoiceGroup::refresh() {
         else if (b->property("selected").isValid() || !b->isCheckable())
             setSelected(b, on);
     }
+    m_refreshing = false;
 }
 
 } // namespace Ui

@@ -30,6 +30,7 @@ private:
     mutable int m_extra = -1;
 };
 
+// Through the accessibility bus its press and toggle actions are a click, as a mouse gives.
 class Chip : public QPushButton {
 public:
     Chip(const QString& text, const QString& objectName, QWidget* parent, ChipLook look = ChipLook::Solid,
@@ -74,6 +75,7 @@ private:
     void refresh();
 
     QString m_value;
+    bool m_refreshing = false;
     std::vector<std::pair<QString, QPushButton*>> m_buttons;
 };
 

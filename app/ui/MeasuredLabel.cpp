@@ -1,6 +1,45 @@
 #include "MeasuredLabel.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
 namespace Ui {
+
+void MeasuredLabel::paintEvent(QPaintEvent* event) {
+    const QString& shown = text();
+    // A label whose text can be selected is laid out by a text document of its own.
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    const bool plainText = textFormat() == Qt::PlainText && !(textInteractionFlags() & selectable) &&
+                           pixmap().isNull() && !(buddy() && shown.contains(QLatin1Char('&')));
+    if (layoutDirection() != Qt::RightToLeft || shown.isEmpty() || !plainText || shown.isRightToLeft()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // QLabel's own painting, with the widget's direction in place of the text's.
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::RightToLeft, alignment());
+    int inset = indent();
+    if (inset < 0 && frameWidth())
+        inset = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (inset > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + inset);
+        if (align & Qt::AlignRight)
+            area.setRight(area.right() - inset);
+        if (align & Qt::AlignTop)
+            area.setTop(area.top() + inset);
+        if (align & Qt::AlignBottom)
+            area.setBottom(area.bottom() - inset);
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = int(align) | Qt::TextForceRightToLeft | (wordWrap() ? Qt::TextWordWrap : 0);
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown, foregroundRole());
+}
 
 bool MeasuredLabel::current() const {
     if (text().isEmpty())

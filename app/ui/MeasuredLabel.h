@@ -17,6 +17,11 @@ namespace Ui {
 // while they settle, and QLabel forgets its size hints at every style and font event, also when
 // nothing they depend on has changed. The answers are kept for the text, font and box they were
 // measured with.
+//
+// In a right-to-left widget its plain text always reads right to left from the right edge (unless
+// told another alignment). QLabel takes both from the text's first strong character, so a label
+// that opens with a flag or "ⓘ", or holds only a Latin name or an isolated value, would read left
+// to right from the left edge of a right-to-left row.
 class MeasuredLabel : public QLabel {
     Q_OBJECT
 public:
@@ -26,6 +31,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Measured {

@@ -4,10 +4,13 @@
 #include "EmojiText.h"
 #include "MeasuredLabel.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -80,7 +83,8 @@ QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QStr
     return b;
 }
 
-QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent, const QString& placeholder) {
+QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent,
+                 const QString& placeholder) {
     auto* f = new QLineEdit(parent);
     f->setObjectName(objectName);
     f->setAccessibleName(accessibleName);
@@ -91,19 +95,77 @@ QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidg
     return f;
 }
 
+namespace {
+
+// A plain text edit whose text and hint run in its own direction from its start edge: QPlainTextEdit
+// keeps its text at the left edge unless its document is told (Arabic included), and draws its hint
+// at the left edge whatever it is told, so the hint is drawn here.
+class DirectedTextArea : public QPlainTextEdit {
+public:
+    explicit DirectedTextArea(QWidget* parent) : QPlainTextEdit(parent) {
+        hideOwnHint();
+        applyDirection();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyDirection();
+        else if (event->type() == QEvent::PaletteChange && !m_settingPalette)
+            hideOwnHint(); // a style or palette change brings Qt's hint colour back
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPlainTextEdit::paintEvent(event);
+        const QString hint = placeholderText();
+        if (hint.isEmpty() || !document()->isEmpty())
+            return;
+        QPainter painter(viewport());
+        painter.setPen(m_hintColour);
+        const int margin = int(document()->documentMargin());
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int flags = Qt::AlignTop | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap |
+                          (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin), flags, hint);
+    }
+
+private:
+    void applyDirection() {
+        // The plain text layout takes the alignment as a physical side whatever the direction.
+        const Qt::LayoutDirection direction = layoutDirection();
+        QTextOption option = document()->defaultTextOption();
+        option.setTextDirection(direction);
+        option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        document()->setDefaultTextOption(option);
+        viewport()->update();
+    }
+
+    void hideOwnHint() {
+        QPalette p = palette();
+        const QColor colour = p.color(QPalette::PlaceholderText);
+        if (colour.alpha() == 0)
+            return;
+        m_hintColour = colour;
+        p.setColor(QPalette::PlaceholderText, Qt::transparent);
+        m_settingPalette = true;
+        setPalette(p);
+        m_settingPalette = false;
+    }
+
+    QColor m_hintColour;
+    bool m_settingPalette = false;
+};
+
+} // namespace
+
 QPlainTextEdit* textArea(const QString& objectName, const QString& accessibleName, QWidget* parent, int lines) {
-    auto* area = new QPlainTextEdit(parent);
+    auto* area = new DirectedTextArea(parent);
     area->setObjectName(objectName);
     area->setAccessibleName(accessibleName);
     area->setTabChangesFocus(true);
     installStyle();
     area->setProperty("kit", QByteArray("field"));
-    // The plain text layout takes the alignment as a physical side whatever the direction.
-    const Qt::LayoutDirection direction = parent ? parent->layoutDirection() : Qt::RightToLeft;
-    QTextOption option = area->document()->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    area->document()->setDefaultTextOption(option);
     area->setFixedHeight(area->fontMetrics().lineSpacing() * qMax(1, lines) + 24);
     return area;
 }

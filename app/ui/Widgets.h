@@ -36,8 +36,9 @@ QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QStr
 QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent,
                  const QString& placeholder = QString());
 
-// A framed multi-line text field, lines high, whose text runs and aligns in the parent's direction (a
-// plain text edit keeps its text at the left edge otherwise, Arabic included); Tab moves on.
+// A framed multi-line text field, lines high, whose text and hint run and align in its direction
+// (that of its parent, also when it is moved into another): a plain text edit keeps both at the left
+// edge otherwise, Arabic included. Tab moves on.
 QPlainTextEdit* textArea(const QString& objectName, const QString& accessibleName, QWidget* parent, int lines);
 
 // A tinted note (information, warning, success...) that wraps and reads right to left whatever its
@@ -67,8 +68,8 @@ struct Header {
     QLabel* subtitle = nullptr;
     QHBoxLayout* trailing = nullptr; // add buttons here
 };
-Header sectionHeader(const QString& title, const QString& subtitle, QWidget* parent, Text titleLook = Text::ScreenTitle);
-
+Header sectionHeader(const QString& title, const QString& subtitle, QWidget* parent,
+                     Text titleLook = Text::ScreenTitle);
 
 // A caption above a field, bound to it as its buddy; the field takes the caption as accessible name.
 QLabel* caption(const QString& text, QWidget* field, QWidget* parent);

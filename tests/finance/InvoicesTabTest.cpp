@@ -327,7 +327,7 @@ TEST_F(Invoices, BothAmountsReadCommasOnlyBetweenGroupsOfThreeAndARefusalStaysIn
         Ui::Dialog* d = openIssueDialog();
         ASSERT_NE(d, nullptr);
         submitTypedAmount(d, c, "issueSubmit", "/staff/invoices", {"issueAmount", "issueServices"});
-        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        ASSERT_TRUE(waitUntil([&] { return !ModalLayer::activeDialog(); }));
     }
 }
 

@@ -1,8 +1,9 @@
-// tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]... [--lang en]
-//                    [--size WxH] [--wait MS] --out FILE.png
+// tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
+//                    [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
-// saved), and writes the picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
+// saved), types into the named fields (in order, among the presses), and writes the picture. Runs on the offscreen
+// platform unless QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             screen = v;
         else if (k == "--click")
             clicks << v;
+        else if (k == "--type")
+            clicks << QStringLiteral("=") + v;
         else if (k == "--out")
             out = v;
         else if (k == "--lang")
@@ -77,7 +81,8 @@ int main(int argc, char** argv) {
     }
     if (out.isEmpty()) {
         std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-                             "[--click NAME]... [--lang en] [--size WxH] [--wait MS] --out FILE.png\n");
+                             "[--click NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] "
+                             "--out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -115,12 +120,26 @@ int main(int argc, char** argv) {
             QTest::qWait(waitMs);
         }
     }
-    // Every step runs from a timer: a button that opens a modal dialog does not return until the
-    // dialog closes, and the timers keep firing inside the dialog's own loop.
+    // Every step runs from a timer, a wait apart, so that what a press started has drawn.
     int at = 0;
     for (const QString& name : clicks) {
         at += waitMs;
         QTimer::singleShot(at, [name] {
+            if (name.startsWith(QLatin1Char('='))) {
+                const QString field = name.mid(1).section(QLatin1Char('='), 0, 0);
+                const QString text = name.mid(1).section(QLatin1Char('='), 1);
+                QWidget* w = findByName(field);
+                if (auto* line = qobject_cast<QLineEdit*>(w))
+                    line->setText(text);
+                else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
+                    area->setPlainText(text);
+                else {
+                    std::fprintf(stderr, "no field %s\n", qPrintable(field));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                return;
+            }
             auto* b = qobject_cast<QAbstractButton*>(findByName(name));
             if (!b) {
                 std::fprintf(stderr, "no button %s\n", qPrintable(name));

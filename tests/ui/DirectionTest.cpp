@@ -1,0 +1,181 @@
+#include "ui/Dialog.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The columns of w that hold text: pixels clearly darker than the field's own background, a few
+// pixels in from its frame.
+std::vector<bool> inkColumns(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    const int background = image.pixelColor(image.width() / 2, image.height() - 3).lightness();
+    std::vector<bool> ink(image.width(), false);
+    for (int x = 4; x < image.width() - 4; ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (background - image.pixelColor(x, y).lightness() > 40) {
+                ink[x] = true;
+                break;
+            }
+    return ink;
+}
+
+// Where the text stands: the share of its width from the left edge to its first and last ink.
+struct Extent {
+    double left = 1;
+    double right = 0;
+};
+Extent extentOf(QWidget* w) {
+    const std::vector<bool> ink = inkColumns(w);
+    Extent e;
+    for (size_t x = 0; x < ink.size(); ++x)
+        if (ink[x]) {
+            e.left = std::min(e.left, double(x) / ink.size());
+            e.right = std::max(e.right, double(x) / ink.size());
+        }
+    return e;
+}
+
+// Text that stands at the start side of a field w wide: within its first quarter from that edge,
+// and clear of the other half.
+void expectAtStart(QWidget* w, Qt::LayoutDirection direction) {
+    const Extent e = extentOf(w);
+    ASSERT_LT(e.left, e.right) << "no text drawn";
+    if (direction == Qt::RightToLeft) {
+        EXPECT_GT(e.right, 0.9);
+        EXPECT_GT(e.left, 0.5);
+    } else {
+        EXPECT_LT(e.left, 0.1);
+        EXPECT_LT(e.right, 0.5);
+    }
+}
+
+struct Form {
+    explicit Form(Qt::LayoutDirection direction) {
+        dialog.setLayoutDirection(direction);
+        area = Ui::textArea(QStringLiteral("area"), QStringLiteral("التفاصيل"), dialog.bodyWidget(), 3);
+        line = Ui::field(QStringLiteral("line"), QStringLiteral("العنوان"), dialog.bodyWidget());
+        dialog.body()->addWidget(area);
+        dialog.body()->addWidget(line);
+        dialog.resize(420, 260);
+    }
+    Ui::Dialog dialog{nullptr, QStringLiteral("form"), 420};
+    QPlainTextEdit* area = nullptr;
+    QLineEdit* line = nullptr;
+};
+
+TEST(Direction, TextAreasAndFieldsKeepTextAndHintAtTheirStartSide) {
+    const struct {
+        Qt::LayoutDirection direction;
+        const char* hint;
+        const char* typed;
+    } cases[] = {
+        {Qt::RightToLeft, "اكتب التفاصيل هنا...", "تنبيه هام للجميع"},
+        {Qt::LeftToRight, "Write the details here...", "Important notice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+        Form form(c.direction);
+        form.dialog.show();
+        form.area->setPlaceholderText(QString::fromUtf8(c.hint));
+        form.line->setPlaceholderText(QString::fromUtf8(c.hint));
+        QApplication::processEvents();
+        {
+            SCOPED_TRACE("hints");
+            expectAtStart(form.area->viewport(), c.direction);
+            expectAtStart(form.line, c.direction);
+        }
+        form.area->setPlainText(QString::fromUtf8(c.typed));
+        form.line->setText(QString::fromUtf8(c.typed));
+        QApplication::processEvents();
+        {
+            SCOPED_TRACE("typed text");
+            expectAtStart(form.area->viewport(), c.direction);
+            expectAtStart(form.line, c.direction);
+        }
+    }
+}
+
+TEST(Direction, ATextAreaMovedIntoARightToLeftDialogTakesItsDirection) {
+    QWidget loose; // built before it has its place, as a form's page may be
+    QPlainTextEdit* area = Ui::textArea(QStringLiteral("area"), QString(), &loose, 3);
+    Ui::Dialog dialog(nullptr, QStringLiteral("form"), 420);
+    dialog.body()->addWidget(area);
+    dialog.show();
+    area->setPlainText(QStringLiteral("تنبيه هام"));
+    QApplication::processEvents();
+    expectAtStart(area->viewport(), Qt::RightToLeft);
+}
+
+// A label drawn as the row's direction gives it: the same ink columns as the text drawn there as a
+// right-to-left paragraph from the right edge.
+std::vector<bool> referenceColumns(QLabel* label, Qt::LayoutDirection direction) {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(label->font());
+    p.setPen(Qt::black);
+    const int side = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const int force = direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    p.drawText(label->contentsRect(), Qt::AlignAbsolute | side | Qt::AlignVCenter | force, label->text());
+    p.end();
+    std::vector<bool> ink(image.width(), false);
+    for (int x = 4; x < image.width() - 4; ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (image.pixelColor(x, y).lightness() < 215) {
+                ink[x] = true;
+                break;
+            }
+    return ink;
+}
+
+double agreement(const std::vector<bool>& a, const std::vector<bool>& b) {
+    size_t same = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        same += a[i] == b[i];
+    return double(same) / std::max<size_t>(1, a.size());
+}
+
+TEST(Direction, LabelsReadInTheirRowsDirectionWhateverTheirFirstCharacter) {
+    const char* texts[] = {
+        "🇸🇾 محفظة الليرة السورية (SYP)", // a flag reads left to right
+        "ⓘ تنبيه قيد مرتبط بفاتورة",     // so does "ⓘ"
+        "Yasmin Hotel",                  // a Latin name alone
+        "\u2066TCK-0042\u2069",          // an isolated code
+        "إيرادات الفندق اليوم",
+    };
+    QWidget row;
+    row.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&row);
+    std::vector<QLabel*> labels;
+    for (const char* t : texts) {
+        labels.push_back(Ui::label(QString::fromUtf8(t), &row));
+        col->addWidget(labels.back());
+    }
+    row.resize(520, 300);
+    row.show();
+    QApplication::processEvents();
+    for (QLabel* label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        const std::vector<bool> shown = inkColumns(label);
+        EXPECT_GT(agreement(shown, referenceColumns(label, Qt::RightToLeft)), 0.97);
+        expectAtStart(label, Qt::RightToLeft);
+    }
+    // The mixed ones really differ between the two directions, so the check above tells them apart.
+    EXPECT_LT(agreement(referenceColumns(labels[0], Qt::RightToLeft), referenceColumns(labels[0], Qt::LeftToRight)),
+              0.9);
+
+    // A label told where to stand keeps it.
+    labels[2]->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
+    QApplication::processEvents();
+    expectAtStart(labels[2], Qt::LeftToRight);
+}
+
+} // namespace
