@@ -1,5 +1,7 @@
 #include "MeasuredLabel.h"
 
+#include "Bidi.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -21,7 +23,11 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     drawFrame(&painter);
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const Qt::Alignment align = QStyle::visualAlignment(Qt::RightToLeft, alignment());
+    Qt::Alignment align = QStyle::visualAlignment(Qt::RightToLeft, alignment());
+    // A value too long for its place keeps its beginning in sight: the sign and the first digits of
+    // an amount, not its cents, are what must not be cut.
+    if (!wordWrap() && readsLeftToRight(shown) && fontMetrics().horizontalAdvance(shown) > area.width())
+        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | Qt::AlignLeft;
     int inset = indent();
     if (inset < 0 && frameWidth())
         inset = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();

@@ -267,7 +267,7 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
 
 TEST_F(SupportCenterTest, ClosingAThreadReloadsTheListHoweverItCloses) {
     openCentre();
-    for (const char* how : {"close icon", "escape"}) {
+    for (const char* how : {"close icon", "escape", "click outside"}) {
         SCOPED_TRACE(how);
         const int loadsBefore = backend.count("GET", "/staff/support/tickets");
         card(0);
@@ -279,6 +279,8 @@ TEST_F(SupportCenterTest, ClosingAThreadReloadsTheListHoweverItCloses) {
         EXPECT_EQ(backend.last().target, "/api/staff/support/tickets/1");
         if (QLatin1String(how) == QLatin1String("escape"))
             QTest::keyClick(thread, Qt::Key_Escape);
+        else if (QLatin1String(how) == QLatin1String("click outside"))
+            clickOutside(thread); // on the centre beside it
         else
             click(thread, QStringLiteral("supportThreadClose"));
         WAIT_EQ(backend.count("GET", "/staff/support/tickets"), loadsBefore + 1);

@@ -362,6 +362,10 @@ TEST_F(CentreTest, MarkAllRead) {
     EXPECT_FALSE(shown("notificationsUnreadBadge"));
     EXPECT_EQ(chip("unread"), "غير مقروءة (0)");
     EXPECT_EQ(MessageBar::shownTexts(), QStringList{"تم تحديد كافة الإشعارات كمقروءة."});
+    // Seen: the bar stands in the centre, which covers the window's height.
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    EXPECT_EQ(MessageBar::visibleBar()->window(), centre.data());
+    EXPECT_TRUE(MessageBar::visibleBar()->isVisible());
     EXPECT_EQ(finished, 0);                                     // the centre stays open
     EXPECT_EQ(backend.count("GET", "/staff/notifications"), 1); // no reload
 }

@@ -7,6 +7,7 @@
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -84,9 +85,15 @@ TEST_F(StatementDialogTest, ASavedStatementIsNamedAndOpenedByThePathWritten) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), NativePrintAndSaveService::buildStatementHtml(Json::parse(kReport)));
     EXPECT_TRUE(child<Ui::BusyButton>(d, "statementSave")->isEnabled());
-    // The bar stays until its action is used; the action opens the file that was written.
+    // The bar stays until its action is used, in the dialog that is still open, and its action
+    // opens the file that was written.
     EXPECT_EQ(MessageBar::visibleText(), lastBar());
-    MessageBar::triggerVisibleAction();
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    EXPECT_EQ(MessageBar::visibleBar()->window(), d);
+    auto* open = MessageBar::visibleBar()->findChild<QAbstractButton*>(QStringLiteral("messageBarAction"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("📂 فتح الملف"));
+    QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(files->opened, QStringList{written});
 
     // A folder that cannot be written: the red bar of the statement.

@@ -136,6 +136,37 @@ std::vector<bool> referenceColumns(QLabel* label, Qt::LayoutDirection direction)
     return ink;
 }
 
+// The text of label drawn left to right from one side of its box, black on white.
+QImage reference(QLabel* label, Qt::AlignmentFlag side) {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(label->font());
+    p.setPen(Qt::black);
+    p.drawText(label->contentsRect(), Qt::AlignAbsolute | side | Qt::AlignVCenter | Qt::TextForceLeftToRight,
+               label->text());
+    return image;
+}
+
+// Which pixels are clearly darker than the image's bottom-left corner.
+QImage inkMask(const QImage& image, int contrast) {
+    QImage mask(image.size(), QImage::Format_Mono);
+    const int background = image.pixelColor(0, image.height() - 1).lightness();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.setPixel(x, y, background - image.pixelColor(x, y).lightness() > contrast ? 1 : 0);
+    return mask;
+}
+
+// The share of pixels on which two masks agree.
+double sameInk(const QImage& a, const QImage& b) {
+    int same = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            same += a.pixelIndex(x, y) == b.pixelIndex(x, y);
+    return double(same) / std::max(1, a.width() * a.height());
+}
+
 double agreement(const std::vector<bool>& a, const std::vector<bool>& b) {
     size_t same = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -171,6 +202,17 @@ TEST(Direction, LabelsReadInTheirRowsDirectionWhateverTheirFirstCharacter) {
     // The mixed ones really differ between the two directions, so the check above tells them apart.
     EXPECT_LT(agreement(referenceColumns(labels[0], Qt::RightToLeft), referenceColumns(labels[0], Qt::LeftToRight)),
               0.9);
+
+    // An amount too long for its place shows its sign and first digits, not its cents.
+    QLabel* narrow = Ui::label(QStringLiteral("\u2066+27,800,000.00\u2069"), &row);
+    col->addWidget(narrow);
+    narrow->setFixedWidth(narrow->fontMetrics().horizontalAdvance(narrow->text()) * 2 / 3);
+    QApplication::processEvents();
+    const QImage cut = inkMask(narrow->grab().toImage(), 40);
+    const double fromLeft = sameInk(cut, inkMask(reference(narrow, Qt::AlignLeft), 40));
+    const double fromRight = sameInk(cut, inkMask(reference(narrow, Qt::AlignRight), 40));
+    EXPECT_GT(fromLeft, 0.97) << "drawn from its left edge, as it reads";
+    EXPECT_LT(fromRight, fromLeft - 0.02);
 
     // A label told where to stand keeps it.
     labels[2]->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
