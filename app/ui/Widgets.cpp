@@ -4,6 +4,7 @@
 #include "EmojiText.h"
 #include "MeasuredLabel.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,9 +84,43 @@ QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QStr
     return b;
 }
 
+namespace {
+
+// A field's icons (QLineEdit::addAction) are buttons to assistive tools: each is named when the
+// field shows, after its screen has given the actions their texts: its action's text, or else the
+// field's own name (a decoration that stands for the field).
+class FieldIconNamer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field || event->type() != QEvent::Show)
+            return false;
+        // The field makes one button per action, in the order the actions were added.
+        const QList<QToolButton*> icons = field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        const QList<QAction*> actions = field->actions();
+        for (qsizetype i = 0; i < icons.size(); ++i) {
+            QToolButton* icon = icons[i];
+            if (icon->objectName().isEmpty())
+                icon->setObjectName(field->objectName() + QStringLiteral("Icon"));
+            if (!icon->accessibleName().isEmpty() && !icon->property("kitNamedForItsField").toBool())
+                continue; // named by its screen
+            const QString text = i < actions.size() ? withoutIcons(actions[i]->text()) : QString();
+            icon->setAccessibleName(text.isEmpty() ? field->accessibleName() : text);
+            icon->setProperty("kitNamedForItsField", true);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent,
                  const QString& placeholder) {
     auto* f = new QLineEdit(parent);
+    f->installEventFilter(new FieldIconNamer(f));
     f->setObjectName(objectName);
     f->setAccessibleName(accessibleName);
     if (!placeholder.isEmpty())

@@ -14,6 +14,7 @@
 
 #include "Wait.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -716,4 +717,21 @@ TEST(MeasuredLabel, AnswersAsAPlainLabelAfterEveryChange) {
     plain.style()->unpolish(&plain);
     plain.style()->polish(&plain);
     same("styled");
+}
+
+TEST(Field, ItsIconsAreNamedForAssistiveTools) {
+    QWidget page;
+    QLineEdit* email = Ui::field(QStringLiteral("emailField"), QStringLiteral("ادخل الايميل"), &page);
+    email->addAction(QIcon(QPixmap(16, 16)), QLineEdit::LeadingPosition);
+    QLineEdit* code = Ui::field(QStringLiteral("codeField"), QStringLiteral("الرمز"), &page);
+    QAction* search = code->addAction(QIcon(QPixmap(16, 16)), QLineEdit::TrailingPosition);
+    search->setText(QStringLiteral("🔍 بحث"));
+    page.show();
+    QApplication::processEvents();
+    auto* emailIcon = email->findChild<QToolButton*>();
+    auto* searchIcon = code->findChild<QToolButton*>();
+    ASSERT_TRUE(emailIcon && searchIcon);
+    EXPECT_EQ(emailIcon->objectName(), "emailFieldIcon");
+    EXPECT_EQ(emailIcon->accessibleName(), "ادخل الايميل"); // the field it stands for
+    EXPECT_EQ(searchIcon->accessibleName(), "بحث");         // its action's own text
 }
