@@ -14,12 +14,10 @@ namespace Ui {
 
 namespace {
 
-Dialog* frame(QWidget* parent, const QString& objectName, int width, const QString& title, Tone titleTone,
-              bool closesOnOutsideClick) {
+// A click outside closes the question where its opener says so (Ui::setDialogsCloseOnOutsideClick).
+Dialog* frame(QWidget* parent, const QString& objectName, int width, const QString& title, Tone titleTone) {
     auto* dialog = new Dialog(parent, objectName, width);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (closesOnOutsideClick) // else as its opener says (Ui::setDialogsCloseOnOutsideClick)
-        dialog->setClosesOnOutsideClick(true);
     dialog->setTitle(title, titleTone);
     return dialog;
 }
@@ -27,7 +25,7 @@ Dialog* frame(QWidget* parent, const QString& objectName, int width, const QStri
 } // namespace
 
 Dialog* confirm(QWidget* parent, const ConfirmOptions& o, std::function<void(bool yes)> answer) {
-    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone, o.closesOnOutsideClick);
+    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone);
     QLabel* text = paragraph(o.text, dialog->bodyWidget());
     text->setObjectName(o.textObjectName);
     dialog->body()->addWidget(text);
@@ -44,7 +42,7 @@ Dialog* confirm(QWidget* parent, const ConfirmOptions& o, std::function<void(boo
 }
 
 Dialog* askReason(QWidget* parent, const ReasonOptions& o, std::function<void(const QString& reason)> onReason) {
-    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone, o.closesOnOutsideClick);
+    Dialog* dialog = frame(parent, o.objectName, o.width, o.title, o.titleTone);
     if (!o.text.isEmpty()) {
         QLabel* text = paragraph(o.text, dialog->bodyWidget(), Text::ToneText, o.textTone);
         text->setObjectName(o.objectName + QStringLiteral("Text"));

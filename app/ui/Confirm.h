@@ -14,8 +14,8 @@ class Dialog;
 // A yes-or-no question: a title (icon included), the text, the cancel button and the confirm
 // button in the confirm tone (red unless said otherwise). It opens and returns at once; answer runs
 // with true only when the confirm button was pressed and with false when it was closed any other
-// way (a click outside it too, where closesOnOutsideClick is set or its parent's dialogs all close
-// so: Ui::setDialogsCloseOnOutsideClick). When its parent goes away
+// way (a click outside it too, where its parent's dialogs all close so:
+// Ui::setDialogsCloseOnOutsideClick). When its parent goes away
 // meanwhile, answer does not run.
 struct ConfirmOptions {
     QString objectName = QStringLiteral("confirmDialog");
@@ -29,7 +29,6 @@ struct ConfirmOptions {
     QString confirmObjectName = QStringLiteral("confirmYes");
     Tone confirmTone = Tone::Danger;
     int width = 440;
-    bool closesOnOutsideClick = false;
 };
 Dialog* confirm(QWidget* parent, const ConfirmOptions& options, std::function<void(bool yes)> answer);
 
@@ -53,7 +52,6 @@ struct ReasonOptions {
     QString confirmObjectName = QStringLiteral("reasonConfirm");
     int lines = 2;
     int width = 480;
-    bool closesOnOutsideClick = false;
 };
 Dialog* askReason(QWidget* parent, const ReasonOptions& options, std::function<void(const QString& reason)> onReason);
 

@@ -60,10 +60,6 @@ void setDialogsCloseOnOutsideClick(QWidget* opener, bool closes) {
     opener->setProperty(kOpenerCloses, closes);
 }
 
-QWidget* activeDialog() {
-    return ModalLayer::activeDialog();
-}
-
 void setEnterButton(QPushButton* button) {
     button->setProperty(kEnterButton, true);
     button->setAutoDefault(true);

@@ -94,9 +94,6 @@ private:
 // dialogs all do); a dialog may still say otherwise with setClosesOnOutsideClick.
 void setDialogsCloseOnOutsideClick(QWidget* opener, bool closes = true);
 
-// The dialog that takes input now (Qt's own modal window, else the topmost kit dialog), or nullptr.
-QWidget* activeDialog();
-
 // The one button of a dialog that Enter presses (where its screen says Enter does that).
 void setEnterButton(QPushButton* button);
 

@@ -135,7 +135,7 @@ TEST_F(ModalityTest, AConfirmationClosedByAClickOutsideAnswersNo) {
     Ui::ConfirmOptions o;
     o.title = QStringLiteral("⚠️ إلغاء الحجز");
     o.confirmText = QStringLiteral("نعم");
-    o.closesOnOutsideClick = true;
+    Ui::setDialogsCloseOnOutsideClick(window.get());
     std::optional<bool> answer;
     QPointer<Ui::Dialog> d = Ui::confirm(window.get(), o, [&](bool yes) { answer = yes; });
     clickOutside(d);
