@@ -71,7 +71,6 @@ class Barrier : public QWidget {
 public:
     explicit Barrier(QWidget* window) : QWidget(window), m_window(window), m_previousFocus(window->focusWidget()) {
         setObjectName(QStringLiteral("modalBarrier"));
-        setAccessibleName(QStringLiteral("modalBarrier"));
         // Keys typed into the window beneath (when the user brings it forward) end here.
         setFocusPolicy(Qt::StrongFocus);
         setGeometry(window->rect());
