@@ -451,7 +451,6 @@ void CashBookTabState::_openCreateVoucherDialog() {
     dialog->addActionStretch();
     QPushButton* submit = dialog->addAction(QStringLiteral("ترحيل القيد المالي للصندوق"),
                                             QStringLiteral("voucherSubmit"), Ui::Button::Filled, Ui::Tone::Primary);
-    QObject::connect(amount, &QLineEdit::textEdited, amount, [amount] { Ui::setInvalid(amount, false); });
     QObject::connect(submit, &QPushButton::clicked, dialog, [=, this] {
         // An amount that does not read is refused in place: read as 0 or as another number ("1,5" as
         // 15) it would book a wrong voucher.

@@ -456,8 +456,6 @@ void InvoicesTabState::_openIssueDialog(const Json& rooms) {
     dialog->addActionStretch();
     QPushButton* submit = dialog->addAction(QStringLiteral("إصدار وحفظ الفاتورة"), QStringLiteral("issueSubmit"),
                                             Ui::Button::Filled, Ui::Tone::Primary);
-    for (QLineEdit* field : {amount, services})
-        QObject::connect(field, &QLineEdit::textEdited, field, [field] { Ui::setInvalid(field, false); });
     QObject::connect(submit, &QPushButton::clicked, dialog, [=, this] {
         // An amount that does not read is refused in place: read as 0 or as another number ("1,5" as
         // 15) it would issue a wrong invoice. Blank services count 0.

@@ -49,9 +49,9 @@ SnapshotPreviewDialog::SnapshotPreviewDialog(const Json& entry, QWidget* parent)
     setTitle(QStringLiteral("نسخة البيانات المحذوفة (") + Ui::ltr(referenceText) + QStringLiteral(")"));
     titleLabel()->setObjectName(QStringLiteral("snapshotTitle"));
     // The icon on its light red tile, before the title at the start of its row.
-    Ui::StatusBadge* icon = Ui::iconTile(QStringLiteral("🗑️"), Ui::Tone::Danger, 36, titleLabel()->parentWidget());
+    Ui::StatusBadge* icon = Ui::iconTile(QStringLiteral("🗑️"), Ui::Tone::Danger, 36, this);
     icon->setObjectName(QStringLiteral("snapshotTitleIcon"));
-    static_cast<QBoxLayout*>(titleLabel()->parentWidget()->layout())->insertWidget(0, icon, 0, Qt::AlignVCenter);
+    setTitleIcon(icon);
     addCloseButton(QStringLiteral("snapshotClose"));
 
     QWidget* b = bodyWidget();

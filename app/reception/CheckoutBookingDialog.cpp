@@ -93,12 +93,14 @@ public:
         const Json& bookingInvoice = jsonAt(booking, "invoice");
         const bool paid = bookingInvoice.is_object() && jsonAt(bookingInvoice, "status") == Json("paid");
         if (paid) {
-            Ui::setNoteText(invoiceNote, QStringLiteral("✅ الفاتورة مسددة مسبقاً بقيمة ") +
-                                             formatMoney(jsonAt(bookingInvoice, "total")) + QStringLiteral(" ") + cur +
-                                             QStringLiteral(". سيتم تسجيل المغادرة، إرسال الغرفة للتنظيف، وطباعة الإيصال."));
+            Ui::setNoteText(invoiceNote,
+                            QStringLiteral("✅ الفاتورة مسددة مسبقاً بقيمة ") +
+                                formatMoney(jsonAt(bookingInvoice, "total")) + QStringLiteral(" ") + cur +
+                                QStringLiteral(". سيتم تسجيل المغادرة، إرسال الغرفة للتنظيف، وطباعة الإيصال."));
             Ui::setNoteTone(invoiceNote, Ui::Tone::Success);
         } else {
-            Ui::setNoteText(invoiceNote, QStringLiteral("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في "
+            Ui::setNoteText(invoiceNote, QStringLiteral("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد "
+                                                        "في "
                                                         "دفتر اليومية، وتحويل الغرفة لقسم التنظيف."));
             Ui::setNoteTone(invoiceNote, Ui::Tone::Warning);
         }
@@ -167,17 +169,15 @@ CheckoutBookingDialog::CheckoutBookingDialog(Json booking, Json room, std::funct
     amountCol->addWidget(d->amountCaption);
     amountCol->addWidget(d->serviceAmountController);
     auto* descCol = new QVBoxLayout;
-    d->serviceDescriptionController = Ui::field(QStringLiteral("checkoutServiceDescription"),
-                                                QStringLiteral("وصف الخدمات المضافة"), body,
-                                                QStringLiteral("مثال: ميني بار ومغسلة"));
+    d->serviceDescriptionController =
+        Ui::field(QStringLiteral("checkoutServiceDescription"), QStringLiteral("وصف الخدمات المضافة"), body,
+                  QStringLiteral("مثال: ميني بار ومغسلة"));
     descCol->addWidget(Ui::caption(QStringLiteral("وصف الخدمات المضافة"), d->serviceDescriptionController, body));
     descCol->addWidget(d->serviceDescriptionController);
     services->addLayout(amountCol, 2);
     services->addLayout(descCol, 3);
     col->addLayout(services);
     connect(d->serviceAmountController, &QLineEdit::textChanged, this, [this] { d->refreshView(); });
-    connect(d->serviceAmountController, &QLineEdit::textEdited, this,
-            [this] { Ui::setInvalid(d->serviceAmountController, false); });
 
     col->addWidget(Ui::label(QStringLiteral("طريقة تحصيل وسداد الفاتورة:"), body));
     auto* chips = new QHBoxLayout;

@@ -207,7 +207,6 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
     Ui::setButton(d->saveButton, Ui::Button::Filled, Ui::Tone::Primary);
     connect(d->saveButton, &QPushButton::clicked, this, [this] { _submitUpdate(); });
     addActionWidget(d->saveButton);
-    connect(d->_priceCtrl, &QLineEdit::textEdited, this, [this] { Ui::setInvalid(d->_priceCtrl, false); });
 
     d->refreshView();
     resize(560, qMin(680, body->sizeHint().height() + 120));

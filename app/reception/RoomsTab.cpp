@@ -305,7 +305,6 @@ void RoomsTabState::_showRoomDialog(const Json& room) {
         QLineEdit* field = Ui::field(u(objectName), caption, body);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setText(editing ? TextForm::qOf(value) : u(fresh));
-        QObject::connect(field, &QLineEdit::textEdited, field, [field] { Ui::setInvalid(field, false); });
         return field;
     };
     const QString usdCaption = QStringLiteral("السعر بالدولار ($)");

@@ -735,9 +735,7 @@ void OverviewTabState::rebuildInvoices(const Json& list) {
                                           QStringLiteral(" — ") + TextForm::qOf(jsonAt(entry, "guest_name"))),
                                   line.widget, Ui::Text::Strong);
         title->setObjectName(QStringLiteral("overviewInvoiceTitle_") + n);
-        // A date alone reads left to right and would stand at the far side: the line keeps the card's direction.
-        QLabel* date =
-            Ui::label(Ui::rtl(Ui::cellText(textOr(jsonAt(entry, "date"), QString()))), line.widget, Ui::Text::Small);
+        QLabel* date = Ui::label(Ui::cellText(textOr(jsonAt(entry, "date"), QString())), line.widget, Ui::Text::Small);
         date->setObjectName(QStringLiteral("overviewInvoiceDate_") + n);
         line.start->addWidget(title);
         line.start->addWidget(date);

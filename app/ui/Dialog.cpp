@@ -172,6 +172,11 @@ void Dialog::addTitleWidget(QWidget* widget) {
     m_titleLayout->insertWidget(at, widget, 0, Qt::AlignVCenter);
 }
 
+void Dialog::setTitleIcon(QWidget* icon) {
+    icon->setParent(m_titleRow);
+    m_titleLayout->insertWidget(0, icon, 0, Qt::AlignVCenter);
+}
+
 void Dialog::setTitleRowVisible(bool visible) {
     m_titleRow->setVisible(visible);
 }

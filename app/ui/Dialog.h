@@ -51,6 +51,8 @@ public:
     void setTitleRowVisible(bool visible);
     // Adds a widget at the end side of the title row, before the close button (choice chips).
     void addTitleWidget(QWidget* widget);
+    // Puts a widget before the title, at the start of its row (an icon on its tile).
+    void setTitleIcon(QWidget* icon);
 
     QVBoxLayout* body() const { return m_body; }
     QWidget* bodyWidget() const { return m_bodyWidget; }

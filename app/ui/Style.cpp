@@ -1,6 +1,7 @@
 #include "Style.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
 #include <QWidget>
@@ -15,59 +16,98 @@ QString c(QRgb rgb) {
 
 const char* textName(Text look) {
     switch (look) {
-    case Text::Body: return "body";
-    case Text::ScreenTitle: return "screenTitle";
-    case Text::DialogTitle: return "dialogTitle";
-    case Text::Heading: return "heading";
-    case Text::Caption: return "caption";
-    case Text::Muted: return "muted";
-    case Text::Small: return "small";
-    case Text::Strong: return "strong";
-    case Text::Figure: return "figure";
-    case Text::FigureLarge: return "figureLarge";
-    case Text::Icon: return "icon";
-    case Text::IconLarge: return "iconLarge";
-    case Text::Hero: return "hero";
-    case Text::Logo: return "logo";
-    case Text::ToneText: return "toneText";
-    case Text::ToneStrong: return "toneStrong";
-    case Text::Mono: return "mono";
-    case Text::Count: return "count";
-    case Text::Display: return "display";
-    case Text::ToneDark: return "toneDark";
-    case Text::OnFill: return "onFill";
-    case Text::OnFillSmall: return "onFillSmall";
+    case Text::Body:
+        return "body";
+    case Text::ScreenTitle:
+        return "screenTitle";
+    case Text::DialogTitle:
+        return "dialogTitle";
+    case Text::Heading:
+        return "heading";
+    case Text::Caption:
+        return "caption";
+    case Text::Muted:
+        return "muted";
+    case Text::Small:
+        return "small";
+    case Text::Strong:
+        return "strong";
+    case Text::Figure:
+        return "figure";
+    case Text::FigureLarge:
+        return "figureLarge";
+    case Text::Icon:
+        return "icon";
+    case Text::IconLarge:
+        return "iconLarge";
+    case Text::Hero:
+        return "hero";
+    case Text::Logo:
+        return "logo";
+    case Text::ToneText:
+        return "toneText";
+    case Text::ToneStrong:
+        return "toneStrong";
+    case Text::Mono:
+        return "mono";
+    case Text::Count:
+        return "count";
+    case Text::Display:
+        return "display";
+    case Text::ToneDark:
+        return "toneDark";
+    case Text::OnFill:
+        return "onFill";
+    case Text::OnFillSmall:
+        return "onFillSmall";
     }
     return "body";
 }
 
 const char* buttonName(Button look) {
     switch (look) {
-    case Button::Filled: return "filled";
-    case Button::Soft: return "soft";
-    case Button::Outline: return "outline";
+    case Button::Filled:
+        return "filled";
+    case Button::Soft:
+        return "soft";
+    case Button::Outline:
+        return "outline";
     case Button::ToneOutline:
         return "toneOutline";
-    case Button::Link: return "link";
-    case Button::Nav: return "nav";
+    case Button::Link:
+        return "link";
+    case Button::Nav:
+        return "nav";
     }
     return "filled";
 }
 
 const char* boxName(Box look) {
     switch (look) {
-    case Box::Card: return "card";
-    case Box::Panel: return "panel";
-    case Box::Surface: return "surface";
-    case Box::Tinted: return "tinted";
-    case Box::Page: return "page";
-    case Box::Divider: return "divider";
-    case Box::Sidebar: return "sidebar";
-    case Box::SidebarRaised: return "sidebarRaised";
-    case Box::Code: return "code";
-    case Box::Toolbar: return "toolbar";
-    case Box::Plain: return "plain";
-    case Box::CardLarge: return "cardLarge";
+    case Box::Card:
+        return "card";
+    case Box::Panel:
+        return "panel";
+    case Box::Surface:
+        return "surface";
+    case Box::Tinted:
+        return "tinted";
+    case Box::Page:
+        return "page";
+    case Box::Divider:
+        return "divider";
+    case Box::Sidebar:
+        return "sidebar";
+    case Box::SidebarRaised:
+        return "sidebarRaised";
+    case Box::Code:
+        return "code";
+    case Box::Toolbar:
+        return "toolbar";
+    case Box::Plain:
+        return "plain";
+    case Box::CardLarge:
+        return "cardLarge";
     }
     return "card";
 }
@@ -80,16 +120,23 @@ QString buildSheet() {
 
     // Text looks.
     add(QStringLiteral("QLabel[kit=\"screenTitle\"]{font-size:%1px;font-weight:bold;color:%2;}")
-            .arg(FontSize::ScreenTitle).arg(c(Colour::Text)));
+            .arg(FontSize::ScreenTitle)
+            .arg(c(Colour::Text)));
     add(QStringLiteral("QLabel[kit=\"dialogTitle\"]{font-size:%1px;font-weight:bold;color:%2;}")
-            .arg(FontSize::DialogTitle).arg(c(Colour::Text)));
-    add(QStringLiteral("QLabel[kit=\"display\"]{font-size:22px;font-weight:bold;color:%1;}").arg(c(Colour::TextStrong)));
+            .arg(FontSize::DialogTitle)
+            .arg(c(Colour::Text)));
+    add(QStringLiteral("QLabel[kit=\"display\"]{font-size:22px;font-weight:bold;color:%1;}")
+            .arg(c(Colour::TextStrong)));
     add(QStringLiteral("QLabel[kit=\"heading\"]{font-size:%1px;font-weight:bold;color:%2;}")
-            .arg(FontSize::Emphasis).arg(c(Colour::TextStrong)));
+            .arg(FontSize::Emphasis)
+            .arg(c(Colour::TextStrong)));
     add(QStringLiteral("QLabel[kit=\"caption\"]{font-size:%1px;font-weight:bold;color:%2;}")
-            .arg(FontSize::Caption).arg(c(Colour::TextSecondary)));
+            .arg(FontSize::Caption)
+            .arg(c(Colour::TextSecondary)));
     add(QStringLiteral("QLabel[kit=\"muted\"]{color:%1;}").arg(c(Colour::TextMuted)));
-    add(QStringLiteral("QLabel[kit=\"small\"]{font-size:%1px;color:%2;}").arg(FontSize::Small).arg(c(Colour::TextMuted)));
+    add(QStringLiteral("QLabel[kit=\"small\"]{font-size:%1px;color:%2;}")
+            .arg(FontSize::Small)
+            .arg(c(Colour::TextMuted)));
     add(QStringLiteral("QLabel[kit=\"strong\"]{font-weight:bold;}"));
     add(QStringLiteral("QLabel[kit=\"icon\"]{font-size:%1px;background:transparent;}").arg(FontSize::Icon));
     add(QStringLiteral("QLabel[kit=\"iconLarge\"]{font-size:%1px;background:transparent;}").arg(FontSize::IconLarge));
@@ -100,36 +147,45 @@ QString buildSheet() {
     add(QStringLiteral("QLabel[kit=\"figureLarge\"]{font-size:%1px;font-weight:bold;}").arg(FontSize::FigureLarge));
     add(QStringLiteral("QLabel[kit=\"toneStrong\"]{font-weight:bold;}"));
     add(QStringLiteral("QLabel[kit=\"onFill\"]{color:%1;background:transparent;}").arg(c(Colour::TextOnFill)));
-    add(QStringLiteral("QLabel[kit=\"onFillSmall\"]{font-size:%1px;color:rgba(255,255,255,190);background:transparent;}")
+    add(QStringLiteral(
+            "QLabel[kit=\"onFillSmall\"]{font-size:%1px;color:rgba(255,255,255,190);background:transparent;}")
             .arg(FontSize::Small));
 
     // Boxes.
     add(QStringLiteral("[kit=\"cardLarge\"]{background:%1;border:1px solid %2;border-radius:%3px;}")
-            .arg(c(Colour::Surface), c(Colour::BorderSoft)).arg(Radius::Large));
+            .arg(c(Colour::Surface), c(Colour::BorderSoft))
+            .arg(Radius::Large));
     add(QStringLiteral("[kit=\"card\"]{background:%1;border:1px solid %2;border-radius:%3px;}")
-            .arg(c(Colour::Surface), c(Colour::BorderSoft)).arg(Radius::Card));
+            .arg(c(Colour::Surface), c(Colour::BorderSoft))
+            .arg(Radius::Card));
     add(QStringLiteral("[kit=\"panel\"]{background:%1;border:1px solid %2;border-radius:10px;}")
             .arg(c(Colour::Surface), c(Colour::BorderSoft)));
     add(QStringLiteral("[kit=\"surface\"]{background:%1;border:1px solid %2;border-radius:%3px;}")
-            .arg(c(Colour::SurfaceAlt), c(Colour::Border)).arg(Radius::Box));
+            .arg(c(Colour::SurfaceAlt), c(Colour::Border))
+            .arg(Radius::Box));
     add(QStringLiteral("[kit=\"page\"]{background:%1;}").arg(c(Colour::Page)));
     add(QStringLiteral("[kit=\"divider\"]{background:%1;border:none;max-height:1px;min-height:1px;}")
             .arg(c(Colour::BorderSoft)));
     add(QStringLiteral("[kit=\"sidebar\"]{background:%1;}").arg(c(Colour::Sidebar)));
     add(QStringLiteral("[kit=\"sidebarRaised\"]{background:%1;border-radius:%2px;}")
-            .arg(c(Colour::SidebarRaised)).arg(Radius::Card));
+            .arg(c(Colour::SidebarRaised))
+            .arg(Radius::Card));
     add(QStringLiteral("[kit=\"code\"]{font-family:Consolas;background:%1;color:%2;border-radius:%3px;}")
-            .arg(c(Colour::CodeBackground), c(Colour::CodeText)).arg(Radius::Small));
+            .arg(c(Colour::CodeBackground), c(Colour::CodeText))
+            .arg(Radius::Small));
     add(QStringLiteral("[kit=\"plain\"]{background:%1;}").arg(c(Colour::Surface)));
     add(QStringLiteral("[kit=\"toolbar\"]{background:%1;border:none;border-bottom:1px solid %2;}")
             .arg(c(Colour::Surface), c(Colour::BorderSoft)));
     // Kit labels inside boxes keep the box's background.
-    add(QStringLiteral("[kit=\"cardLarge\"] QLabel,[kit=\"card\"] QLabel,[kit=\"panel\"] QLabel,[kit=\"surface\"] QLabel,"
-                       "[kit=\"tinted\"] QLabel{background:transparent;border:none;}"));
+    add(QStringLiteral(
+        "[kit=\"cardLarge\"] QLabel,[kit=\"card\"] QLabel,[kit=\"panel\"] QLabel,[kit=\"surface\"] QLabel,"
+        "[kit=\"tinted\"] QLabel{background:transparent;border:none;}"));
 
     // A count pill.
-    add(QStringLiteral("QLabel[kit=\"count\"]{background:%1;color:%2;border-radius:9px;padding:1px 6px;font-size:%3px;}")
-            .arg(c(Colour::Control), c(Slate700)).arg(FontSize::Small));
+    add(QStringLiteral(
+            "QLabel[kit=\"count\"]{background:%1;color:%2;border-radius:9px;padding:1px 6px;font-size:%3px;}")
+            .arg(c(Colour::Control), c(Slate700))
+            .arg(FontSize::Small));
 
     // The dark side bar: its labels and icon buttons take light colours.
     add(QStringLiteral("[kit=\"sidebar\"] QLabel,[kit=\"sidebarRaised\"] QLabel{color:%1;background:transparent;}")
@@ -148,7 +204,8 @@ QString buildSheet() {
     add(QStringLiteral("QPushButton[kit=\"nav\"]{background:transparent;border:none;border-radius:10px;}"));
     add(QStringLiteral("QPushButton[kit=\"nav\"]:hover{background:%1;}").arg(c(Colour::SidebarRaised)));
     add(QStringLiteral("QPushButton[kit=\"nav\"][selected=\"true\"]{background:%1;}").arg(c(Colour::Accent)));
-    add(QStringLiteral("QPushButton[kit=\"nav\"] QLabel{color:%1;background:transparent;}").arg(c(Colour::SidebarItem)));
+    add(QStringLiteral("QPushButton[kit=\"nav\"] QLabel{color:%1;background:transparent;}")
+            .arg(c(Colour::SidebarItem)));
     add(QStringLiteral("QPushButton[kit=\"nav\"][selected=\"true\"] QLabel{color:%1;font-weight:bold;}")
             .arg(c(Colour::SidebarText)));
     add(QStringLiteral("QPushButton[kit=\"nav\"] QLabel[kit=\"icon\"]{font-size:%1px;}").arg(FontSize::DialogTitle));
@@ -162,9 +219,12 @@ QString buildSheet() {
             .arg(c(Colour::Border), c(Colour::TextMuted)));
 
     // Fields.
-    add(QStringLiteral("QLineEdit[kit=\"field\"],QPlainTextEdit[kit=\"field\"],QTextEdit[kit=\"field\"]{border:1px solid "
-                       "%1;border-radius:%2px;padding:8px;background:%3;}")
-            .arg(c(Colour::Border)).arg(Radius::Box).arg(c(Colour::Surface)));
+    add(QStringLiteral(
+            "QLineEdit[kit=\"field\"],QPlainTextEdit[kit=\"field\"],QTextEdit[kit=\"field\"]{border:1px solid "
+            "%1;border-radius:%2px;padding:8px;background:%3;}")
+            .arg(c(Colour::Border))
+            .arg(Radius::Box)
+            .arg(c(Colour::Surface)));
     // The focused field takes the brand blue; hidden characters show as "•" whatever the style's own.
     add(QStringLiteral("QLineEdit[kit=\"field\"]:focus,QPlainTextEdit[kit=\"field\"]:focus{border:1px solid %1;}")
             .arg(c(Colour::Accent)));
@@ -178,29 +238,36 @@ QString buildSheet() {
     // Buttons that are not filled.
     add(QStringLiteral("QPushButton[kit=\"outline\"]{background:%1;color:%2;border:1px solid %3;border-radius:%4px;"
                        "padding:7px 14px;}")
-            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border)).arg(Radius::Small));
+            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border))
+            .arg(Radius::Small));
     add(QStringLiteral("QPushButton[kit=\"outline\"]:hover{background:%1;}").arg(c(Slate50)));
-    add(QStringLiteral("QPushButton[kit=\"link\"],QToolButton[kit=\"link\"]{background:transparent;color:%1;border:none;"
-                       "padding:4px;text-align:right;}")
+    add(QStringLiteral(
+            "QPushButton[kit=\"link\"],QToolButton[kit=\"link\"]{background:transparent;color:%1;border:none;"
+            "padding:4px;text-align:right;}")
             .arg(c(Colour::Accent)));
     // Chips: white pills; a checked or selected one is filled with its tone (primary by default).
     add(QStringLiteral("QPushButton[kit=\"chip\"]{background:%1;color:%2;border:1px solid %3;border-radius:%4px;"
                        "padding:5px 12px;}")
-            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border)).arg(Radius::Chip));
+            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border))
+            .arg(Radius::Chip));
     add(QStringLiteral("QPushButton[kit=\"softChip\"]{background:%1;color:%2;border:1px solid %3;border-radius:%4px;"
                        "padding:6px 12px;}")
-            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border)).arg(Radius::Chip));
+            .arg(c(Colour::Surface), c(Slate700), c(Colour::Border))
+            .arg(Radius::Chip));
     // Selection tiles.
     add(QStringLiteral("[kit=\"tile\"]{background:%1;border:1px solid %2;border-radius:%3px;padding:10px;}")
-            .arg(c(Colour::Surface), c(Slate400)).arg(Radius::Box));
-    add(QStringLiteral("[kit=\"tile\"][selected=\"true\"]{background:%1;border:2px solid %2;color:%3;font-weight:bold;}")
+            .arg(c(Colour::Surface), c(Slate400))
+            .arg(Radius::Box));
+    add(QStringLiteral(
+            "[kit=\"tile\"][selected=\"true\"]{background:%1;border:2px solid %2;color:%3;font-weight:bold;}")
             .arg(c(Blue50), c(Blue600), c(Blue700)));
     add(QStringLiteral("[kit=\"tile\"]:disabled{color:%1;}").arg(c(Colour::TextFaint)));
     // Icon buttons: flat, in their tone's colour.
     add(QStringLiteral("QToolButton[kit=\"icon\"]{background:transparent;border:none;font-size:%1px;padding:4px;}")
             .arg(FontSize::Heading));
     add(QStringLiteral("QToolButton[kit=\"icon\"]:hover{background:%1;border-radius:%2px;}")
-            .arg(c(Slate100)).arg(Radius::Small));
+            .arg(c(Slate100))
+            .arg(Radius::Small));
 
     for (Tone t : kAllTones) {
         const ToneColours k = toneColours(t);
@@ -212,23 +279,27 @@ QString buildSheet() {
         add(QStringLiteral("QPushButton[kit=\"filled\"][tone=\"%1\"],QToolButton[kit=\"filled\"][tone=\"%1\"]{"
                            "background:%2;color:white;border:none;border-radius:%3px;padding:8px 14px;"
                            "font-weight:bold;}")
-                .arg(tone, c(k.strong)).arg(Radius::Small));
+                .arg(tone, c(k.strong))
+                .arg(Radius::Small));
         add(QStringLiteral("QPushButton[kit=\"filled\"][tone=\"%1\"]:hover{background:%2;}").arg(tone, c(k.text)));
         add(QStringLiteral("QPushButton[kit=\"filled\"][tone=\"%1\"]:disabled{background:%2;color:%3;}")
                 .arg(tone, c(k.border), c(Colour::Surface)));
         add(QStringLiteral("QPushButton[kit=\"soft\"][tone=\"%1\"]{background:%2;color:%3;border:1px solid %4;"
                            "border-radius:%5px;padding:7px 14px;font-weight:bold;}")
-                .arg(tone, c(k.tint), c(k.text), c(k.border)).arg(Radius::Small));
+                .arg(tone, c(k.tint), c(k.text), c(k.border))
+                .arg(Radius::Small));
         add(QStringLiteral("QPushButton[kit=\"toneOutline\"][tone=\"%1\"]{background:%2;color:%3;border:1px solid %3;"
                            "border-radius:%4px;padding:7px 14px;font-weight:bold;}")
                 .arg(tone, c(Colour::Surface), c(k.strong))
                 .arg(Radius::Small));
         add(QStringLiteral("QPushButton[kit=\"toneOutline\"][tone=\"%1\"]:hover{background:%2;}").arg(tone, c(k.tint)));
-        add(QStringLiteral("QPushButton[kit=\"chip\"][tone=\"%1\"]:checked,QPushButton[kit=\"chip\"][tone=\"%1\"][selected="
-                           "\"true\"]{background:%2;color:white;border-color:%2;font-weight:bold;}")
+        add(QStringLiteral(
+                "QPushButton[kit=\"chip\"][tone=\"%1\"]:checked,QPushButton[kit=\"chip\"][tone=\"%1\"][selected="
+                "\"true\"]{background:%2;color:white;border-color:%2;font-weight:bold;}")
                 .arg(tone, c(k.strong)));
-        add(QStringLiteral("QPushButton[kit=\"softChip\"][tone=\"%1\"]:checked,QPushButton[kit=\"softChip\"][tone=\"%1\"]["
-                           "selected=\"true\"]{background:%2;border-color:%3;color:%4;font-weight:bold;}")
+        add(QStringLiteral(
+                "QPushButton[kit=\"softChip\"][tone=\"%1\"]:checked,QPushButton[kit=\"softChip\"][tone=\"%1\"]["
+                "selected=\"true\"]{background:%2;border-color:%3;color:%4;font-weight:bold;}")
                 .arg(tone, c(k.tint), c(k.strong), c(k.text)));
         add(QStringLiteral("QToolButton[kit=\"icon\"][tone=\"%1\"]{color:%2;}").arg(tone, c(k.strong)));
         if (t != Tone::Neutral)
@@ -243,7 +314,8 @@ QString buildSheet() {
                 .arg(tone, c(k.tint), c(k.border)));
         add(QStringLiteral("QLabel[kit=\"note\"][tone=\"%1\"]{background:%2;color:%3;border:1px solid %4;"
                            "border-radius:%5px;padding:10px;}")
-                .arg(tone, c(k.tint), c(k.text), c(k.border)).arg(Radius::Box));
+                .arg(tone, c(k.tint), c(k.text), c(k.border))
+                .arg(Radius::Box));
     }
     return s;
 }
@@ -318,6 +390,11 @@ void setTile(QWidget* button) {
 }
 
 void setInvalid(QWidget* field, bool invalid) {
+    // A text field's mark goes as soon as the user edits what it refused.
+    if (auto* line = qobject_cast<QLineEdit*>(field); line && invalid && !line->property("kitClearsMark").toBool()) {
+        line->setProperty("kitClearsMark", true);
+        QObject::connect(line, &QLineEdit::textEdited, line, [line] { setInvalid(line, false); });
+    }
     if (field->property("invalid").toBool() == invalid && field->property("invalid").isValid())
         return;
     field->setProperty("invalid", invalid);

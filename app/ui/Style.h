@@ -13,27 +13,27 @@ namespace Ui {
 // Text looks of QLabel.
 enum class Text {
     Body,
-    ScreenTitle,  // the title of a tab, 20 px bold
-    DialogTitle,  // 17 px bold
-    Heading,      // 15 px bold, a section or card heading
-    Caption,      // 12 px bold secondary, a field's or group's label
-    Muted,        // secondary grey text
-    Small,        // 11 px muted
-    Strong,       // bold body text
-    Figure,       // a counter's value, 22 px bold in its tone's colour
-    FigureLarge,  // 26 px bold in its tone's colour
-    Icon,         // an emoji icon, 20 px
-    IconLarge,    // 28 px
-    Hero,         // 40 px
-    Logo,         // 48 px
-    ToneText,     // body text in the tone's strong colour
-    ToneStrong,   // bold text in the tone's strong colour
-    Mono,         // Consolas
-    Count,        // a small pill with a count (the number of sub-sections of a side-bar item)
-    Display,      // 22 px bold, the title of a card that stands alone (the login card)
-    ToneDark,     // text in the tone's dark text colour (inside a tinted box)
-    OnFill,       // white text on a filled colour (a filled chat bubble)
-    OnFillSmall,  // 11 px, a paler white on a filled colour
+    ScreenTitle, // the title of a tab, 20 px bold
+    DialogTitle, // 17 px bold
+    Heading,     // 15 px bold, a section or card heading
+    Caption,     // 12 px bold secondary, a field's or group's label
+    Muted,       // secondary grey text
+    Small,       // 11 px muted
+    Strong,      // bold body text
+    Figure,      // a counter's value, 22 px bold in its tone's colour
+    FigureLarge, // 26 px bold in its tone's colour
+    Icon,        // an emoji icon, 20 px
+    IconLarge,   // 28 px
+    Hero,        // 40 px
+    Logo,        // 48 px
+    ToneText,    // body text in the tone's strong colour
+    ToneStrong,  // bold text in the tone's strong colour
+    Mono,        // Consolas
+    Count,       // a small pill with a count (the number of sub-sections of a side-bar item)
+    Display,     // 22 px bold, the title of a card that stands alone (the login card)
+    ToneDark,    // text in the tone's dark text colour (inside a tinted box)
+    OnFill,      // white text on a filled colour (a filled chat bubble)
+    OnFillSmall, // 11 px, a paler white on a filled colour
 };
 
 // Filled buttons carry the tone's colour; soft ones its tint; outline ones are white with a grey
@@ -49,7 +49,7 @@ enum class Button { Filled, Soft, Outline, ToneOutline, Link, Nav };
 // large card (16 radius) that stands alone on a page.
 enum class Box { Card, Panel, Surface, Tinted, Page, Divider, Sidebar, SidebarRaised, Code, Toolbar, Plain, CardLarge };
 
-void installStyle();         // sets the application style sheet (once; later calls do nothing)
+void installStyle(); // sets the application style sheet (once; later calls do nothing)
 QString applicationStyleSheet();
 
 // Set the look of a widget (re-polishes it when it was already polished).
@@ -63,7 +63,7 @@ void setSelected(QWidget* widget, bool selected);
 // The selection tile's look for any button (a radio button keeps its mark); selected through
 // setSelected.
 void setTile(QWidget* button);
-// A field that refuses its input shows a red frame.
+// A field that refuses its input shows a red frame; a text field loses it once the user edits it.
 void setInvalid(QWidget* field, bool invalid);
 // The text colour through the palette: cheap to change on the recycled cards of a grid.
 void setTextColour(QWidget* widget, const QColor& colour);
