@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <deque>
@@ -20,6 +22,40 @@ namespace {
 struct Pending {
     QString text;
     MessageBarOptions options;
+    QPointer<QObject> sender; // the screen that asked: once it has closed, a bar still queued is not shown
+};
+
+// A bar's text on one line per line of its own, each cut with an ellipsis where the bar is too
+// narrow (a dialog's width, a long path), so that the bar never widens the window it stands in.
+class BarText : public QLabel {
+public:
+    BarText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = contentsRect();
+        QStringList lines = text().split(QLatin1Char('\n'));
+        bool cut = false;
+        for (QString& line : lines) {
+            if (fontMetrics().horizontalAdvance(line) > area.width()) {
+                line = fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+                cut = true;
+            }
+        }
+        if (!cut) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QString shown = lines.join(QLatin1Char('\n'));
+        const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) |
+                          (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        style()->drawItemText(&painter, area, flags, palette(), isEnabled(), shown, foregroundRole());
+    }
 };
 
 // The one queue of bars. The visible bar stands on the window that takes input: the topmost open
@@ -84,13 +120,25 @@ private:
         return w;
     }
 
+    // A window that gives bars a row of their own (the kit's dialogs).
+    static bool holdsBars(QWidget* w) {
+        return w && w->isVisible() && w->metaObject()->indexOfMethod("showMessageBar(QWidget*)") >= 0;
+    }
+
+    // The window that takes input now when it can hold the bar; else the topmost dialog of the layer
+    // (beneath Qt's own modal window, whose small frame a bar would cover); else the main window.
     QWidget* hostNow() const {
-        if (QWidget* dialog = ModalLayer::activeDialog(); dialog && dialog->isVisible())
+        if (QWidget* dialog = ModalLayer::activeDialog(); holdsBars(dialog))
+            return dialog;
+        if (QWidget* dialog = ModalLayer::topDialog(); holdsBars(dialog))
             return dialog;
         return m_main;
     }
 
     void showNext() {
+        // A bar that waited behind another is dropped once the screen that asked for it has gone.
+        while (!m_queue.empty() && !m_queue.front().sender)
+            m_queue.pop_front();
         if (m_queue.empty())
             return;
         m_current = std::move(m_queue.front());
@@ -113,9 +161,12 @@ private:
             m_host->removeEventFilter(this);
         m_lastBuilt = nullptr; // going on purpose
         if (m_bar) {
+            if (m_inRow && m_host)
+                QMetaObject::invokeMethod(m_host, "dropMessageBar", Q_ARG(QWidget*, m_bar.data()));
             m_bar->hide();
             m_bar->deleteLater();
         }
+        m_inRow = false;
         m_bar = nullptr;
         m_host = nullptr;
     }
@@ -152,7 +203,7 @@ private:
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(14, 8, 8, 8);
         auto* label =
-            new QLabel((p.options.icon.isEmpty() ? QString() : p.options.icon + QLatin1Char(' ')) + p.text, bar);
+            new BarText((p.options.icon.isEmpty() ? QString() : p.options.icon + QLatin1Char(' ')) + p.text, bar);
         label->setObjectName(QStringLiteral("messageBarText"));
         label->setWordWrap(false);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -185,25 +236,30 @@ private:
         m_bar = bar;
         m_host = host;
         host->installEventFilter(this);
+        if (holdsBars(host)) {
+            m_inRow = true;
+            QMetaObject::invokeMethod(host, "showMessageBar", Q_ARG(QWidget*, bar));
+            return;
+        }
         place();
         bar->show();
         bar->raise();
     }
 
+    // Over the main window: at its bottom, centred.
     void place() {
-        if (!m_bar || !m_host)
+        if (!m_bar || !m_host || m_inRow)
             return;
         const int width = qMin(m_host->width() - 40, qMax(360, m_bar->sizeHint().width()));
         const int height = m_bar->sizeHint().height();
-        const QVariant line = m_host->property("messageBarBottom");
-        const int bottom = line.isValid() ? line.toInt() : m_host->height() - 20;
-        m_bar->setGeometry((m_host->width() - width) / 2, qMax(0, bottom - height), width, height);
+        m_bar->setGeometry((m_host->width() - width) / 2, qMax(0, m_host->height() - 20 - height), width, height);
     }
 
     QPointer<QWidget> m_main;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_bar;
     const QObject* m_lastBuilt = nullptr;
+    bool m_inRow = false; // the bar stands in its host's own row
     std::optional<Pending> m_current;
     std::deque<Pending> m_queue;
     QTimer m_expiry;
@@ -233,7 +289,7 @@ void MessageBar::show(QWidget* from, const QString& text, const MessageBarOption
         return; // the screen that asked has closed
     requested().push_back({text, options.tone});
     if (BarQueue* q = queue(true))
-        q->enqueue(from, {text, options});
+        q->enqueue(from, {text, options, from});
 }
 
 void MessageBar::showSuccess(QWidget* from, const QString& text) {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 namespace ModalLayer {
@@ -14,6 +15,7 @@ namespace {
 struct Entry {
     QPointer<QWidget> dialog;
     std::function<bool()> onOutsideClick;
+    QPointer<QWidget> returnTo; // the window that takes input again once the dialog has gone
 };
 
 struct Listener {
@@ -46,14 +48,33 @@ const Entry* topEntry() {
     return nullptr;
 }
 
-void bringForward(QWidget* dialog) {
-    dialog->raise();
-    dialog->activateWindow();
+// With no window manager nothing else raises, activates or restores a window: a dialog shown, or
+// brought forward by a click beside it, would leave the keyboard with the window beneath.
+void bringForward(QWidget* window) {
+    if (!window || !window->isVisible())
+        return;
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
+// Qt's own modal windows (the error dialog, the save dialog) stay above every dialog of the layer.
+void bringInputForward() {
+    bringForward(activeDialog());
+}
+
+void bringInputForwardLater() {
+    QTimer::singleShot(0, qApp, [] { bringInputForward(); });
 }
 
 // A click on a barrier belongs to the topmost dialog. It is answered after the click's own
 // handling, so that the dialog (and the barrier) may go away.
 void outsideClick() {
+    if (QApplication::activeModalWidget()) {
+        bringInputForwardLater(); // a dialog beneath Qt's modal window neither closes nor comes forward
+        return;
+    }
     const Entry* top = topEntry();
     if (!top)
         return;
@@ -142,10 +163,7 @@ protected:
             }
             break;
         case QEvent::WindowActivate:
-            QTimer::singleShot(0, this, [] {
-                if (const Entry* top = topEntry())
-                    bringForward(top->dialog);
-            });
+            QTimer::singleShot(0, this, [] { bringInputForward(); });
             break;
         default:
             break;
@@ -158,9 +176,10 @@ private:
     QPointer<QWidget> m_previousFocus;
 };
 
-// A window that the topmost dialog leaves usable: itself, windows opened from it, popups and tips.
+// A window that the topmost dialog leaves usable: itself, windows opened from it, popups and tips,
+// and Qt's own modal windows, which stay above it.
 bool isCovered(QWidget* window, QWidget* top) {
-    if (window == top || !window->isVisible())
+    if (window == top || !window->isVisible() || window->windowModality() != Qt::NonModal)
         return false;
     switch (window->windowType()) {
     case Qt::Popup:
@@ -175,6 +194,49 @@ bool isCovered(QWidget* window, QWidget* top) {
         if (p == top)
             return false;
     return true;
+}
+
+bool isLayerDialog(QObject* object) {
+    const auto& list = entries();
+    return std::any_of(list.begin(), list.end(), [object](const Entry& e) { return e.dialog == object; });
+}
+
+// While the layer has a dialog open: a Qt modal window that shows comes above it, and when it
+// goes the window that takes input then is brought forward; a dialog of the layer activated while
+// such a window is open gives the activation to it.
+class QtModalWatch : public QObject {
+public:
+    QtModalWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->windowModality() != Qt::NonModal)
+                bringInputForwardLater();
+            break;
+        case QEvent::WindowActivate:
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != watched && isLayerDialog(watched))
+                bringInputForwardLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The application-wide filter sees every event: it is there only while a dialog is open.
+void watchQtModals(bool on) {
+    static QPointer<QtModalWatch> watch;
+    if (on && !watch && qApp) {
+        watch = new QtModalWatch;
+    } else if (!on && watch) {
+        qApp->removeEventFilter(watch);
+        watch->deleteLater(); // it may be the filter that is running now
+        watch = nullptr;
+    }
 }
 
 // Puts a barrier on every window beneath the topmost dialog and takes it from every other.
@@ -203,6 +265,7 @@ void sync() {
         if (!covered)
             have.emplace_back(new Barrier(w));
     }
+    watchQtModals(!list.empty());
 }
 
 void notifyChanged() {
@@ -220,19 +283,39 @@ void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
     if (!dialog)
         return;
     auto& list = entries();
+    QPointer<QWidget> returnTo =
+        dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    for (const Entry& e : list)
+        if (e.dialog == dialog)
+            returnTo = e.returnTo; // shown again: it still returns where it first came from
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog; });
-    list.push_back({dialog, std::move(onOutsideClick)});
+    list.push_back({dialog, std::move(onOutsideClick), returnTo == dialog ? nullptr : returnTo});
     sync();
+    bringInputForward();
     notifyChanged();
 }
 
 void leave(QWidget* dialog) {
     auto& list = entries();
-    const auto before = list.size();
+    QPointer<QWidget> returnTo;
+    bool wasOpen = false;
+    for (const Entry& e : list)
+        if (e.dialog == dialog) {
+            returnTo = e.returnTo;
+            wasOpen = true;
+        }
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog || !e.dialog; });
-    if (list.size() == before && barriers().empty())
+    if (!wasOpen && barriers().empty())
         return;
     sync();
+    if (wasOpen) {
+        // The keyboard goes back: to the dialog beneath, or to the window it was opened over, whose
+        // focus the barrier has put back.
+        if (activeDialog())
+            bringInputForward();
+        else if (returnTo && returnTo->isVisible())
+            returnTo->activateWindow();
+    }
     notifyChanged();
 }
 

@@ -8,14 +8,17 @@
 // is shown as an ordinary window and every other window of the application gets a transparent
 // barrier that takes each click, key and wheel turn meant for it: the window beneath takes no input,
 // and a click on a barrier goes to the topmost dialog. Qt's own modal windows (the error dialog,
-// the save dialog) still block everything beneath them as before.
+// the save dialog) still block everything beneath them as before, and stay above the layer's
+// dialogs. With no window manager nothing else moves the keyboard: a dialog that shows takes it,
+// and when it goes the dialog beneath, or the window it was opened over, takes it back.
 namespace ModalLayer {
 
-// The dialog was shown: every other visible window gets a barrier. onOutsideClick runs (queued)
-// when a barrier is clicked while this dialog is the topmost; when it answers false (the dialog
-// stays open) the dialog is raised and activated instead.
+// The dialog was shown: every other visible window gets a barrier, and the window that takes input
+// now (this dialog, or Qt's modal window above it) is raised and activated. onOutsideClick runs
+// (queued) when a barrier is clicked while this dialog is the topmost; when it answers false (the
+// dialog stays open) the dialog is brought forward instead (restored when minimised).
 void enter(QWidget* dialog, std::function<bool()> onOutsideClick);
-// The dialog was hidden or is going away: its barriers go.
+// The dialog was hidden or is going away: its barriers go, and the window beneath takes input.
 void leave(QWidget* dialog);
 
 // The topmost open dialog of the layer, or nullptr.

@@ -4,14 +4,21 @@
 #include "Widgets.h"
 
 #include "core/ModalLayer.h"
+#include "platform/WindowHints.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,6 +118,13 @@ Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind b
     m_body->setContentsMargins(edge, edge, edge, edge);
     m_body->setSpacing(Space::Medium);
 
+    m_barRow = new QWidget(this);
+    m_barRow->setObjectName(QStringLiteral("messageBarRow"));
+    auto* barLayout = new QVBoxLayout(m_barRow);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    m_barRow->hide();
+    outer->addWidget(m_barRow);
+
     m_actionRows = new QVBoxLayout;
     m_actionRows->setSpacing(Space::Small);
     outer->addLayout(m_actionRows);
@@ -131,6 +145,8 @@ void Dialog::setVisible(bool visible) {
     // The modal layer blocks the windows beneath instead of Qt, which would drop a click outside
     // the dialog unseen (open() asks Qt for window modality).
     setWindowModality(Qt::NonModal);
+    _settleFocus();
+    platform::windowHints().markModal(this);
     QDialog::setVisible(true);
     QPointer<Dialog> self(this);
     ModalLayer::enter(this, [self] {
@@ -141,15 +157,85 @@ void Dialog::setVisible(bool visible) {
     });
 }
 
-void Dialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    _placeBarLine();
+namespace {
+
+// A control that takes typing: where the focus goes when a dialog shows.
+bool isInput(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
 }
 
-void Dialog::_placeBarLine() {
-    // Message bars raised while the dialog is open stand just above its action row, over the body.
-    const int bottom = m_actionRows ? m_actionRows->geometry().top() - Space::Small : height() - Space::Medium;
-    setProperty("messageBarBottom", qMax(0, bottom));
+} // namespace
+
+void Dialog::_settleFocus() {
+    if (m_initialFocus && m_initialFocus->window() == this) {
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* chosen = focusWidget(); chosen && chosen != this)
+        return; // its screen put the focus where it belongs
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && isInput(w) && w->isEnabled() && w->isVisibleTo(this) &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void Dialog::showMessageBar(QWidget* bar) {
+    if (!bar)
+        return;
+    bar->setParent(m_barRow);
+    m_barRow->layout()->addWidget(bar);
+    bar->show();
+    if (m_barRow->isVisible())
+        return;
+    const int before = height();
+    m_barRow->show();
+    if (!isVisible())
+        return;
+    layout()->activate(); // a height below the new minimum grows at once
+    // A plain body keeps its height: the dialog grows by the bar's row. A scrolling body gives the
+    // height up unless the dialog has grown already.
+    const int row = m_barRow->sizeHint().height() + layout()->spacing();
+    if (!m_scroll && height() < before + row)
+        resize(width(), before + row);
+    _keepOnScreen();
+    m_barGrowth = qMax(0, height() - before);
+}
+
+void Dialog::dropMessageBar(QWidget* bar) {
+    if (bar && bar->parentWidget() == m_barRow) {
+        bar->hide();
+        bar->setParent(nullptr);
+    }
+    if (!m_barRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+        return;
+    m_barRow->hide();
+    if (m_barGrowth > 0 && isVisible()) {
+        layout()->activate();
+        resize(width(), qMax(minimumHeight(), height() - m_barGrowth));
+    }
+    m_barGrowth = 0;
+}
+
+void Dialog::_keepOnScreen() {
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect room = where->availableGeometry();
+    const int frame = frameGeometry().height() - height();
+    if (height() + frame > room.height())
+        resize(width(), qMax(minimumHeight(), room.height() - frame));
+    const QRect outer = frameGeometry();
+    if (outer.bottom() > room.bottom())
+        move(x(), qMax(room.top(), y() - (outer.bottom() - room.bottom())));
 }
 
 void Dialog::setTitle(const QString& text, Tone tone, const QString& windowTitle) {

@@ -3,6 +3,7 @@
 #include "Style.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QHBoxLayout;
@@ -26,7 +27,10 @@ class BusyButton;
 // Open it with open() or show() and act on finished (never exec()). It is modal through the
 // application's modal layer (core/ModalLayer.h): the windows beneath take no input, and a click on
 // them closes the dialog as its cancel does (reject) when setClosesOnOutsideClick(true) was given;
-// otherwise the click only brings the dialog forward.
+// otherwise the click only brings the dialog forward. When it shows it takes the keyboard, with
+// the focus on the control given to setInitialFocus, else on the one its screen focused before
+// showing it, else on its first input; when it goes the window beneath takes the keyboard back.
+// The window manager is told it is a modal dialog.
 class Dialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +44,9 @@ public:
     bool closesOnOutsideClick() const { return m_closesOnOutsideClick; }
 
     void setVisible(bool visible) override;
+
+    // The control that has the focus when the dialog shows.
+    void setInitialFocus(QWidget* widget) { m_initialFocus = widget; }
 
     // The title row's text (icon included) and the window title; tone colours the title (a red
     // warning title). The window title is the text without icons unless windowTitle is given.
@@ -74,13 +81,21 @@ public:
     // The usual "إلغاء" at the start of the action row, closing without a result.
     QPushButton* addCancel(const QString& objectName, const QString& text = QStringLiteral("إلغاء"));
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Message bars raised while the dialog is open take a row of their own between its body and
+    // its action row, so that they cover none of its text or controls: the dialog grows by the
+    // bar's height (within the screen), or a scrolling body gives that height up. Called by the
+    // message bars (core/MessageBar.cpp).
+    Q_INVOKABLE void showMessageBar(QWidget* bar);
+    Q_INVOKABLE void dropMessageBar(QWidget* bar);
 
 private:
-    void _placeBarLine();
+    void _settleFocus();
+    void _keepOnScreen();
 
     bool m_closesOnOutsideClick = false;
+    QPointer<QWidget> m_initialFocus;
+    QWidget* m_barRow = nullptr;
+    int m_barGrowth = 0; // what the dialog grew by for the bar it shows
     QWidget* m_titleRow = nullptr;
     QLabel* m_title = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;

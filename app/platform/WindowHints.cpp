@@ -1,0 +1,28 @@
+#include "WindowHints.h"
+
+#include "X11WindowHints.h"
+
+namespace platform {
+
+namespace {
+std::unique_ptr<WindowHints>& currentWindowHints() {
+    static std::unique_ptr<WindowHints> hints;
+    return hints;
+}
+} // namespace
+
+std::unique_ptr<WindowHints> createWindowHints() {
+    return std::make_unique<X11WindowHints>();
+}
+
+WindowHints& windowHints() {
+    if (!currentWindowHints())
+        currentWindowHints() = createWindowHints();
+    return *currentWindowHints();
+}
+
+void setWindowHintsForTests(std::unique_ptr<WindowHints> hints) {
+    currentWindowHints() = std::move(hints);
+}
+
+} // namespace platform
