@@ -257,3 +257,235 @@ TEST_F(ModalityTest, AnIconButtonsAssistivePressReturnsWhileTheQuestionItOpensSt
 }
 
 } // namespace
+
+namespace {
+
+// A form dialog as screens build them: a caption, a field, a second field, cancel and save.
+Ui::Dialog* openForm(QWidget* parent, const QString& name, int width = 360) {
+    auto* d = new Ui::Dialog(parent, name, width);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setTitle(QStringLiteral("➕ إضافة"));
+    auto* first = Ui::field(name + QStringLiteral("First"), QStringLiteral("الاسم"), d->bodyWidget());
+    auto* second = Ui::field(name + QStringLiteral("Second"), QStringLiteral("الهاتف"), d->bodyWidget());
+    d->body()->addWidget(first);
+    d->body()->addWidget(second);
+    d->addCancel(name + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("حفظ"), name + QStringLiteral("Save"));
+    d->open();
+    return d;
+}
+
+// What a person's keyboard reaches: the widget with the focus, in the active window.
+void type(const QString& text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard reaches nothing";
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void press(Qt::Key key) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard reaches nothing";
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+} // namespace
+
+TEST_F(ModalityTest, ADialogTakesTheKeyboardWhenItOpensAndGivesItBackWhenItGoes) {
+    window->activateWindow();
+    WAIT_TRUE(QApplication::activeWindow() == window.get(), 2000);
+    QPointer<Ui::Dialog> lower = openForm(window.get(), QStringLiteral("lower"), 600);
+    WAIT_TRUE(QApplication::activeWindow() == lower.data(), 2000);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "lowerFirst") << "the focus is on its first input";
+    type(QStringLiteral("Rana"));
+    EXPECT_EQ(lower->findChild<QLineEdit*>(QStringLiteral("lowerFirst"))->text(), "Rana");
+    press(Qt::Key_Tab);
+    type(QStringLiteral("0944"));
+    EXPECT_EQ(lower->findChild<QLineEdit*>(QStringLiteral("lowerSecond"))->text(), "0944");
+
+    // A dialog over a dialog takes it in turn, and gives it back to the one beneath, whose focus stays.
+    QPointer<Ui::Dialog> upper = openForm(lower, QStringLiteral("upper"));
+    WAIT_TRUE(QApplication::activeWindow() == upper.data(), 2000);
+    type(QStringLiteral("x"));
+    EXPECT_EQ(upper->findChild<QLineEdit*>(QStringLiteral("upperFirst"))->text(), "x");
+    press(Qt::Key_Escape);
+    WAIT_TRUE(!upper, 2000);
+    WAIT_TRUE(QApplication::activeWindow() == lower.data(), 2000);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "lowerSecond");
+
+    press(Qt::Key_Escape);
+    WAIT_TRUE(!lower, 2000);
+    WAIT_TRUE(QApplication::activeWindow() == window.get(), 2000);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the main window's focus comes back";
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(ModalityTest, ADialogFocusesTheControlItsScreenNamesOrFocusedBeforeOpening) {
+    auto* d = new Ui::Dialog(window.get(), QStringLiteral("named"), 360);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto* first = Ui::field(QStringLiteral("first"), QStringLiteral("الاسم"), d->bodyWidget());
+    auto* amount = Ui::field(QStringLiteral("amount"), QStringLiteral("المبلغ"), d->bodyWidget());
+    d->body()->addWidget(first);
+    d->body()->addWidget(amount);
+    d->setInitialFocus(amount);
+    d->open();
+    WAIT_TRUE(QApplication::activeWindow() == d, 2000);
+    EXPECT_EQ(QApplication::focusWidget(), amount);
+    d->reject();
+
+    // A dialog with no input: the keyboard is still its own, so Escape closes it.
+    Ui::ConfirmOptions o;
+    o.confirmText = QStringLiteral("نعم");
+    std::optional<bool> answer;
+    QPointer<Ui::Dialog> question = Ui::confirm(window.get(), o, [&](bool yes) { answer = yes; });
+    WAIT_TRUE(QApplication::activeWindow() == question.data(), 2000);
+    press(Qt::Key_Escape);
+    WAIT_TRUE(answer.has_value(), 2000);
+    EXPECT_FALSE(*answer);
+}
+
+TEST_F(ModalityTest, AClickBesideAMinimisedDialogRestoresAndActivatesIt) {
+    QPointer<Ui::Dialog> d = openForm(window.get(), QStringLiteral("form"));
+    WAIT_TRUE(QApplication::activeWindow() == d.data(), 2000);
+    d->setWindowState(Qt::WindowMinimized);
+    window->activateWindow();
+    WAIT_TRUE(!(d->windowState() & Qt::WindowMinimized) && QApplication::activeWindow() == d.data(), 2000)
+        << "the window beneath taking the activation brings the dialog back";
+    d->setWindowState(Qt::WindowMinimized);
+    clickOutside(d);
+    WAIT_TRUE(!(d->windowState() & Qt::WindowMinimized) && QApplication::activeWindow() == d.data(), 2000);
+    EXPECT_EQ(pressedBeneath, 0);
+}
+
+TEST_F(ModalityTest, QtsErrorDialogStaysAboveAnOpenDialogAndTakesItsClick) {
+    QPointer<Ui::Dialog> form = openForm(window.get(), QStringLiteral("checkout"), 600);
+    WAIT_TRUE(QApplication::activeWindow() == form.data(), 2000);
+    AppState::showGlobalErrorDialog(QStringLiteral("timeout"), QStringLiteral("خطأ"));
+    QPointer<QDialog> error = window->findChild<QDialog*>(QStringLiteral("globalErrorDialog"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(ModalLayer::activeDialog(), error.data());
+    WAIT_TRUE(QApplication::activeWindow() == error.data(), 2000);
+
+    // Whatever tries to bring the dialog beneath forward gives the error dialog the activation.
+    window->activateWindow();
+    QTest::qWait(20);
+    WAIT_TRUE(QApplication::activeWindow() == error.data(), 2000);
+    form->activateWindow();
+    QTest::qWait(20);
+    WAIT_TRUE(QApplication::activeWindow() == error.data(), 2000);
+    EXPECT_TRUE(form->isVisible()) << "its dialog beneath neither closes nor answers";
+
+    // Its button takes the click, as a person gives it.
+    auto* ok = error->findChild<QPushButton*>(QStringLiteral("globalErrorOk"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(error->windowHandle(), Qt::LeftButton, {}, ok->mapTo(error, ok->rect().center()));
+    WAIT_TRUE(!error || !error->isVisible(), 2000);
+    WAIT_TRUE(QApplication::activeWindow() == form.data(), 2000) << "the dialog beneath takes the keyboard back";
+    form->reject();
+}
+
+namespace {
+
+// The dialog's own parts (labels, buttons, fields) that the bar would hide: any of them under it.
+QStringList partsUnder(QWidget* bar, QWidget* dialog) {
+    const QRect area(bar->mapTo(dialog, QPoint()), bar->size());
+    QStringList hidden;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == bar || bar->isAncestorOf(w) || w->isAncestorOf(bar))
+            continue;
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w))
+            continue;
+        // What the dialog shows of it: a field scrolled out of a body's view is not hidden by the bar.
+        const QRect shown = w->visibleRegion().boundingRect().translated(w->mapTo(dialog, QPoint()));
+        if (shown.intersects(area))
+            hidden << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return hidden;
+}
+
+} // namespace
+
+TEST_F(ModalityTest, ABarInADialogTakesARowOfItsOwnAndTheDialogGrowsForIt) {
+    // A small question whose only buttons a bar laid over its body would cover.
+    Ui::ConfirmOptions o;
+    o.title = QStringLiteral("⚠️ إلغاء الحجز");
+    o.text = QStringLiteral("هل أنت متأكد من إلغاء هذا الحجز؟ لا يمكن التراجع عن هذه العملية.");
+    o.confirmText = QStringLiteral("نعم، إلغاء");
+    std::optional<bool> answer;
+    QPointer<Ui::Dialog> question = Ui::confirm(window.get(), o, [&](bool yes) { answer = yes; });
+    QApplication::processEvents();
+    const int before = question->height();
+
+    // The shell's new-notification bar: it stays until used.
+    int viewed = 0;
+    MessageBarOptions bell;
+    bell.tone = Ui::Tone::Accent;
+    bell.actionText = QStringLiteral("عرض");
+    bell.action = [&] { ++viewed; };
+    MessageBar::show(field, QStringLiteral("إشعار جديد: صيانة - تسرب مياه في الغرفة 204"), bell);
+    QApplication::processEvents();
+    QWidget* bar = MessageBar::visibleBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->window(), question.data());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(partsUnder(bar, question), QStringList()) << "nothing of the question is under the bar";
+    EXPECT_GE(question->height(), before + bar->height()) << "the dialog grew by the bar's row";
+    EXPECT_TRUE(question->rect().contains(QRect(bar->mapTo(question, QPoint()), bar->size())));
+    EXPECT_LE(question->frameGeometry().bottom(), question->screen()->availableGeometry().bottom());
+
+    // Both the bar's action and the question's buttons take a person's click.
+    auto* view = bar->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
+    ASSERT_NE(view, nullptr);
+    auto* yes = question->findChild<QPushButton*>(QStringLiteral("confirmYes"));
+    QTest::mouseClick(question->windowHandle(), Qt::LeftButton, {}, yes->mapTo(question, yes->rect().center()));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(*answer);
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    WAIT_TRUE(MessageBar::visibleBar()->window() == window.get(), 2000); // it moves to the main window
+    MessageBar::triggerVisibleAction();
+    EXPECT_EQ(viewed, 1);
+}
+
+TEST_F(ModalityTest, ADialogGivesUpTheHeightOfItsBarAgainAndAScrollingBodyMakesRoomForIt) {
+    QPointer<Ui::Dialog> form = openForm(window.get(), QStringLiteral("form"));
+    QApplication::processEvents();
+    const int before = form->height();
+    MessageBar::showError(field, QStringLiteral("فشل تسجيل النزيل."));
+    QApplication::processEvents();
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    EXPECT_GT(form->height(), before);
+    EXPECT_EQ(partsUnder(MessageBar::visibleBar(), form), QStringList());
+    MessageBar::dismissVisible();
+    QApplication::processEvents();
+    EXPECT_EQ(form->height(), before);
+
+    // A long scrolling form keeps its height: its body scrolls in a smaller view instead.
+    auto* tall = new Ui::Dialog(window.get(), QStringLiteral("tall"), 420, Ui::Dialog::BodyKind::Scrolling);
+    tall->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < 12; ++i)
+        tall->body()->addWidget(Ui::field(QStringLiteral("f%1").arg(i), QStringLiteral("حقل"), tall->bodyWidget()));
+    tall->addCancel(QStringLiteral("tallCancel"));
+    tall->resize(420, 360);
+    tall->open();
+    QApplication::processEvents();
+    const int viewBefore = tall->scrollArea()->viewport()->height();
+    MessageBar::showSuccess(field, QStringLiteral("تم الحفظ"));
+    QApplication::processEvents();
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    EXPECT_EQ(MessageBar::visibleBar()->window(), tall);
+    EXPECT_EQ(tall->height(), 360);
+    EXPECT_LT(tall->scrollArea()->viewport()->height(), viewBefore);
+    EXPECT_EQ(partsUnder(MessageBar::visibleBar(), tall), QStringList());
+}
+
+TEST_F(ModalityTest, ABarQueuedByAScreenThatHasClosedIsNotShown) {
+    MessageBarOptions stays;
+    stays.actionText = QStringLiteral("عرض");
+    stays.action = [] {};
+    MessageBar::show(field, QStringLiteral("إشعار جديد: تنظيف"), stays);
+    auto* screen = new QWidget(window.get());
+    MessageBar::showSuccess(screen, QStringLiteral("تم حذف النزيل"));
+    MessageBar::showSuccess(field, QStringLiteral("تم الحفظ"));
+    EXPECT_EQ(MessageBar::queuedCount(), 2);
+    delete screen; // the screen is left while its bar waits
+    MessageBar::dismissVisible();
+    EXPECT_EQ(MessageBar::visibleText(), "تم الحفظ");
+    EXPECT_FALSE(MessageBar::shownTexts().contains(QStringLiteral("تم حذف النزيل")));
+}
