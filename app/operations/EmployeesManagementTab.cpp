@@ -7,6 +7,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/Checkable.h"
 #include "ui/Dialog.h"
 #include "ui/FlowLayout.h"
 #include "ui/ProgressRing.h"
@@ -267,10 +268,8 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
 
     auto boxes = std::make_shared<std::vector<std::pair<Json, QCheckBox*>>>();
     auto redraw = [working, boxes] {
-        for (auto& [code, box] : *boxes) {
-            const QSignalBlocker block(box);
-            box->setChecked(holds(*working, code));
-        }
+        for (auto& [code, box] : *boxes)
+            Ui::showChecked(box, holds(*working, code));
     };
     for (auto it = availablePermissions.begin(); it != availablePermissions.end(); ++it) {
         const Json code = it.key();
@@ -291,7 +290,7 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
         codeLabel->setIndent(box->sizeHint().height() + Ui::Space::XSmall);
         lineCol->addWidget(codeLabel);
         col->addWidget(line);
-        QObject::connect(box, &QCheckBox::toggled, dialog, [working, code, redraw](bool on) {
+        Ui::onUserToggled(box, dialog, [working, code, redraw](bool on) {
             if (on)
                 working->push_back(code);
             else

@@ -11,6 +11,7 @@
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "ui/Bidi.h"
+#include "ui/Checkable.h"
 #include "ui/Chips.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
@@ -260,7 +261,7 @@ QWidget* PrinterScannerTabState::buildSettingsCard(QWidget* parent) {
     autoPrintSwitch->setObjectName(QStringLiteral("autoPrintSwitch"));
     autoPrintSwitch->setAccessibleName(autoPrintSwitch->text());
     autoPrintSwitch->setEnabled(!owner);
-    QObject::connect(autoPrintSwitch, &QCheckBox::clicked, m_tab, [this](bool on) {
+    Ui::onUserToggled(autoPrintSwitch, m_tab, [this](bool on) {
         autoPrint = on;
         refreshView();
     });
@@ -372,7 +373,7 @@ void PrinterScannerTabState::refreshView() {
         tile->setText(Ui::rtlLine((value == invoiceFormat ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + label));
     }
     scannerCombo->setCurrentIndex(scannerCombo->findData(scannerSource)); // -1: a source it does not offer
-    autoPrintSwitch->setChecked(autoPrint);
+    Ui::showChecked(autoPrintSwitch, autoPrint);
     testPrintButton->setBusy(isTestPrinting);
 
     lookupBusy->setVisible(isLookupBusy);

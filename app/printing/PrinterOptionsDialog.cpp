@@ -8,6 +8,7 @@
 #include "core/MessageBar.h"
 
 #include "ui/Bidi.h"
+#include "ui/Checkable.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -99,7 +100,8 @@ PrinterOptionsDialog::PrinterOptionsDialog(QString dialogTitle, QString document
         for (const auto& [tile, format] : tileFormats) {
             tile->setAutoExclusive(false);
             Ui::setTile(tile);
-            connect(tile, &QRadioButton::clicked, this, [this, f = QString::fromLatin1(format)] {
+            // Either way the user flips a tile, it is the one chosen (a chosen tile stays chosen).
+            Ui::onUserToggled(tile, this, [this, f = QString::fromLatin1(format)](bool) {
                 m_state->paperFormat = f;
                 refreshView();
             });
@@ -151,8 +153,8 @@ void PrinterOptionsDialog::refreshView() {
     if (s.thermalTile) {
         const bool thermal = s.paperFormat == QLatin1String("thermal");
         const bool a4 = s.paperFormat == QLatin1String("a4");
-        s.thermalTile->setChecked(thermal);
-        s.a4Tile->setChecked(a4);
+        Ui::showChecked(s.thermalTile, thermal);
+        Ui::showChecked(s.a4Tile, a4);
         Ui::setSelected(s.thermalTile, thermal);
         Ui::setSelected(s.a4Tile, a4);
     }

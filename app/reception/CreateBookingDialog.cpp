@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
+#include "ui/Checkable.h"
 #include "ui/Chips.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/ProgressRing.h"
@@ -128,8 +129,8 @@ public:
         checkInButton->setText(QStringLiteral("📅 ") + Ui::ltr(isoDay(checkInDate)));
         checkOutButton->setText(QStringLiteral("📅 ") + Ui::ltr(isoDay(checkOutDate)));
         currencyChips->setValue(currency);
-        immediateRadio->setChecked(immediateCheckIn);
-        preBookingRadio->setChecked(!immediateCheckIn);
+        Ui::showChecked(immediateRadio, immediateCheckIn);
+        Ui::showChecked(preBookingRadio, !immediateCheckIn);
         Ui::setTone(modeBox, immediateCheckIn ? Ui::Tone::Danger : Ui::Tone::Primary);
 
         nightsLabel->setText(QStringLiteral("عدد الليالي: ") + QString::number(nights()) + QStringLiteral(" ليلة"));
@@ -207,7 +208,8 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         d->selectedRoomId = jsonAt(d->rooms[size_t(index)], "id");
         d->refreshView();
     });
-    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو تفريغ "
+    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
+                                                  "تفريغ "
                                                   "غرفة."),
                                    body, Ui::Text::ToneText, Ui::Tone::Danger);
     d->noRoomsNote->setObjectName(QStringLiteral("createNoRooms"));
@@ -262,13 +264,17 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     modeCol->addWidget(immediateNote);
     modeCol->addWidget(d->preBookingRadio);
     modeCol->addWidget(preNote);
-    connect(d->immediateRadio, &QRadioButton::clicked, this, [this] {
-        d->immediateCheckIn = true;
-        d->refreshView();
+    Ui::onUserToggled(d->immediateRadio, this, [this](bool checked) {
+        if (checked) {
+            d->immediateCheckIn = true;
+            d->refreshView();
+        }
     });
-    connect(d->preBookingRadio, &QRadioButton::clicked, this, [this] {
-        d->immediateCheckIn = false;
-        d->refreshView();
+    Ui::onUserToggled(d->preBookingRadio, this, [this](bool checked) {
+        if (checked) {
+            d->immediateCheckIn = false;
+            d->refreshView();
+        }
     });
     col->addWidget(d->modeBox);
 

@@ -226,10 +226,20 @@ QString buildSheet() {
             .arg(Radius::Box)
             .arg(c(Colour::Surface)));
     // The focused field takes the brand blue; hidden characters show as "•" whatever the style's own.
-    add(QStringLiteral("QLineEdit[kit=\"field\"]:focus,QPlainTextEdit[kit=\"field\"]:focus{border:1px solid %1;}")
+    add(QStringLiteral(
+            "QLineEdit[kit=\"field\"]:focus,QPlainTextEdit[kit=\"field\"]:focus,QTextEdit[kit=\"field\"]:focus{"
+            "border:1px solid %1;}")
             .arg(c(Colour::Accent)));
     add(QStringLiteral("QLineEdit[kit=\"field\"]{lineedit-password-character:8226;}"));
-    add(QStringLiteral("QLineEdit[invalid=\"true\"],QPlainTextEdit[invalid=\"true\"]{border:1px solid %1;}")
+    // A refused field keeps its red mark when it takes the focus (it is the one that gets it) or the
+    // pointer: these selectors outrank the focus rule's.
+    add(QStringLiteral(
+            "QLineEdit[invalid=\"true\"],QPlainTextEdit[invalid=\"true\"],QTextEdit[invalid=\"true\"],"
+            "QLineEdit[kit=\"field\"][invalid=\"true\"]:focus,QLineEdit[kit=\"field\"][invalid=\"true\"]:hover,"
+            "QPlainTextEdit[kit=\"field\"][invalid=\"true\"]:focus,"
+            "QPlainTextEdit[kit=\"field\"][invalid=\"true\"]:hover,"
+            "QTextEdit[kit=\"field\"][invalid=\"true\"]:focus,QTextEdit[kit=\"field\"][invalid=\"true\"]:hover"
+            "{border:1px solid %1;}")
             .arg(c(Red600)));
     // A field or tile the user may not change (a read-only account) looks it.
     add(QStringLiteral("QLineEdit[kit=\"field\"]:disabled{background:%1;color:%2;}")

@@ -283,6 +283,26 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
     EXPECT_EQ(shown(), "  Thermal-80\t|   |thermal_80mm|camera|on");
 }
 
+// A screen reader's "Toggle" turns the switch without a click: what it shows is what is saved.
+TEST_F(PrinterScannerTabTest, TheSwitchTurnedThroughAnAssistiveToolIsSavedAsShown) {
+    openTab(R"({"data":{"invoice_printer":"P","report_printer":"R","invoice_format":"a4",)"
+            R"("scanner_source":"camera","auto_print":false}})");
+    toggleAsAssistiveTool(tab, "autoPrintSwitch");
+    EXPECT_EQ(shown(), "P|R|a4|camera|on");
+    backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, R"({"status":"success"})"));
+    click(tab, "printerSettingsSave");
+    WAIT_TRUE(saved->count() == 1, 5000);
+    EXPECT_TRUE(backend.last().body.endsWith(R"("auto_print":true})")) << backend.last().body.constData();
+    EXPECT_EQ(shown(), "P|R|a4|camera|on") << "the switch keeps what was sent";
+
+    toggleAsAssistiveTool(tab, "autoPrintSwitch");
+    EXPECT_EQ(shown(), "P|R|a4|camera|off");
+    backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, R"({"status":"success"})"));
+    click(tab, "printerSettingsSave");
+    WAIT_TRUE(saved->count() == 2, 5000);
+    EXPECT_TRUE(backend.last().body.endsWith(R"("auto_print":false})")) << backend.last().body.constData();
+}
+
 TEST_F(PrinterScannerTabTest, TheReadOnlyOwnerChangesNothingButFillsAndTests) {
     loginAsOwner();
     openTab();

@@ -1,6 +1,7 @@
 #include "printing/PrinterOptionsDialog.h"
 #include "MessageBars.h"
 #include "PrintingTestSupport.h"
+#include "ScreenActions.h"
 #include "core/AppState.h"
 #include "core/MessageBar.h"
 #include "platform/Browser.h"
@@ -105,6 +106,34 @@ TEST_F(PrinterOptionsDialogTest, TilesOnlyForInvoicesAndTheyChangeNothingPrinted
     QFile page(files->opened[0]);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("<p>THE DOCUMENT</p>"));
+}
+
+// A screen reader's "Toggle" flips a tile without a click: the tile it names is the one chosen, and a
+// chosen tile stays chosen.
+TEST_F(PrinterOptionsDialogTest, ATileToggledThroughAnAssistiveToolIsTheOneChosen) {
+    auto d = openDialog(QStringLiteral("invoice"));
+    auto* thermal = d->findChild<QRadioButton*>(QStringLiteral("paperThermal"));
+    auto* a4 = d->findChild<QRadioButton*>(QStringLiteral("paperA4"));
+    auto chosen = [&] {
+        QStringList on;
+        for (QRadioButton* tile : {thermal, a4}) {
+            EXPECT_EQ(tile->isChecked(), tile->property("selected").toBool()) << tile->objectName().toStdString();
+            if (tile->isChecked())
+                on << tile->objectName();
+        }
+        return on.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(chosen(), QStringLiteral("paperThermal"));
+    toggleAsAssistiveTool(d, QStringLiteral("paperA4"));
+    EXPECT_EQ(chosen(), QStringLiteral("paperA4"));
+    toggleAsAssistiveTool(d, QStringLiteral("paperA4"));
+    EXPECT_EQ(chosen(), QStringLiteral("paperA4"));
+    toggleAsAssistiveTool(d, QStringLiteral("paperThermal"));
+    EXPECT_EQ(chosen(), QStringLiteral("paperThermal"));
+    a4->click(); // a click does the same
+    EXPECT_EQ(chosen(), QStringLiteral("paperA4"));
+    a4->click();
+    EXPECT_EQ(chosen(), QStringLiteral("paperA4"));
 }
 
 // At the dialog's 500 pixels every action shows its whole label, in the order cancel, save, print.

@@ -116,6 +116,35 @@ TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << "lastBar()";
 }
 
+// A screen reader's "Toggle" checks a radio without a click: the choice is the dialog's all the same.
+TEST_F(CreateBooking, TheStayKindChosenThroughAnAssistiveToolIsTheOneShownAndSent) {
+    open();
+    edit("createGuestName")->setText("Lina");
+    auto* modeBox = dialog->findChild<QWidget*>("createModeBox");
+    auto look = [&] {
+        return Ui::plain(confirm()->text()) + " | " + confirm()->property("tone").toString() + " | " +
+               modeBox->property("tone").toString();
+    };
+    EXPECT_EQ(look(), "تأكيد وتسكين فوري 🔴 | danger | danger");
+    toggleAsAssistiveTool(dialog, "createModePreBooking");
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("createModePreBooking")->isChecked());
+    EXPECT_FALSE(dialog->findChild<QRadioButton*>("createModeImmediate")->isChecked());
+    EXPECT_EQ(look(), "تأكيد الحجز المسبق 🔵 | primary | primary");
+    backend.once("POST", "/staff/bookings", HttpResponse::json(422, R"({"message":"لا"})"));
+    click(dialog, "createConfirm");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    EXPECT_TRUE(backend.last().body.contains(R"("status":"confirmed")")) << backend.last().body.constData();
+    ASSERT_TRUE(waitUntil([&] { return confirm()->isEnabled(); }));
+
+    // And back to checking in at once.
+    toggleAsAssistiveTool(dialog, "createModeImmediate");
+    EXPECT_EQ(look(), "تأكيد وتسكين فوري 🔴 | danger | danger");
+    backend.once("POST", "/staff/bookings", HttpResponse::json(200, "{}"));
+    click(dialog, "createConfirm");
+    ASSERT_TRUE(backend.waitForRequests(3));
+    EXPECT_TRUE(backend.last().body.contains(R"("status":"checked_in")")) << backend.last().body.constData();
+}
+
 TEST_F(CreateBooking, EnterInAFieldOpensNoPickerAndSendsNothing) {
     open();
     dialog->show();

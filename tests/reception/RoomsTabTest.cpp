@@ -8,6 +8,7 @@
 #include "ui/CardGrid.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,6 +235,27 @@ TEST_F(Rooms, RatesReadCommasOnlyBetweenGroupsOfThreeAndAnythingElseIsRefusedInP
         settle();
         EXPECT_EQ(backend.count("POST", "/staff/rooms"), 0);
     }
+}
+
+// The refused rate takes the focus, and the user sees its red mark, not the blue focus frame.
+TEST_F(Rooms, TheRefusedRateIsFocusedAndPaintedRed) {
+    openTab();
+    click(tab, "roomsCreate");
+    ASSERT_NE(dialog(), nullptr);
+    field("roomNumber")->setText("9");
+    field("roomPriceSyp")->setText("1,5");
+    auto frame = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        return image.pixelColor(image.width() / 2, 0).name();
+    };
+    field("roomPriceSyp")->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field("roomPriceSyp"); }));
+    EXPECT_EQ(frame(field("roomPriceSyp")), Ui::colour(Ui::Colour::Accent).name()) << "focused, not yet refused";
+    click(dialog(), "roomSave");
+    ASSERT_NE(dialog(), nullptr) << "stays open";
+    EXPECT_EQ(QApplication::focusWidget(), field("roomPriceSyp"));
+    EXPECT_EQ(frame(field("roomPriceSyp")), Ui::colour(Ui::toneColours(Ui::Tone::Danger).strong).name());
+    EXPECT_EQ(frame(field("roomPriceUsd")), Ui::colour(Ui::Colour::Border).name());
 }
 
 TEST_F(Rooms, EditingKeepsWhatTheFormDoesNotOffer) {

@@ -8,6 +8,8 @@
 #include "core/ModalLayer.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,22 @@ inline void clickButton(QWidget* root, const QString& objectName) {
     ASSERT_NE(b, nullptr) << objectName.toStdString();
     ASSERT_TRUE(b->isEnabled()) << objectName.toStdString();
     b->click();
+}
+
+// What an assistive tool does to the enabled checkable control named objectName inside root: its
+// "Toggle" flips the checked state without a click.
+inline void toggleAsAssistiveTool(QWidget* root, const QString& objectName) {
+    ASSERT_NE(root, nullptr) << objectName.toStdString();
+    auto* b = root->findChild<QAbstractButton*>(objectName);
+    ASSERT_NE(b, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(b->isEnabled()) << objectName.toStdString();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(iface, nullptr) << objectName.toStdString();
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        << objectName.toStdString();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
 }
 
 // A person's click on the window beneath dialog, beside the dialog. It goes through the window

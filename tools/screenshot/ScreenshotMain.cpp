@@ -1,8 +1,10 @@
 // tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
-//                    [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] --out FILE.png
+//                    [--toggle NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS]
+//                    --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
-// saved), types into the named fields (in order, among the presses), and writes the picture. Runs on the offscreen
+// saved), toggles the named checkable controls as an assistive tool does (its "Toggle" action, no
+// click), types into the named fields (in order, among the presses), and writes the picture. Runs on the offscreen
 // platform unless QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
@@ -17,6 +19,8 @@
 #include "ui/Style.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
             screen = v;
         else if (k == "--click")
             clicks << v;
+        else if (k == "--toggle")
+            clicks << QStringLiteral("~") + v;
         else if (k == "--type")
             clicks << QStringLiteral("=") + v;
         else if (k == "--out")
@@ -80,9 +86,10 @@ int main(int argc, char** argv) {
             size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-                             "[--click NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] "
-                             "--out FILE.png\n");
+        std::fprintf(stderr,
+                     "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
+                     "[--click NAME]... [--toggle NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] "
+                     "--out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -138,6 +145,17 @@ int main(int argc, char** argv) {
                     std::fflush(stderr);
                     std::_Exit(5);
                 }
+                return;
+            }
+            if (name.startsWith(QLatin1Char('~'))) {
+                auto* b = qobject_cast<QAbstractButton*>(findByName(name.mid(1)));
+                QAccessibleInterface* iface = b ? QAccessible::queryAccessibleInterface(b) : nullptr;
+                if (!iface || !iface->actionInterface()) {
+                    std::fprintf(stderr, "no checkable control %s\n", qPrintable(name.mid(1)));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
                 return;
             }
             auto* b = qobject_cast<QAbstractButton*>(findByName(name));
