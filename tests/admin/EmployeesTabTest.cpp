@@ -152,6 +152,31 @@ TEST_F(EmployeesTabTest, SavedPermissionsKeepUnofferedCodesAndTheOrderOfTicking)
     EXPECT_EQ(backend.requestsTo("PUT", "/staff/employees/6/permissions").at(0).body, R"({"permissions":[]})");
 }
 
+TEST_F(EmployeesTabTest, AClickOutsideClosesBothDialogsAndSendsNothing) {
+    openTab();
+    // The permissions dialog drops its working list: opened again it shows what the account has.
+    QPointer<QDialog> d = openPermissions("5");
+    ASSERT_TRUE(d);
+    child<QCheckBox>(d, "permissionCheck_invoices")->click();
+    clickOutside(d);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }, 2000));
+    d = openPermissions("5");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(boxesInOrder(d, true), QStringList{"reception"});
+    clickOutside(d);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d || !d->isVisible(); }, 2000));
+
+    click(tab, "employeesCreate");
+    QPointer<QDialog> create = modal("createEmployeeDialog");
+    ASSERT_TRUE(create);
+    child<QLineEdit>(create, "createEmployeeName")->setText(QStringLiteral("سامي"));
+    clickOutside(create);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !create || !create->isVisible(); }, 2000));
+    EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(backend.requests().size(), 1u) << "only the list's load";
+}
+
 TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveShowsNothingAndDoesNotReload) {
     openTab();
     const struct {

@@ -278,7 +278,7 @@ TEST_F(SupportCenterTest, ClosingAThreadReloadsTheListHoweverItCloses) {
         ASSERT_TRUE(loaded.wait(5000));
         EXPECT_EQ(backend.last().target, "/api/staff/support/tickets/1");
         if (QLatin1String(how) == QLatin1String("escape"))
-            QTest::keyClick(thread, Qt::Key_Escape);
+            pressKeyIn(thread, Qt::Key_Escape);
         else if (QLatin1String(how) == QLatin1String("click outside"))
             clickOutside(thread); // on the centre beside it
         else

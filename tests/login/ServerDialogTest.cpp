@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "ScreenActions.h"
 
 #include "Wait.h"
 #include "core/AppState.h"
@@ -80,7 +81,7 @@ TEST_F(ServerDialogTest, CancelAndEscapeSaveNothing) {
     });
     inDialog([&](QDialog* dialog) {
         urlField(dialog)->setText(QStringLiteral("http://10.0.0.1/api"));
-        QTest::keyClick(urlField(dialog), Qt::Key_Escape);
+        pressKeyIn(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(AppState::apiUrl, before);
     EXPECT_EQ(configFile(), "<none>");

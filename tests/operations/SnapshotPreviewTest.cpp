@@ -150,7 +150,7 @@ TEST_F(SnapshotPreview, ClosesByItsButtonsEscapeAndAClickOutside) {
         EXPECT_TRUE(closes()) << button;
     }
     show(R"({"id":1})");
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    pressKeyIn(dialog, Qt::Key_Escape);
     EXPECT_TRUE(closes());
 
     show(R"({"id":1})");

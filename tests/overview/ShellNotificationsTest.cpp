@@ -53,8 +53,7 @@ TEST_F(ShellFixture, EveryWayOfClosingTheCentrePollsSilently) {
         if (way == CloseIcon) {
             centre->findChild<QAbstractButton*>("notificationsClose")->click();
         } else if (way == Escape) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(centre, &esc);
+            pressKeyIn(centre, Qt::Key_Escape);
         } else {
             centre->findChild<QAbstractButton*>("notificationCard_1")->click();
         }

@@ -2,8 +2,10 @@
 
 #include "reception/CheckoutBookingDialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -174,7 +176,18 @@ TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(confirm->isEnabled());
         EXPECT_FALSE(dialog->checkoutReply().has_value());
-        delete error;
+        // The error stands above the check-out dialog, takes the keyboard and its button a person's
+        // click; then the check-out dialog has the keyboard again.
+        QPointer<QWidget> shown(error);
+        EXPECT_EQ(ModalLayer::activeDialog(), error);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == error; }, 2000));
+        auto* ok = error->findChild<QPushButton*>("globalErrorOk");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(error->windowHandle(), Qt::LeftButton, {}, ok->mapTo(error, ok->rect().center()));
+        ASSERT_TRUE(waitUntil([&] { return shown.isNull() || !shown->isVisible(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog; }, 2000));
+        EXPECT_EQ(ModalLayer::activeDialog(), dialog);
+        delete shown.data();
         delete dialog;
     }
     EXPECT_EQ(successes, 0);

@@ -137,6 +137,10 @@ TEST_F(RoomRack, WhatIsOnScreenAfterSearchesAndResizesIsWhatAFreshDrawingShows) 
     // in the grid, when the page shrinks, grows or changes width.
     openRack();
     auto* search = tab->findChild<QLineEdit*>("roomRackSearch");
+    // The search field has the keyboard: its caret blinks between two grabs on a slow machine.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
     const auto settle = [] {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents();

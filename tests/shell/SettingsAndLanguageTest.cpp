@@ -1,3 +1,4 @@
+#include "ScreenActions.h"
 #include "ShellFixture.h"
 #include "core/ModalLayer.h"
 
@@ -110,6 +111,27 @@ TEST_F(SettingsFixture, LanguageSwitchRelabelsAtOnceAndKeepsSubTabDataAndTheDial
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
     EXPECT_EQ(shell->currentContent(), bookings);
+}
+
+TEST_F(SettingsFixture, AClickOutsideOrEscapeClosesTheDialogAndChangesNothing) {
+    login(R"({"role":"reception","name":"Sara"})");
+    auto* shell = loginThroughRoot();
+    ASSERT_NE(shell, nullptr);
+    const size_t requestsBefore = m_backend->requests().size();
+    for (const char* way : {"click outside", "escape"}) {
+        SCOPED_TRACE(way);
+        QPointer<QWidget> dialog = openSettings();
+        ASSERT_TRUE(dialog);
+        if (QLatin1String(way) == QLatin1String("escape"))
+            pressKeyIn(dialog, Qt::Key_Escape);
+        else
+            clickOutside(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
+        EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
+        EXPECT_TRUE(m_app->rootScreen()->isLoggedIn());
+        EXPECT_EQ(AppLocale::current(), "ar");
+        EXPECT_EQ(m_backend->requests().size(), requestsBefore);
+    }
 }
 
 TEST_F(SettingsFixture, LogoutFromTheDialogReturnsToAFreshLoginScreenWithoutARequest) {

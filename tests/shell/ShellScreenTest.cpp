@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -181,6 +182,20 @@ TEST_F(ShellFixture, RefreshReloadsOnlyTheOverviewDataAndScannerUsesItsHook) {
     click("scannerButton");
     EXPECT_EQ(scannerParent, shell);
     EXPECT_EQ(ModalLayer::activeDialog(), nullptr);
+}
+
+TEST_F(ShellFixture, TheNotificationsPollRunsEveryFifteenSecondsUnlessATestSaysOtherwise) {
+    login(R"({"role":"reception"})");
+    auto* shell = openShell(); // no interval of a test's own
+    ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") == 1; }));
+    ASSERT_TRUE(shell->isPolling());
+    QList<int> repeating;
+    for (QTimer* t : shell->findChildren<QTimer*>())
+        if (t->isActive() && !t->isSingleShot())
+            repeating << t->interval();
+    EXPECT_TRUE(repeating.contains(15000)) << "the busy rings' frames aside";
+    QTest::qWait(200);
+    EXPECT_EQ(m_backend->count("GET", "/staff/notifications"), 1) << "only the first poll so far";
 }
 
 TEST_F(ShellFixture, SidebarLogoutCallsBackAtOnceAndSendsNothingMore) {

@@ -64,6 +64,17 @@ inline void clickOutside(QWidget* dialog) {
     ADD_FAILURE() << "the dialog covers the whole window beneath it";
 }
 
+// A key as a person gives it: once window has become the active window, to whatever has the
+// keyboard there (its focus widget, else the window itself). A key sent straight to a dialog would
+// pass even when the dialog never got the keyboard.
+inline void pressKeyIn(QWidget* window, Qt::Key key) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, scaledMs(2000)))
+        << "the window " << window->objectName().toStdString() << " does not have the keyboard";
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QTest::keyClick(target, key);
+}
+
 // The text of the last message bar that reached the screen; empty when none did.
 inline QString lastMessageBar() {
     const QStringList texts = MessageBar::shownTexts();

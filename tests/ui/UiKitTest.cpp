@@ -189,7 +189,7 @@ TEST(Dialog, EscapeAndTheCloseButtonReject) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     dialog.show();
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    pressKeyIn(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -201,7 +201,7 @@ TEST(Confirm, AnswersYesOnlyOnTheConfirmButtonAndReturnsAtOnce) {
     const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
         {"yes", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmYes"), Qt::LeftButton); }},
         {"cancel", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirmCancel"), Qt::LeftButton); }},
-        {"escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"escape", [](QWidget* d) { pressKeyIn(d, Qt::Key_Escape); }},
         {"closed", [](QWidget* d) { d->close(); }},
     };
     for (const auto& [way, answerIt] : ways) {

@@ -1,16 +1,18 @@
 // tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
-//                    [--toggle NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS]
-//                    --out FILE.png
+//                    [--toggle NAME]... [--type NAME=TEXT]... [--bar TEXT]... [--lang en] [--size WxH]
+//                    [--wait MS] [--hold MS] --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
 // saved), toggles the named checkable controls as an assistive tool does (its "Toggle" action, no
-// click), types into the named fields (in order, among the presses), and writes the picture. Runs on the offscreen
-// platform unless QT_QPA_PLATFORM says else.
+// click), types into the named fields (in order, among the presses), raises message bars that stay
+// until used (--bar), waits --hold more (time to drive the real window from outside) and writes the
+// picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/AppTheme.h"
 #include "core/Guard.h"
+#include "core/MessageBar.h"
 #include "core/ModalLayer.h"
 #include "core/PlainTextLabels.h"
 #include "platform/PlatformServices.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     QStringList clicks;
     QSize size(1440, 900);
     int waitMs = 1500;
+    int holdMs = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& k = args[i];
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
             clicks << QStringLiteral("~") + v;
         else if (k == "--type")
             clicks << QStringLiteral("=") + v;
+        else if (k == "--bar")
+            clicks << QStringLiteral("!") + v;
+        else if (k == "--hold")
+            holdMs = v.toInt();
         else if (k == "--out")
             out = v;
         else if (k == "--lang")
@@ -86,10 +93,11 @@ int main(int argc, char** argv) {
             size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-                     "[--click NAME]... [--toggle NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] "
-                     "--out FILE.png\n");
+        std::fprintf(
+            stderr,
+            "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
+            "[--click NAME]... [--toggle NAME]... [--type NAME=TEXT]... [--bar TEXT]... [--lang en] [--size WxH] "
+            "[--wait MS] [--hold MS] --out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -147,6 +155,17 @@ int main(int argc, char** argv) {
                 }
                 return;
             }
+            if (name.startsWith(QLatin1Char('!'))) {
+                // A bar that stays until used, as the new-notification bar does.
+                MessageBarOptions o;
+                o.tone = Ui::Tone::Accent;
+                o.icon = QStringLiteral("🔔");
+                o.actionText = QStringLiteral("عرض");
+                o.action = [] {};
+                QWidget* from = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : QApplication::activeWindow();
+                MessageBar::show(from ? from : QApplication::topLevelWidgets().value(0), name.mid(1), o);
+                return;
+            }
             if (name.startsWith(QLatin1Char('~'))) {
                 auto* b = qobject_cast<QAbstractButton*>(findByName(name.mid(1)));
                 QAccessibleInterface* iface = b ? QAccessible::queryAccessibleInterface(b) : nullptr;
@@ -167,7 +186,8 @@ int main(int argc, char** argv) {
             b->click();
         });
     }
-    QTimer::singleShot(at + waitMs, [&window, out] {
+    // --hold: time to look at the real window (or drive it from outside) before the picture.
+    QTimer::singleShot(at + waitMs + holdMs, [&window, out] {
         QWidget* shot = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : &window;
         const bool saved = shot->grab().save(out);
         if (!saved)
