@@ -18,7 +18,10 @@ TopLevelWindow::~TopLevelWindow() {
 bool TopLevelWindow::CreateTopLevelWindow(const QString& title, const QPoint& origin, const QSize& size) {
     DestroyNativeWindow();
     setWindowTitle(title);
-    setGeometry(QRect(origin, size));
+    // The origin is that of the outer frame, title bar included (setGeometry would place the client
+    // area there, and a window manager would put the title bar above it, off the screen's top).
+    resize(size);
+    move(origin);
     winId(); // the native window now, still unmapped, so its theme is set before it is first shown
     if (!windowHandle())
         return false;

@@ -12,8 +12,9 @@ public:
     explicit TopLevelWindow(SystemTheme& theme, QWidget* parent = nullptr);
     ~TopLevelWindow() override;
 
-    // Creates the native window, not shown. Origin and size are logical pixels; Qt scales them for
-    // the screen's DPI itself, so they are not scaled here again.
+    // Creates the native window, not shown. The origin is the outer frame's top-left corner, the size
+    // the client area's. Both are logical pixels; Qt scales them for the screen's DPI itself, so they
+    // are not scaled here again.
     bool CreateTopLevelWindow(const QString& title, const QPoint& origin, const QSize& size);
     void DestroyNativeWindow();
     QRect ClientArea() const;

@@ -18,7 +18,8 @@ command -v Xvfb >/dev/null || { echo "Xvfb is needed" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$build/bin/tarvelo" "$build/bin/data" "$work/"
-display=":$((90 + RANDOM % 400))"
+# TARVELO_ORDER_DISPLAY=:N picks the private display's number (several people on one machine).
+display="${TARVELO_ORDER_DISPLAY:-:$((90 + RANDOM % 400))}"
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1

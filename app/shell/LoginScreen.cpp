@@ -41,20 +41,40 @@ QString connectionFailed() {
            QStringLiteral("). تأكد من تشغيل السيرفر.");
 }
 
-// Icons are drawn from symbols: the asset folder carries no image set. The glyph fills 5/7 of the
-// picture, at the icon size of the screen's other symbols (the notice's "📢"), so that no font
-// size is loaded for the icons alone.
-QIcon glyphIcon(const QString& glyph, const QColor& color = Ui::colour(Ui::Colour::TextSecondary)) {
-    QPixmap pixmap(28, 28);
+// Symbols are drawn once into pictures: the asset folder carries no image set, and Qt decodes a
+// colour emoji's image again at every measurement and every paint of a text that shows it. The
+// sizes are those of the screen's texts, so that no font size is loaded for a picture alone.
+QPixmap glyphPicture(const QString& glyph, const QFont& font, const QSize& box, const QColor& color) {
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pixmap(box * dpr);
+    pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    QFont font = QApplication::font();
-    font.setPixelSize(Ui::FontSize::Icon);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    p.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter, glyph);
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QFont sizedFont(int pixelSize) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The glyph fills 5/7 of the icon, at the size of the notice's "📢".
+QIcon glyphIcon(const QString& glyph, const QColor& color = Ui::colour(Ui::Colour::TextSecondary)) {
+    return QIcon(glyphPicture(glyph, sizedFont(Ui::FontSize::Icon), QSize(28, 28), color));
+}
+
+// A label that shows an emoji as a picture of the size its text would take.
+QLabel* emojiLabel(const QString& emoji, QWidget* parent, Ui::Text look, int pixelSize) {
+    QLabel* label = Ui::label(QString(), parent, look);
+    const QFont font = sizedFont(pixelSize);
+    label->setPixmap(glyphPicture(emoji, font, QFontMetrics(font).size(0, emoji), Qt::black));
+    label->setAccessibleName(emoji);
+    return label;
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent, Ui::Text look = Ui::Text::Body,
@@ -166,7 +186,7 @@ void LoginScreenState::_buildView() {
 
     // Top row: the logo in the middle, the settings button at the end.
     auto* top = new QGridLayout;
-    QLabel* logo = Ui::label(QStringLiteral("🏨"), card, Ui::Text::Logo);
+    QLabel* logo = emojiLabel(QStringLiteral("🏨"), card, Ui::Text::Logo, Ui::FontSize::Logo);
     logo->setObjectName(QStringLiteral("loginLogo"));
     top->addWidget(logo, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     auto* settings = new QToolButton(card);
@@ -196,7 +216,7 @@ void LoginScreenState::_buildView() {
     notice->setObjectName(QStringLiteral("loginNotice"));
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(12, 10, 12, 10);
-    noticeRow->addWidget(Ui::label(QStringLiteral("📢"), notice, Ui::Text::Icon), 0, Qt::AlignTop);
+    noticeRow->addWidget(emojiLabel(QStringLiteral("📢"), notice, Ui::Text::Icon, Ui::FontSize::Icon), 0, Qt::AlignTop);
     auto* noticeText = new QVBoxLayout;
     QLabel* noticeHeading = makeLabel(QStringLiteral("للتسجيل لحساب جديد راجع المسؤول عن الموقع"), notice,
                                       Ui::Text::ToneDark, Ui::Tone::Yellow);

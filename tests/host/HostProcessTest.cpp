@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -27,6 +28,17 @@ QString binDir() {
 // Waits with the event loop running: the host asks our fake portal while it starts.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
+}
+
+// ICCCM's win_gravity of the window's WM_NORMAL_HINTS, or -1 when the hints do not give one.
+constexpr int kNorthWestGravity = 1; // the position is that of the frame's top-left corner
+int windowGravity(XvfbDisplay& display, uint32_t window) {
+    const QByteArray hints = display.textProperty(window, "WM_NORMAL_HINTS").value_or(QByteArray());
+    if (hints.size() < 18 * 4)
+        return -1;
+    const auto* fields = reinterpret_cast<const quint32*>(hints.constData());
+    constexpr quint32 kGravityGiven = 1u << 9;
+    return fields[0] & kGravityGiven ? int(fields[17]) : -1;
 }
 
 class HostProcessTest : public ::testing::Test {
@@ -69,10 +81,10 @@ protected:
             display->setResources({});
     }
 
-    void startHost(const QString& program) {
+    void startHost(const QString& program, XvfbDisplay* on = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), display->displayName());
+        env.insert(QStringLiteral("DISPLAY"), (on ? on : display)->displayName());
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         env.remove(QStringLiteral("GTK_THEME"));
         host.setProcessEnvironment(env);
@@ -91,8 +103,8 @@ protected:
     }
 
     // Closes the window as a window manager would and expects a clean exit.
-    void closeAndExpectZero(uint32_t window) {
-        display->sendDeleteWindow(window);
+    void closeAndExpectZero(uint32_t window, XvfbDisplay* on = nullptr) {
+        (on ? on : display)->sendDeleteWindow(window);
         ASSERT_TRUE(waitForExit(10000)) << "the host did not end after its window was closed";
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.exitCode(), 0);
@@ -149,6 +161,9 @@ TEST_F(HostProcessTest, WindowTitleGeometryThemeFollowsThePortalAndCloseEndsWith
     EXPECT_EQ(display->textProperty(window, "WM_NAME"), QByteArray("tarvelo"));
     EXPECT_EQ(display->textProperty(window, "_NET_WM_NAME"), QByteArray("tarvelo"));
     EXPECT_EQ(display->geometry(window), QRect(10, 10, 1280, 720));
+    // With no window manager the frame is the window itself; the hints say that the position is the
+    // frame's, so that a window manager keeps the title bar at the origin, on the screen.
+    EXPECT_EQ(windowGravity(*display, window), kNorthWestGravity);
     // The preference is read once the window is up, so the first frame does not wait for it.
     EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "dark"; }, 5000));
     // Read from the desktop portal, which the host asked.
@@ -188,6 +203,62 @@ TEST_F(HostProcessTest, ScaledOnceForTheScreenDpiAndNoPreferenceSetsNoVariant) {
     EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), std::nullopt);
 
     closeAndExpectZero(window);
+}
+
+TEST_F(HostProcessTest, UnderAWindowManagerTheFrameStandsAtTheOriginWithItsTitleBarOnScreen) {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
+    // A display of its own: the other tests see the window with no window manager.
+    XvfbDisplay managed;
+    ASSERT_TRUE(managed.start(QStringLiteral("1600x900x24")));
+    QProcess manager;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), managed.displayName());
+    manager.setProcessEnvironment(env);
+    manager.setStandardOutputFile(QProcess::nullDevice());
+    manager.setStandardErrorFile(QProcess::nullDevice());
+    manager.start(openbox, {QStringLiteral("--sm-disable")});
+    struct Stop {
+        QProcess& process;
+        ~Stop() {
+            process.terminate();
+            if (!process.waitForFinished(3000))
+                process.kill();
+            process.waitForFinished(3000);
+        }
+    } stop{manager};
+    ASSERT_TRUE(waitUntil([&] { return managed.hasWindowManager(); }, 10000)) << "openbox did not start";
+
+    startHost(binDir() + QStringLiteral("/tarvelo"), &managed);
+    std::optional<uint32_t> window;
+    waitUntil([&] { return (window = managed.findClientWindow("tarvelo")).has_value(); }, 15000);
+    ASSERT_TRUE(window) << host.readAllStandardError().toStdString();
+
+    // The frame's corner at the origin, the title bar between it and the client area.
+    QRect frame;
+    waitUntil([&] { return (frame = managed.frameGeometry(*window)).topLeft() == QPoint(10, 10); }, 5000);
+    const QRect client = managed.geometry(*window);
+    EXPECT_EQ(frame.topLeft(), QPoint(10, 10));
+    EXPECT_EQ(client.size(), QSize(1280, 720));
+    EXPECT_GT(client.top(), frame.top() + 10) << "no title bar above the client area";
+    EXPECT_TRUE(frame.contains(client));
+
+    // The whole screen, title bar included, for people to look at, once the view is on it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage middle = managed.grab(QRect(client.center(), QSize(1, 1)));
+            return !middle.isNull() && middle.pixel(0, 0) != qRgb(0, 0, 0);
+        },
+        10000))
+        << "nothing drawn in the client area";
+    const QImage shot = managed.grab(QRect(0, 0, 1600, 900));
+    ASSERT_FALSE(shot.isNull());
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("host-window-managed.png"));
+    shot.save(path);
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+
+    closeAndExpectZero(*window, &managed);
 }
 
 namespace {
@@ -236,10 +307,12 @@ TEST_F(HostProcessTest, InstalledTreeStartsThroughItsLinkInBinAndCarriesTheIcon)
     EXPECT_EQ(display->textProperty(window, "WM_CLASS"), QByteArray("tarvelo\0tarvelo\0", 16));
     // The icon is set once the first frame is on screen.
     QByteArray icon;
-    waitUntil([&] {
-        icon = display->textProperty(window, "_NET_WM_ICON").value_or(QByteArray());
-        return icon.size() >= 8;
-    }, 15000);
+    waitUntil(
+        [&] {
+            icon = display->textProperty(window, "_NET_WM_ICON").value_or(QByteArray());
+            return icon.size() >= 8;
+        },
+        15000);
     ASSERT_GE(icon.size(), 8) << "the window has no icon";
     const auto* cardinals = reinterpret_cast<const quint32*>(icon.constData());
     const quint32 width = cardinals[0], height = cardinals[1];

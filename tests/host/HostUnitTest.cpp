@@ -200,7 +200,10 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("tarvelo"));
-    EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
+    // The origin is the outer frame's (the offscreen platform frames its windows too), the size the
+    // client area's.
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
+    EXPECT_EQ(window.size(), QSize(1280, 720));
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(theme.applied.size(), 1u);
     EXPECT_EQ(theme.applied[0].window, window.windowHandle());
@@ -215,7 +218,8 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     EXPECT_EQ(g_probe->parentWidget()->size(), QSize(1280, 720)); // the view fills the client area
 
     WAIT_TRUE(window.isVisible(), 5000);
-    EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
+    EXPECT_EQ(window.size(), QSize(1280, 720));
     EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
 }
 

@@ -75,7 +75,16 @@ std::vector<uint32_t> XvfbDisplay::takeMappedWindows() {
 }
 
 std::optional<uint32_t> XvfbDisplay::findViewableWindow(const QByteArray& name) {
-    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, _root()), nullptr));
+    return _findViewable(_root(), name, 0);
+}
+
+std::optional<uint32_t> XvfbDisplay::findClientWindow(const QByteArray& name) {
+    // A reparenting window manager puts the client one or two levels below its frame.
+    return _findViewable(_root(), name, 2);
+}
+
+std::optional<uint32_t> XvfbDisplay::_findViewable(uint32_t parent, const QByteArray& name, int depth) {
+    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr));
     if (!tree)
         return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -86,6 +95,9 @@ std::optional<uint32_t> XvfbDisplay::findViewableWindow(const QByteArray& name) 
             continue;
         if (textProperty(children[i], "WM_NAME") == name)
             return children[i];
+        if (depth > 0)
+            if (auto found = _findViewable(children[i], name, depth - 1))
+                return found;
     }
     return std::nullopt;
 }
@@ -97,6 +109,22 @@ QRect XvfbDisplay::geometry(uint32_t window) {
     if (!geometry || !origin)
         return {};
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QRect XvfbDisplay::frameGeometry(uint32_t window) {
+    // Up to the ancestor that is a child of the root window.
+    for (uint32_t current = window;;) {
+        auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == _root() || tree->parent == XCB_WINDOW_NONE)
+            return geometry(current);
+        current = tree->parent;
+    }
+}
+
+bool XvfbDisplay::hasWindowManager() {
+    return textProperty(_root(), "_NET_SUPPORTING_WM_CHECK").has_value();
 }
 
 std::optional<QByteArray> XvfbDisplay::textProperty(uint32_t window, const char* property) {

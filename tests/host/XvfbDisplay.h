@@ -24,7 +24,13 @@ public:
     std::vector<uint32_t> takeMappedWindows();
     // The first viewable top-level window with this WM_NAME.
     std::optional<uint32_t> findViewableWindow(const QByteArray& name);
+    // The same where a window manager may have put it into a frame of its own.
+    std::optional<uint32_t> findClientWindow(const QByteArray& name);
     QRect geometry(uint32_t window);
+    // The window with its window manager's frame: the window itself when nothing framed it.
+    QRect frameGeometry(uint32_t window);
+    // A window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
+    bool hasWindowManager();
     // A text property, or nullopt when the window does not have it.
     std::optional<QByteArray> textProperty(uint32_t window, const char* property);
     // What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW.
@@ -36,6 +42,7 @@ public:
 private:
     uint32_t _atom(const char* name);
     uint32_t _root() const;
+    std::optional<uint32_t> _findViewable(uint32_t parent, const QByteArray& name, int depth);
 
     QProcess m_server;
     QString m_display;
