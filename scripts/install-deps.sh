@@ -11,7 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   chromium poppler-utils
-  xvfb xauth x11-utils libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-utils libxcb1-dev openbox dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-dejavu-core
   cups-client xdg-utils desktop-file-utils
 )

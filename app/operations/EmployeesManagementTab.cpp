@@ -278,7 +278,7 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
         auto* lineCol = new QVBoxLayout(line);
         lineCol->setContentsMargins(0, 2, 0, 2);
         lineCol->setSpacing(0);
-        auto* box = new QCheckBox(TextForm::qOf(it.value()), line);
+        auto* box = new Ui::CheckBox(TextForm::qOf(it.value()), line);
         box->setObjectName(QStringLiteral("permissionCheck_") + codeText);
         box->setAccessibleName(box->text());
         QFont semiBold = box->font();

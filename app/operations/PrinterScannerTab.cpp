@@ -257,7 +257,7 @@ QWidget* PrinterScannerTabState::buildSettingsCard(QWidget* parent) {
     col->addWidget(Ui::caption(QStringLiteral("مصدر وقارئ الباركود / السكنر:"), scannerCombo, card));
     col->addWidget(scannerCombo);
 
-    autoPrintSwitch = new QCheckBox(QStringLiteral("الطباعة التلقائية فور سداد الفاتورة"), card);
+    autoPrintSwitch = new Ui::CheckBox(QStringLiteral("الطباعة التلقائية فور سداد الفاتورة"), card);
     autoPrintSwitch->setObjectName(QStringLiteral("autoPrintSwitch"));
     autoPrintSwitch->setAccessibleName(autoPrintSwitch->text());
     autoPrintSwitch->setEnabled(!owner);

@@ -91,10 +91,10 @@ PrinterOptionsDialog::PrinterOptionsDialog(QString dialogTitle, QString document
         body()->addWidget(paperHeading);
         auto* tiles = new QHBoxLayout;
         s.thermalTile =
-            new QRadioButton(QStringLiteral("🧾 حراري ") + Ui::ltr(QStringLiteral("80mm")), bodyWidget());
+            new Ui::RadioButton(QStringLiteral("🧾 حراري ") + Ui::ltr(QStringLiteral("80mm")), bodyWidget());
         s.thermalTile->setObjectName(QStringLiteral("paperThermal"));
         s.thermalTile->setAccessibleName(Ui::plain(s.thermalTile->text()));
-        s.a4Tile = new QRadioButton(QStringLiteral("📄 ورقة A4 قياسية"), bodyWidget());
+        s.a4Tile = new Ui::RadioButton(QStringLiteral("📄 ورقة A4 قياسية"), bodyWidget());
         s.a4Tile->setObjectName(QStringLiteral("paperA4"));
         const std::pair<QRadioButton*, const char*> tileFormats[] = {{s.thermalTile, "thermal"}, {s.a4Tile, "a4"}};
         for (const auto& [tile, format] : tileFormats) {

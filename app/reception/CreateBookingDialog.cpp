@@ -208,10 +208,12 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
         d->selectedRoomId = jsonAt(d->rooms[size_t(index)], "id");
         d->refreshView();
     });
-    d->noRoomsNote = Ui::paragraph(QStringLiteral("⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
-                                                  "تفريغ "
-                                                  "غرفة."),
-                                   body, Ui::Text::ToneText, Ui::Tone::Danger);
+    d->noRoomsNote = Ui::paragraph(
+        QStringLiteral(
+            "⚠️ لا توجد غرف متاحة حالياً. يرجى مراجعة إدارة الغرف أو "
+            "تفريغ "
+            "غرفة."),
+        body, Ui::Text::ToneText, Ui::Tone::Danger);
     d->noRoomsNote->setObjectName(QStringLiteral("createNoRooms"));
     col->addWidget(d->noRoomsNote);
 
@@ -251,11 +253,11 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     d->modeBox->setObjectName(QStringLiteral("createModeBox"));
     auto* modeCol = new QVBoxLayout(d->modeBox);
     d->immediateRadio =
-        new QRadioButton(QStringLiteral("تسجيل دخول وتسكين فوري (النزيل متواجد الآن في الاستقبال)"), d->modeBox);
+        new Ui::RadioButton(QStringLiteral("تسجيل دخول وتسكين فوري (النزيل متواجد الآن في الاستقبال)"), d->modeBox);
     d->immediateRadio->setObjectName(QStringLiteral("createModeImmediate"));
     QLabel* immediateNote =
         Ui::label(QStringLiteral("تصبح حالة الغرفة: 🔴 مسكونة فوراً"), d->modeBox, Ui::Text::ToneText, Ui::Tone::Danger);
-    d->preBookingRadio = new QRadioButton(QStringLiteral("حجز مسبق قبل الوصول (في انتظار قدوم النزيل)"), d->modeBox);
+    d->preBookingRadio = new Ui::RadioButton(QStringLiteral("حجز مسبق قبل الوصول (في انتظار قدوم النزيل)"), d->modeBox);
     d->preBookingRadio->setObjectName(QStringLiteral("createModePreBooking"));
     QLabel* preNote =
         Ui::paragraph(QStringLiteral("تصبح حالة الغرفة: 🔵 محجوزة، وتتحول لمسكونة عند وصوله وتسجيل الدخول"), d->modeBox,

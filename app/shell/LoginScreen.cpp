@@ -5,6 +5,7 @@
 #include "core/FirstFrame.h"
 #include "core/MessageBar.h"
 #include "core/TextForm.h"
+#include "ui/Checkable.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
@@ -258,7 +259,7 @@ void LoginScreenState::_buildView() {
     static_cast<QLabel*>(col->itemAt(col->count() - 1)->widget())->setBuddy(passwordController);
     col->addWidget(passwordController);
 
-    m_rememberCheck = new QCheckBox(QStringLiteral("حفظ بياناتي"), card);
+    m_rememberCheck = new Ui::CheckBox(QStringLiteral("حفظ بياناتي"), card);
     m_rememberCheck->setObjectName(QStringLiteral("rememberCheck"));
     m_rememberCheck->setAccessibleName(QStringLiteral("حفظ بياناتي"));
     connect(m_rememberCheck, &QCheckBox::toggled, this, [this](bool checked) {

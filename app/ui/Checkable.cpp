@@ -1,6 +1,10 @@
 #include "Checkable.h"
 
+#include "Bidi.h"
+
 #include <QAbstractButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace Ui {
 
@@ -29,6 +33,30 @@ void onUserToggled(QAbstractButton* button, QObject* context, std::function<void
 void showChecked(QAbstractButton* button, bool checked) {
     const ScreenDrawing drawing;
     button->setChecked(checked);
+}
+
+namespace {
+
+// The label as one right-to-left run where the control stands right to left.
+void drawInItsDirection(QWidget* w, QStyle::ControlElement element, QStyleOptionButton& option) {
+    if (option.direction == Qt::RightToLeft)
+        option.text = rtlLine(option.text);
+    QStylePainter painter(w);
+    painter.drawControl(element, option);
+}
+
+} // namespace
+
+void CheckBox::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    drawInItsDirection(this, QStyle::CE_CheckBox, option);
+}
+
+void RadioButton::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    drawInItsDirection(this, QStyle::CE_RadioButton, option);
 }
 
 } // namespace Ui

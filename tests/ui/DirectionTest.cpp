@@ -1,7 +1,9 @@
+#include "ui/Checkable.h"
 #include "ui/Dialog.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,3 +223,61 @@ TEST(Direction, LabelsReadInTheirRowsDirectionWhateverTheirFirstCharacter) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a control's colour emoji stands within its label's ink: the share of the ink's width from
+// its left end to the emoji's middle.
+double emojiAcrossInk(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    int emojiFirst = image.width(), emojiLast = -1, inkFirst = image.width(), inkLast = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() > 80 && c.value() > 80) {
+                emojiFirst = std::min(emojiFirst, x);
+                emojiLast = std::max(emojiLast, x);
+            }
+            if (c.lightness() < 100) {
+                inkFirst = std::min(inkFirst, x);
+                inkLast = std::max(inkLast, x);
+            }
+        }
+    const int first = std::min(emojiFirst, inkFirst);
+    const int last = std::max(emojiLast, inkLast);
+    if (emojiLast < 0 || last <= first)
+        return -1;
+    return ((emojiFirst + emojiLast) / 2.0 - first) / (last - first);
+}
+
+} // namespace
+
+TEST(Direction, CheckBoxAndRadioLabelsReadInTheirDirection) {
+    QWidget row;
+    row.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&row);
+    // The emoji ends the text: read right to left it stands at the label's left end.
+    const QString ends = QStringLiteral("ورقة قياسية 🎉");
+    // It opens the text: at the right end, next to the control's indicator.
+    const QString opens = QStringLiteral("📄 ورقة A4 قياسية");
+    auto* box = new Ui::CheckBox(ends, &row);
+    auto* radio = new Ui::RadioButton(ends, &row);
+    auto* tile = new Ui::RadioButton(opens, &row);
+    auto* plainBox = new QCheckBox(ends, &row); // Qt's own, for the contrast
+    for (QWidget* w : std::initializer_list<QWidget*>{box, radio, tile, plainBox})
+        col->addWidget(w);
+    row.resize(420, 200);
+    row.show();
+    QApplication::processEvents();
+    EXPECT_LT(emojiAcrossInk(box), 0.2);
+    EXPECT_LT(emojiAcrossInk(radio), 0.2);
+    EXPECT_GT(emojiAcrossInk(tile), 0.7);
+    EXPECT_GT(emojiAcrossInk(plainBox), 0.7) << "Qt's own check box lays the label out left to right";
+
+    // Left to right they stay as Qt draws them.
+    row.setLayoutDirection(Qt::LeftToRight);
+    auto* english = new Ui::CheckBox(QStringLiteral("Auto print 🎉"), &row);
+    col->addWidget(english);
+    QApplication::processEvents();
+    EXPECT_GT(emojiAcrossInk(english), 0.7);
+}

@@ -115,11 +115,11 @@ TEST_F(NoWindowManager, ADialogTakesTheKeyboardOnOpeningAndGivesItBackOnClosing)
     QPointer<Ui::Dialog> upper = openForm(lower, QStringLiteral("upper"));
     WAIT_TRUE(inputFocus() == idOf(upper), 3000);
     EXPECT_GT(stackingIndex(upper), stackingIndex(lower));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    pressKeyIn(upper, Qt::Key_Escape); // once Qt too has seen the keyboard move
     WAIT_TRUE(!upper, 3000);
     WAIT_TRUE(inputFocus() == idOf(lower), 3000) << "the dialog beneath takes the keyboard back";
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    pressKeyIn(lower, Qt::Key_Escape);
     WAIT_TRUE(!lower, 3000);
     WAIT_TRUE(inputFocus() == idOf(window.get()), 3000) << "and the main window once the last one has gone";
     WAIT_TRUE(QApplication::focusWidget() == field, 3000);

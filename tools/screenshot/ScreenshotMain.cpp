@@ -4,9 +4,9 @@
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
 // saved), toggles the named checkable controls as an assistive tool does (its "Toggle" action, no
-// click), types into the named fields (in order, among the presses), raises message bars that stay
-// until used (--bar), waits --hold more (time to drive the real window from outside) and writes the
-// picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
+// click), types into the named fields or picks a drop-down's item by its value or text (in order,
+// among the presses), raises message bars that stay until used (--bar), waits --hold more (time to
+// drive the real window from outside) and writes the picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -148,7 +149,12 @@ int main(int argc, char** argv) {
                     line->setText(text);
                 else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
                     area->setPlainText(text);
-                else {
+                else if (auto* combo = qobject_cast<QComboBox*>(w);
+                         combo && (combo->findData(text) >= 0 || combo->findText(text) >= 0)) {
+                    const int i = combo->findData(text) >= 0 ? combo->findData(text) : combo->findText(text);
+                    combo->setCurrentIndex(i);
+                    emit combo->activated(i); // as a person's pick
+                } else {
                     std::fprintf(stderr, "no field %s\n", qPrintable(field));
                     std::fflush(stderr);
                     std::_Exit(5);
