@@ -29,9 +29,8 @@ struct Pending {
 // narrow (a dialog's width, a long path), so that the bar never widens the window it stands in.
 class BarText : public QLabel {
 public:
-    BarText(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
+    using QLabel::QLabel;
+    // Its whole text where there is room (over the main window); as narrow as its place (a dialog).
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:

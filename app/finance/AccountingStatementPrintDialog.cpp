@@ -302,7 +302,7 @@ void AccountingStatementPrintDialog::_handleSavePdf() {
     auto saved = [this, done, fail](const std::optional<QString>& path) {
         try {
             if (path) {
-                SavedFileBar::show(this, QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + *path, *path);
+                SavedFileBar::show(this, QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:"), *path);
             } else {
                 MessageBar::showError(this, QStringLiteral("تعذر حفظ كشف الحساب، يرجى التحقق من أذونات المجلد."));
             }

@@ -482,8 +482,7 @@ void InvoicePrintReceiptDialog::_handleSavePdf() {
                         this, html, *path, [this, done, fail](const std::optional<QString>& saved) {
                             try {
                                 if (saved) {
-                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + *saved,
-                                                       *saved);
+                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:"), *saved);
                                 } else {
                                     MessageBar::showError(
                                         this, QStringLiteral("تعذر حفظ الفاتورة، يرجى التحقق من أذونات المجلد."));

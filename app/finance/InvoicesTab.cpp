@@ -12,6 +12,7 @@
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
+#include "printing/SavedFileBar.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
@@ -579,15 +580,11 @@ void InvoicesTabState::_handleDownloadInvoice(const Json& invoice) {
                                                          QStringLiteral("Failed to save invoice, please try again.")));
                                 return;
                             }
-                            MessageBarOptions o;
-                            o.tone = Ui::Tone::Success;
-                            o.actionText = tr(QStringLiteral("📂 فتح الملف"), QStringLiteral("📂 Open File"));
-                            o.action = [file = *saved] { NativePrintAndSaveService::openFile(file); };
-                            MessageBar::show(m_tab,
-                                             tr(QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:"),
-                                                QStringLiteral("✓ Invoice downloaded and saved successfully at:")) +
-                                                 QLatin1Char('\n') + *saved,
-                                             o);
+                            SavedFileBar::show(m_tab,
+                                               tr(QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:"),
+                                                  QStringLiteral("✓ Invoice downloaded and saved successfully at:")),
+                                               *saved, 4000,
+                                               tr(QStringLiteral("📂 فتح الملف"), QStringLiteral("📂 Open File")));
                         });
                 } catch (...) {
                     fail(std::current_exception());

@@ -10,6 +10,7 @@
 #include "core/MessageBar.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
+#include "printing/SavedFileBar.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
 #include "ui/Chips.h"
@@ -534,12 +535,7 @@ void PrinterScannerTabState::_testSaveInvoicePdf() {
                     MessageBar::showError(m_tab, QStringLiteral("تعذر حفظ الملف."));
                     return;
                 }
-                MessageBarOptions o;
-                o.tone = Ui::Tone::Success;
-                o.durationMs = 6000;
-                o.actionText = QStringLiteral("📂 فتح الملف");
-                o.action = [p = *saved] { NativePrintAndSaveService::openFile(p); };
-                MessageBar::show(m_tab, QStringLiteral("✓ تم حفظ الفاتورة التجريبية بنجاح في:\n") + *saved, o);
+                SavedFileBar::show(m_tab, QStringLiteral("✓ تم حفظ الفاتورة التجريبية بنجاح في:"), *saved);
             });
         });
 }

@@ -212,8 +212,7 @@ void PrinterOptionsDialog::_savePdf() {
                         this, m_htmlContent, *path, [this, fail](const std::optional<QString>& saved) {
                             try {
                                 if (saved) {
-                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + *saved,
-                                                       *saved);
+                                    SavedFileBar::show(this, QStringLiteral("✓ تم حفظ المستند بنجاح في:"), *saved);
                                     m_state->isSaving = false;
                                     refreshView();
                                     accept();

@@ -2,16 +2,21 @@
 
 #include "NativePrintAndSaveService.h"
 #include "core/MessageBar.h"
+#include "ui/Bidi.h"
 
 namespace SavedFileBar {
 
-void show(QWidget* from, const QString& text, const QString& path) {
+QString text(const QString& heading, const QString& path) {
+    return heading + QLatin1Char('\n') + Ui::ltrPath(path);
+}
+
+void show(QWidget* from, const QString& heading, const QString& path, int durationMs, const QString& actionText) {
     MessageBarOptions o;
     o.tone = Ui::Tone::Success;
-    o.durationMs = 6000;
-    o.actionText = QStringLiteral("📂 فتح الملف");
+    o.durationMs = durationMs;
+    o.actionText = actionText;
     o.action = [path] { NativePrintAndSaveService::openFile(path); };
-    MessageBar::show(from, text, o);
+    MessageBar::show(from, text(heading, path), o);
 }
 
 } // namespace SavedFileBar

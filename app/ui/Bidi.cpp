@@ -7,6 +7,7 @@ constexpr char16_t kLri = 0x2066;
 constexpr char16_t kRli = 0x2067;
 constexpr char16_t kPdi = 0x2069;
 constexpr char16_t kRlm = 0x200F;
+constexpr char16_t kLrm = 0x200E;
 
 bool isMark(char16_t c) {
     return (c >= 0x2066 && c <= 0x2069) || (c >= 0x202A && c <= 0x202E) || c == 0x200E || c == 0x200F;
@@ -20,6 +21,29 @@ QString ltr(const QString& value) {
     out.reserve(value.size() + 2);
     out += QChar(kLri);
     out += value;
+    out += QChar(kPdi);
+    return out;
+}
+
+QString ltrPath(const QString& path) {
+    if (path.isEmpty())
+        return path;
+    QString out;
+    out.reserve(path.size() + 8);
+    out += QChar(kLri);
+    bool afterArabic = false; // the last strong character was a right-to-left one
+    for (const QChar ch : path) {
+        const QChar::Direction d = ch.direction();
+        if (d == QChar::DirEN && afterArabic) {
+            out += QChar(kLrm);
+            afterArabic = false;
+        } else if (d == QChar::DirR || d == QChar::DirAL) {
+            afterArabic = true;
+        } else if (d == QChar::DirL) {
+            afterArabic = false;
+        }
+        out += ch;
+    }
     out += QChar(kPdi);
     return out;
 }

@@ -9,6 +9,11 @@ namespace Ui {
 
 // value wrapped in LEFT-TO-RIGHT ISOLATE … POP DIRECTIONAL ISOLATE; an empty value stays empty.
 QString ltr(const QString& value);
+// A file path as one left-to-right value whose parts stay in their order: an isolate, and a
+// LEFT-TO-RIGHT MARK before digits that follow Arabic letters, which would otherwise read as Arabic
+// numbers and move with them ("كشف_حساب_2026-12-01_2026-12-31.pdf" would show its dates swapped).
+// An Arabic name still reads right to left in its place.
+QString ltrPath(const QString& path);
 // A right-to-left paragraph whatever its first character (a note that starts with an emoji or a
 // Latin word): RIGHT-TO-LEFT MARK in front.
 QString rtl(const QString& text);

@@ -19,6 +19,7 @@
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace Ui {
 
@@ -117,9 +118,39 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A field's value and hint stand at its start edge in its direction, whatever their own: QLineEdit
+// puts digits, a phone or a Latin word at the left edge of a right-to-left form (the text's own
+// direction decides), while a left-to-right value still reads left to right inside it.
+class DirectedField : public QLineEdit {
+public:
+    explicit DirectedField(QWidget* parent) : QLineEdit(parent) { applyAlignment(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyAlignment();
+    }
+
+private:
+    void applyAlignment() {
+        if (m_applied && alignment() != *m_applied)
+            return; // its screen placed the text itself
+        const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        m_applied = Qt::AlignAbsolute | side | (alignment() & Qt::AlignVertical_Mask);
+        setAlignment(*m_applied);
+    }
+
+    std::optional<Qt::Alignment> m_applied;
+};
+
+} // namespace
+
 QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent,
                  const QString& placeholder) {
-    auto* f = new QLineEdit(parent);
+    auto* f = new DirectedField(parent);
     f->installEventFilter(new FieldIconNamer(f));
     f->setObjectName(objectName);
     f->setAccessibleName(accessibleName);

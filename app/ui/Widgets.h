@@ -32,7 +32,9 @@ QPushButton* button(const QString& text, const QString& objectName, QWidget* par
 QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QString& objectName, QWidget* parent,
                         Tone tone = Tone::Neutral);
 // A text field framed like the rest of the kit; label is its accessible name (and placeholder when
-// placeholder is empty and usePlaceholder is set).
+// placeholder is empty and usePlaceholder is set). Its value and placeholder stand at its start edge
+// in its direction (also once moved into another parent), whatever the value's own direction: digits
+// and a phone at the right of a right-to-left form, still reading left to right.
 QLineEdit* field(const QString& objectName, const QString& accessibleName, QWidget* parent,
                  const QString& placeholder = QString());
 

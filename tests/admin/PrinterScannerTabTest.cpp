@@ -401,7 +401,9 @@ TEST_F(PrinterScannerTabTest, TheTestSaveProposesTheLayoutsNameAndReportsTheFile
             EXPECT_EQ(lastShownBar(), (ShownBar{"تعذر حفظ الملف.", Ui::Tone::Danger})) << "a red bar";
             continue;
         }
-        EXPECT_EQ(lastShownBar(), (ShownBar{"✓ تم حفظ الفاتورة التجريبية بنجاح في:\n" + c.saved, Ui::Tone::Success}))
+        EXPECT_EQ(lastShownBar(),
+                  (ShownBar{savedFileText(QStringLiteral("✓ تم حفظ الفاتورة التجريبية بنجاح في:"), c.saved),
+                            Ui::Tone::Success}))
             << "a green bar";
         ASSERT_TRUE(QFile::exists(c.saved));
         files->opened.clear();

@@ -585,8 +585,8 @@ TEST_F(Invoices, DownloadingProposesTheNumberAndNamesTheFileWritten) {
     click(tab, "invoiceDownload_11");
     const QString written = dir.filePath(QStringLiteral("out/inv.pdf.html"));
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastShownBar(),
-              (ShownBar{QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + written, Ui::Tone::Success}))
+    EXPECT_EQ(lastShownBar(), (ShownBar{savedFileText(QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:"), written),
+                                        Ui::Tone::Success}))
         << "a green bar";
     QFile saved(written);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -687,9 +687,9 @@ TEST_F(Invoices, EnglishSwitchesTheToolsAndTheTableButNotTheCardsDialogsAndMessa
     saveDialog->answer = dir.filePath(QStringLiteral("en.html"));
     click(tab, "invoiceDownload_1");
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastShownBar(),
-              (ShownBar{QStringLiteral("✓ Invoice downloaded and saved successfully at:\n") + dir.filePath("en.html"),
-                        Ui::Tone::Success}));
+    EXPECT_EQ(lastShownBar(), (ShownBar{savedFileText(QStringLiteral("✓ Invoice downloaded and saved successfully at:"),
+                                                      dir.filePath("en.html")),
+                                        Ui::Tone::Success}));
 
     Ui::Dialog* d = openIssueDialog();
     ASSERT_NE(d, nullptr);

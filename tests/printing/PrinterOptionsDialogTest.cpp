@@ -199,7 +199,7 @@ TEST_F(PrinterOptionsDialogTest, FailedSaveStaysOpenAndSuccessCloses) {
     save->click();
     WAIT_TRUE(d.isNull(), 5000);
     WAIT_EQ(MessageBar::visibleText(),
-            QStringLiteral("✓ تم حفظ المستند بنجاح في:\n") + dir.filePath(QStringLiteral("doc.html")));
+            savedFileText(QStringLiteral("✓ تم حفظ المستند بنجاح في:"), dir.filePath(QStringLiteral("doc.html"))));
     EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     MessageBar::triggerVisibleAction();
     EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("doc.html"))});

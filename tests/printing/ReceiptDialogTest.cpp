@@ -104,7 +104,7 @@ TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
     save->click();
     EXPECT_FALSE(save->isEnabled());
     const QString saved = chosen + QStringLiteral(".html");
-    WAIT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + saved);
+    WAIT_EQ(MessageBar::visibleText(), savedFileText(QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:"), saved));
     EXPECT_EQ(lastShownBar().tone, Ui::Tone::Success) << "a green bar";
     EXPECT_TRUE(save->isEnabled());
     QFile f(saved);
@@ -114,7 +114,7 @@ TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
     EXPECT_TRUE(html.contains(QStringLiteral("فاتورة إيصال INV-8")));
     // The bar stays until its action is used.
     QTest::qWait(50);
-    EXPECT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n") + saved);
+    EXPECT_EQ(MessageBar::visibleText(), savedFileText(QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:"), saved));
     MessageBar::triggerVisibleAction();
     EXPECT_EQ(files->opened, QStringList{saved});
 }

@@ -79,7 +79,7 @@ TEST_F(StatementDialogTest, ASavedStatementIsNamedAndOpenedByThePathWritten) {
     WAIT_EQ(MessageBar::shownTexts().size(), 1);
     const QString written = chosen + QStringLiteral(".html");
     EXPECT_EQ(lastShownBar(),
-              (ShownBar{QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + written, Ui::Tone::Success}))
+              (ShownBar{savedFileText(QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:"), written), Ui::Tone::Success}))
         << "a green bar";
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

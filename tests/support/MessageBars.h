@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageBar.h"
+#include "ui/Bidi.h"
 #include "ui/Tokens.h"
 
 #include <QList>
@@ -19,6 +20,12 @@ struct ShownBar {
 
 inline void PrintTo(const ShownBar& bar, std::ostream* os) {
     *os << '{' << Ui::toneName(bar.tone) << " \"" << bar.text.toStdString() << "\"}";
+}
+
+// A saved file's bar: its heading, a line break and the path set apart as a left-to-right value
+// (an Arabic file name inside it would otherwise reorder it).
+inline QString savedFileText(const QString& heading, const QString& path) {
+    return heading + QLatin1Char('\n') + Ui::ltrPath(path);
 }
 
 // Every bar that reached the screen, in the order shown.

@@ -1,3 +1,6 @@
+#include "core/AppState.h"
+#include "core/MessageBar.h"
+#include "ui/Bidi.h"
 #include "ui/Checkable.h"
 #include "ui/Dialog.h"
 #include "ui/Widgets.h"
@@ -280,4 +283,207 @@ TEST(Direction, CheckBoxAndRadioLabelsReadInTheirDirection) {
     col->addWidget(english);
     QApplication::processEvents();
     EXPECT_GT(emojiAcrossInk(english), 0.7);
+}
+
+namespace {
+
+// Which pixels of image are ink: clearly apart from the colour at its bottom-left corner.
+std::vector<std::vector<bool>> inkOf(const QImage& image) {
+    const QColor background = image.pixelColor(0, image.height() - 1);
+    std::vector<std::vector<bool>> ink(image.height(), std::vector<bool>(image.width(), false));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink[y][x] = std::abs(c.lightness() - background.lightness()) > 60 ||
+                        std::abs(c.red() - background.red()) + std::abs(c.blue() - background.blue()) > 120;
+        }
+    return ink;
+}
+
+struct Found {
+    double score = 0; // the best overlap of the two inks, shared over either
+    int x = 0;        // where value's drawing starts there
+};
+
+// pieces drawn one after the other from the left, each on its own in its own direction.
+QImage drawnInPieces(const QStringList& pieces, const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = 4;
+    for (const QString& piece : pieces)
+        width += metrics.horizontalAdvance(piece);
+    QImage needle(width, metrics.height() + 2, QImage::Format_ARGB32);
+    needle.fill(Qt::white);
+    QPainter p(&needle);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    int x = 0;
+    for (const QString& piece : pieces) {
+        const int advance = metrics.horizontalAdvance(piece);
+        p.drawText(QRect(x, 0, advance + 4, needle.height()),
+                   Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter |
+                       (piece.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                   piece);
+        x += advance;
+    }
+    return needle;
+}
+
+// value drawn on its own, laid out in the given direction.
+QImage drawnAlone(const QString& value, const QFont& font, Qt::LayoutDirection laidOut = Qt::LeftToRight) {
+    const QFontMetrics metrics(font);
+    QImage needle(metrics.horizontalAdvance(value) + 4, metrics.height() + 2, QImage::Format_ARGB32);
+    needle.fill(Qt::white);
+    QPainter p(&needle);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(needle.rect(),
+               Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter |
+                   (laidOut == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft),
+               value);
+    return needle;
+}
+
+// Where needle's drawing is found in shown (a line of text drawn with its rows centred): the
+// place where the two inks overlap best.
+Found find(const QImage& shown, const QImage& needle) {
+    const auto a = inkOf(shown);
+    const auto b = inkOf(needle);
+    const int middle = (shown.height() - needle.height()) / 2;
+    Found best;
+    for (int dy = middle - 3; dy <= middle + 3; ++dy)
+        for (int dx = -4; dx + needle.width() <= shown.width() + 4; ++dx) {
+            int both = 0, either = 0;
+            for (int y = 0; y < needle.height(); ++y)
+                for (int x = 0; x < needle.width(); ++x) {
+                    const int sx = dx + x, sy = dy + y;
+                    const bool inShown = sx >= 0 && sy >= 0 && sx < shown.width() && sy < shown.height() && a[sy][sx];
+                    both += inShown && b[y][x];
+                    either += inShown || b[y][x];
+                }
+            if (either > 0 && double(both) / either > best.score)
+                best = {double(both) / either, dx};
+        }
+    return best;
+}
+
+} // namespace
+
+TEST(Direction, LeftToRightValuesInArabicLabelsReadInTheirOwnOrder) {
+    QWidget row;
+    row.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&row);
+    row.resize(460, 60);
+    row.show();
+    // A label of the row, one line or wrapping, with value set apart inside its Arabic text.
+    const auto shown = [&](const QString& before, const QString& value, const QString& after, bool wraps) {
+        const QString text = before + Ui::ltr(value) + after;
+        QLabel* l = wraps ? Ui::paragraph(text, &row) : Ui::label(text, &row, Ui::Text::ToneStrong, Ui::Tone::Success);
+        col->addWidget(l);
+        QApplication::processEvents();
+        const QImage image = l->grab().toImage();
+        const QFont font = l->font();
+        delete l;
+        return std::make_pair(image, font);
+    };
+    // A signed amount keeps its sign before its digits: taking the sign away leaves the digits where
+    // they were (its start, at the left, is where the sign stood), and the digits are found whole.
+    const struct {
+        const char* before;
+        const char* value;
+        const char* after;
+        bool wraps;
+    } signedAmounts[] = {
+        {"الوارد: ", "+475,040.00", " ل.س", false},
+        {"المنصرف: ", "-$85.50", "", false},
+        {"", "-0.00", "", false},
+        {"", "+$30.00", "", false},
+        {"الوارد: ", "+475,040.00", " ل.س", true},
+    };
+    for (const auto& c : signedAmounts) {
+        const QString value = QString::fromUtf8(c.value);
+        SCOPED_TRACE(value.toStdString() + (c.wraps ? " (wrapping)" : ""));
+        const auto [withSign, font] = shown(QString::fromUtf8(c.before), value, QString::fromUtf8(c.after), c.wraps);
+        const auto [without, _] = shown(QString::fromUtf8(c.before), value.mid(1), QString::fromUtf8(c.after), c.wraps);
+        const Found digits = find(withSign, drawnAlone(value.mid(1), font));
+        const Found digitsAlone = find(without, drawnAlone(value.mid(1), font));
+        EXPECT_GT(digits.score, 0.65);
+        EXPECT_NEAR(digits.x, digitsAlone.x, 1) << "the sign stands after the digits";
+        EXPECT_GT(find(withSign, drawnAlone(value, font)).score, 0.65);
+    }
+    // A date keeps its order.
+    const auto [date, font] = shown(QStringLiteral("تاريخ الوصول: "), QStringLiteral("2026-12-16"), QString(), false);
+    const double inOrder = find(date, drawnAlone(QStringLiteral("2026-12-16"), font)).score;
+    EXPECT_GT(inOrder, 0.8);
+    EXPECT_GT(inOrder, find(date, drawnAlone(QStringLiteral("16-12-2026"), font)).score + 0.1);
+}
+
+TEST(Direction, APathSetApartInAMessageBarReadsInItsOwnOrder) {
+    QWidget window;
+    window.resize(900, 300);
+    window.show();
+    AppState::navigatorKey = &window;
+    MessageBar::resetForTests();
+    const QString path = QStringLiteral("/tmp/out/كشف_حساب_2026-12-01_2026-12-31.pdf");
+    MessageBarOptions o;
+    o.actionText = QStringLiteral("📂 فتح الملف");
+    o.action = [] {};
+    MessageBar::show(&window, QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + Ui::ltrPath(path), o);
+    QApplication::processEvents();
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    auto* text = MessageBar::visibleBar()->findChild<QLabel*>(QStringLiteral("messageBarText"));
+    ASSERT_NE(text, nullptr);
+    // The bar draws the background the text stands on.
+    const QImage image =
+        MessageBar::visibleBar()->grab(QRect(text->mapTo(MessageBar::visibleBar(), QPoint()), text->size())).toImage();
+    const QImage secondLine = image.copy(0, image.height() / 2, image.width(), image.height() - image.height() / 2);
+    // Its parts in their order from the left, the Arabic name reading right to left in its place;
+    // not the dates swapped, as numbers that follow Arabic letters are when the path is only isolated.
+    const QStringList parts = {QStringLiteral("/tmp/out/"), QStringLiteral("كشف_حساب"),
+                               QStringLiteral("_2026-12-01_2026-12-31.pdf")};
+    const double inOrder = find(secondLine, drawnInPieces(parts, text->font())).score;
+    EXPECT_GT(inOrder, 0.65);
+    EXPECT_GT(inOrder, find(secondLine, drawnAlone(path, text->font())).score + 0.1);
+    EXPECT_GT(inOrder, find(secondLine, drawnAlone(path, text->font(), Qt::RightToLeft)).score + 0.1);
+    MessageBar::resetForTests();
+    AppState::navigatorKey = nullptr;
+}
+
+TEST(Direction, LeftToRightValuesInAFieldStandAtItsStartSideAndReadInTheirOrder) {
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        Form form(direction);
+        form.dialog.show();
+        for (const char* value : {"9901", "600000.00", "+963 11 000 0000", "guest@yasmin.test"}) {
+            SCOPED_TRACE(value);
+            form.line->setText(QString::fromUtf8(value));
+            QApplication::processEvents();
+            expectAtStart(form.line, direction);
+        }
+        form.line->clear();
+        form.line->setPlaceholderText(QStringLiteral("0.00"));
+        QApplication::processEvents();
+        expectAtStart(form.line, direction);
+    }
+    // "+963 …" keeps its "+" first: taking it away leaves the digits where they were.
+    Form form(Qt::RightToLeft);
+    form.dialog.show();
+    const auto digitsAt = [&](const QString& text) {
+        form.line->setText(text);
+        QApplication::processEvents();
+        return find(form.line->grab().toImage(), drawnAlone(QStringLiteral("963 11 000 0000"), form.line->font()));
+    };
+    const Found withPlus = digitsAt(QStringLiteral("+963 11 000 0000"));
+    const Found without = digitsAt(QStringLiteral("963 11 000 0000"));
+    EXPECT_GT(withPlus.score, 0.65);
+    EXPECT_NEAR(withPlus.x, without.x, 1);
+
+    // Moved into a form of the other direction, it follows it; a field its screen aligned keeps that.
+    QLineEdit* moved = Ui::field(QStringLiteral("moved"), QStringLiteral("الرقم"), nullptr);
+    form.dialog.body()->addWidget(moved);
+    moved->setText(QStringLiteral("9901"));
+    QApplication::processEvents();
+    expectAtStart(moved, Qt::RightToLeft);
+    moved->setAlignment(Qt::AlignCenter);
+    form.dialog.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(moved->alignment(), Qt::AlignCenter);
 }

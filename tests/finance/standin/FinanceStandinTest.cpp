@@ -91,9 +91,9 @@ TEST_F(FinanceStandin, AnAccountantIssuesPaysPrintsSavesAndDeletesAnInvoice) {
     saveDialog->answer = dir.filePath(QStringLiteral("invoice.html"));
     click(tab, QStringLiteral("invoiceDownload_") + id);
     ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
-    EXPECT_EQ(lastShownBar(),
-              (ShownBar{QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:\n") + dir.filePath("invoice.html"),
-                        Ui::Tone::Success}));
+    EXPECT_EQ(lastShownBar(), (ShownBar{savedFileText(QStringLiteral("✓ تم حفظ وتنزيل الفاتورة بنجاح في:"),
+                                                      dir.filePath("invoice.html")),
+                                        Ui::Tone::Success}));
     MessageBar::resetForTests();
 
     loaded.clear();

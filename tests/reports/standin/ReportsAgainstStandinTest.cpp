@@ -96,7 +96,7 @@ TEST(ReportsAgainstStandin, AnAccountantReadsPreviewsPrintsAndSavesTheStatement)
     dialog->findChild<QAbstractButton*>(QStringLiteral("statementSave"))->click();
     WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 30000);
     EXPECT_EQ(lastShownBar(),
-              (ShownBar{QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:\n") + chosen, Ui::Tone::Success}));
+              (ShownBar{savedFileText(QStringLiteral("✓ تم حفظ كشف الحساب بنجاح في:"), chosen), Ui::Tone::Success}));
     EXPECT_EQ(save->proposedNames.value(0),
               QStringLiteral("كشف_حساب_") + first + QLatin1Char('_') + last + QStringLiteral(".pdf"));
     EXPECT_TRUE(recordedArguments(browser).contains(QStringLiteral("--print-to-pdf=") + chosen));
