@@ -1,9 +1,12 @@
 // tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
-//                    [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] --out FILE.png
+//                    [--type NAME=TEXT]... [--reveal NAME]... [--lang en] [--size WxH] [--wait MS]
+//                    [--over-window yes] --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
-// saved), types into the named fields (in order, among the presses), and writes the picture. Runs on the offscreen
-// platform unless QT_QPA_PLATFORM says else.
+// saved), types into the named fields and scrolls the named widgets into view (in order, among the
+// presses), and writes the picture. With --over-window the dialog is drawn where it stands over the
+// window beneath, and the window is saved. Runs on the offscreen platform unless QT_QPA_PLATFORM
+// says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -19,8 +22,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     QString api, email, password, screen, out, lang;
     QStringList clicks;
+    bool overWindow = false;
     QSize size(1440, 900);
     int waitMs = 1500;
     const QStringList args = app.arguments();
@@ -70,6 +76,10 @@ int main(int argc, char** argv) {
             clicks << v;
         else if (k == "--type")
             clicks << QStringLiteral("=") + v;
+        else if (k == "--reveal")
+            clicks << QStringLiteral("^") + v;
+        else if (k == "--over-window")
+            overWindow = v == QLatin1String("yes");
         else if (k == "--out")
             out = v;
         else if (k == "--lang")
@@ -81,8 +91,8 @@ int main(int argc, char** argv) {
     }
     if (out.isEmpty()) {
         std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-                             "[--click NAME]... [--type NAME=TEXT]... [--lang en] [--size WxH] [--wait MS] "
-                             "--out FILE.png\n");
+                             "[--click NAME]... [--type NAME=TEXT]... [--reveal NAME]... [--lang en] [--size WxH] "
+                             "[--wait MS] [--over-window yes] --out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -125,6 +135,19 @@ int main(int argc, char** argv) {
     for (const QString& name : clicks) {
         at += waitMs;
         QTimer::singleShot(at, [name] {
+            if (name.startsWith(QLatin1Char('^'))) {
+                QWidget* w = findByName(name.mid(1));
+                QWidget* up = w ? w->parentWidget() : nullptr;
+                while (up && !qobject_cast<QScrollArea*>(up))
+                    up = up->parentWidget();
+                if (!w || !up) {
+                    std::fprintf(stderr, "nothing scrolls %s into view\n", qPrintable(name.mid(1)));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                static_cast<QScrollArea*>(up)->ensureWidgetVisible(w, 20, 20);
+                return;
+            }
             if (name.startsWith(QLatin1Char('='))) {
                 const QString field = name.mid(1).section(QLatin1Char('='), 0, 0);
                 const QString text = name.mid(1).section(QLatin1Char('='), 1);
@@ -149,9 +172,18 @@ int main(int argc, char** argv) {
             b->click();
         });
     }
-    QTimer::singleShot(at + waitMs, [&window, out] {
-        QWidget* shot = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : &window;
-        const bool saved = shot->grab().save(out);
+    QTimer::singleShot(at + waitMs, [&window, out, overWindow] {
+        QWidget* dialog = ModalLayer::activeDialog();
+        bool saved = false;
+        if (dialog && overWindow) {
+            QPixmap picture = window.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), dialog->grab());
+            painter.end();
+            saved = picture.save(out);
+        } else {
+            saved = (dialog ? dialog : &window)->grab().save(out);
+        }
         if (!saved)
             std::fprintf(stderr, "could not write %s\n", qPrintable(out));
         std::fflush(stderr);
