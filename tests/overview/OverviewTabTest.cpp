@@ -475,8 +475,9 @@ TEST_F(OverviewTabTest, BigFiguresAreDrawnWholeInTheirBoxes) {
                 ASSERT_NE(fitted, nullptr) << what;
                 EXPECT_GE(shown.pixelSize(), fitted->floorPixelSize()) << what;
             }
-            if (width == 1000) // at the start size the page does not scroll sideways for it
+            if (width == 1000) { // at the start size the page does not scroll sideways for it
                 EXPECT_EQ(tab->scrollArea()->horizontalScrollBar()->maximum(), 0) << json;
+            }
             // The value keeps its reading order, its sign first.
             EXPECT_TRUE(Ui::plain(tab->findChild<QLabel*>("wallet_syp_income")->text()).startsWith('+'));
             EXPECT_TRUE(tab->findChild<QLabel*>("wallet_syp_income")->text().startsWith(QChar(0x2066)));
