@@ -27,6 +27,11 @@ protected:
     }
 
     QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    // The emoji drawn at the start of the invoice note, or nothing.
+    QString noteIcon() {
+        auto* icon = dialog->findChild<QLabel*>("checkoutInvoiceNote")->findChild<QLabel*>("noteIcon");
+        return icon && icon->isVisibleTo(dialog) && !icon->pixmap().isNull() ? icon->accessibleName() : QString();
+    }
     QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
 
     CheckoutBookingDialog* dialog = nullptr;
@@ -122,6 +127,7 @@ TEST_F(CheckoutDialog, SummaryFallbacksAndInvoiceNote) {
     EXPECT_TRUE(text("checkoutGuest").contains("نزيل"));
     EXPECT_EQ(text("checkoutRoom"), "🚪 غرفة — (Twin)");
     EXPECT_TRUE(text("checkoutInvoiceNote").contains("الفاتورة مسددة مسبقاً بقيمة 75,000.00 SYP"));
+    EXPECT_EQ(noteIcon(), "✅");
     edit("checkoutServiceAmount")->setText("50");
     EXPECT_EQ(text("checkoutTotal"), "150.00 SYP"); // stay price plus services, paid or not
 }
@@ -220,7 +226,9 @@ TEST_F(CheckoutDialog, TheSummaryShowsTheGuestAsTextAndTheNoteReadsRightToLeft) 
     EXPECT_TRUE(dialog->findChild<QLabel*>("checkoutGuest")->font().bold());
     const QString note = text("checkoutInvoiceNote");
     EXPECT_TRUE(note.isRightToLeft()) << "an information sign first must not turn the note left to right";
-    EXPECT_TRUE(note.contains("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً"));
+    EXPECT_TRUE(Ui::plain(note).startsWith("سيتم إصدار وسداد الفاتورة تلقائياً"));
+    // The information sign is the colour emoji at the note's start, not the text font's letter "i".
+    EXPECT_EQ(noteIcon(), "ℹ️");
 }
 
 } // namespace
