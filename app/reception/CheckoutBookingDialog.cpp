@@ -9,6 +9,7 @@
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
+#include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
@@ -218,7 +219,7 @@ CheckoutBookingDialog::CheckoutBookingDialog(Json booking, Json room, std::funct
     addActionWidget(d->confirmButton);
 
     d->refreshView();
-    resize(520, qMin(680, sizeHint().height() + body->sizeHint().height()));
+    Ui::fitToContent(this, 680);
 }
 
 CheckoutBookingDialog::~CheckoutBookingDialog() = default;

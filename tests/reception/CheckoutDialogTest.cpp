@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -37,6 +39,34 @@ protected:
     CheckoutBookingDialog* dialog = nullptr;
     int successes = 0;
 };
+
+TEST_F(CheckoutDialog, StandsAsHighAsItsContent) {
+    // Unpaid and paid (the notes differ in length), at the start size and in a low window.
+    for (const char* booking : {kBooking, R"({"id":2,"total_price":10,"invoice":{"status":"paid","total":10}})"}) {
+        for (const int windowHeight : {720, 480}) {
+            host->resize(1280, windowHeight);
+            QApplication::processEvents();
+            open(Json::parse(booking));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QApplication::processEvents();
+            const std::string what = std::string(booking) + " in " + std::to_string(windowHeight);
+            QScrollArea* scroll = dialog->scrollArea();
+            auto* total = dialog->findChild<QWidget*>("checkoutTotalBox");
+            ASSERT_TRUE(scroll && total);
+            EXPECT_LE(dialog->height(), windowHeight - 40) << what;
+            const int totalBottom = total->mapTo(scroll->viewport(), QPoint(0, total->height())).y();
+            if (windowHeight == 720) {
+                // All of it in sight, and no empty band under the total.
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what;
+                EXPECT_LE(totalBottom, scroll->viewport()->height()) << what;
+                EXPECT_LE(scroll->viewport()->height() - totalBottom, 2 * Ui::Space::Medium) << what;
+            } else {
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << what << ": the body scrolls instead";
+            }
+            delete dialog;
+        }
+    }
+}
 
 TEST_F(CheckoutDialog, DefaultBodyTargetHeadersAndSuccessReturnsTheReply) {
     open(Json::parse(kBooking), Json{{"room_number", "210"}, {"room_type", "Suite"}});
