@@ -48,6 +48,13 @@ void removeAll(Json& list, const Json& code) {
         it = *it == code ? list.erase(it) : it + 1;
 }
 
+// The scrolling body is no stop of its own (a nameless one, between the last button and the first
+// input): Tab goes round the inputs and buttons only.
+void keepBodyOutOfTabOrder(Ui::Dialog* dialog) {
+    if (QScrollArea* body = dialog->scrollArea())
+        body->setFocusPolicy(Qt::NoFocus);
+}
+
 bool holds(const Json& list, const Json& code) {
     for (const Json& item : list)
         if (item == code)
@@ -248,6 +255,7 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
 
     auto* dialog = new Ui::Dialog(m_tab, QStringLiteral("permissionsDialog"), 540, Ui::Dialog::BodyKind::Scrolling);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    keepBodyOutOfTabOrder(dialog);
     dialog->setClosesOnOutsideClick(true); // like "إلغاء"
     dialog->setTitle(QStringLiteral("🛡️ منح صلاحيات إضافية للموظف: ") +
                      Ui::cellText(TextForm::qOf(jsonAt(employee, "name"))));
@@ -333,6 +341,7 @@ void EmployeesManagementTabState::_openCreateEmployeeDialog() {
         return;
     auto* dialog = new Ui::Dialog(m_tab, QStringLiteral("createEmployeeDialog"), 540, Ui::Dialog::BodyKind::Scrolling);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    keepBodyOutOfTabOrder(dialog);
     dialog->setClosesOnOutsideClick(true); // like "إلغاء"
     dialog->setTitle(QStringLiteral("👤 إضافة حساب موظف جديد بالفندق"));
     dialog->titleLabel()->setObjectName(QStringLiteral("createEmployeeTitle"));
