@@ -1,12 +1,12 @@
 // tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
-//                    [--type NAME=TEXT]... [--reveal NAME]... [--lang en] [--size WxH] [--wait MS]
-//                    [--over-window yes] --out FILE.png
+//                    [--type NAME=TEXT]... [--reveal NAME]... [--focus NAME]... [--key Tab|Backtab]...
+//                    [--lang en] [--size WxH] [--wait MS] [--over-window yes] --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
-// saved), types into the named fields and scrolls the named widgets into view (in order, among the
-// presses), and writes the picture. With --over-window the dialog is drawn where it stands over the
-// window beneath, and the window is saved. Runs on the offscreen platform unless QT_QPA_PLATFORM
-// says else.
+// saved), types into the named fields, scrolls the named widgets into view, focuses them and sends
+// keys to the focused widget (in order, among the presses), and writes the picture. With --over-window the dialog is
+// drawn where it stands over the window beneath, and the window is saved. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
             clicks << QStringLiteral("=") + v;
         else if (k == "--reveal")
             clicks << QStringLiteral("^") + v;
+        else if (k == "--focus")
+            clicks << QStringLiteral("@") + v;
+        else if (k == "--key")
+            clicks << QStringLiteral("~") + v;
         else if (k == "--over-window")
             overWindow = v == QLatin1String("yes");
         else if (k == "--out")
@@ -91,8 +95,9 @@ int main(int argc, char** argv) {
     }
     if (out.isEmpty()) {
         std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-                             "[--click NAME]... [--type NAME=TEXT]... [--reveal NAME]... [--lang en] [--size WxH] "
-                             "[--wait MS] [--over-window yes] --out FILE.png\n");
+                             "[--click NAME]... [--type NAME=TEXT]... [--reveal NAME]... [--focus NAME]... "
+                             "[--key Tab|Backtab]... [--lang en] [--size WxH] [--wait MS] [--over-window yes] "
+                             "--out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -135,6 +140,22 @@ int main(int argc, char** argv) {
     for (const QString& name : clicks) {
         at += waitMs;
         QTimer::singleShot(at, [name] {
+            if (name.startsWith(QLatin1Char('@'))) {
+                QWidget* w = findByName(name.mid(1));
+                if (!w) {
+                    std::fprintf(stderr, "no widget %s\n", qPrintable(name.mid(1)));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+            if (name.startsWith(QLatin1Char('~'))) {
+                const bool back = name.mid(1) == QLatin1String("Backtab");
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::keyClick(w, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                return;
+            }
             if (name.startsWith(QLatin1Char('^'))) {
                 QWidget* w = findByName(name.mid(1));
                 QWidget* up = w ? w->parentWidget() : nullptr;
