@@ -167,6 +167,9 @@ void AccountingStatementPrintDialog::_buildView() {
     addTitleWidget(print);
     addCloseButton(QStringLiteral("statementClose"));
     scrollArea()->setObjectName(QStringLiteral("statementSheetScroll"));
+    // The sheet is read, not filled in: its view scrolls from the keyboard, and says what it shows.
+    scrollArea()->setFocusPolicy(Qt::StrongFocus);
+    scrollArea()->setAccessibleName(QStringLiteral("معاينة طباعة الكشف المالي الرسمي"));
     scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     const Json& report = m_report;

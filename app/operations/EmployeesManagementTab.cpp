@@ -49,6 +49,8 @@ void removeAll(Json& list, const Json& code) {
         it = *it == code ? list.erase(it) : it + 1;
 }
 
+// The scrolling body is no stop of its own (a nameless one, between the last button and the first
+// input): Tab goes round the inputs and buttons only.
 bool holds(const Json& list, const Json& code) {
     for (const Json& item : list)
         if (item == code)

@@ -5,6 +5,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/EmojiText.h"
 #include "ui/Widgets.h"
 
 #include <QHBoxLayout>
@@ -56,13 +57,13 @@ SnapshotPreviewDialog::SnapshotPreviewDialog(const Json& entry, QWidget* parent)
 
     QWidget* b = bodyWidget();
     QVBoxLayout* col = body();
-    QLabel* reason = Ui::note(QStringLiteral("ℹ️ سبب الحذف الموثق: ") +
-                                  RecordText::orDash(jsonAt(entry, "reason")),
+    QLabel* reason = Ui::note(QStringLiteral("سبب الحذف الموثق: ") + RecordText::orDash(jsonAt(entry, "reason")),
                               Ui::Tone::Danger, b);
     reason->setObjectName(QStringLiteral("snapshotReason"));
     QFont bold = reason->font();
     bold.setBold(true);
     reason->setFont(bold);
+    Ui::setNoteIcon(reason, QStringLiteral("ℹ️"));
     col->addWidget(reason);
 
     auto* facts = new QHBoxLayout;

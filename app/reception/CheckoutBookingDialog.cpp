@@ -9,6 +9,8 @@
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
+#include "ui/DialogFit.h"
+#include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -94,14 +96,15 @@ public:
         const bool paid = bookingInvoice.is_object() && jsonAt(bookingInvoice, "status") == Json("paid");
         if (paid) {
             Ui::setNoteText(invoiceNote,
-                            QStringLiteral("✅ الفاتورة مسددة مسبقاً بقيمة ") +
+                            QStringLiteral("الفاتورة مسددة مسبقاً بقيمة ") +
                                 formatMoney(jsonAt(bookingInvoice, "total")) + QStringLiteral(" ") + cur +
                                 QStringLiteral(". سيتم تسجيل المغادرة، إرسال الغرفة للتنظيف، وطباعة الإيصال."));
+            Ui::setNoteIcon(invoiceNote, QStringLiteral("✅"));
             Ui::setNoteTone(invoiceNote, Ui::Tone::Success);
         } else {
-            Ui::setNoteText(invoiceNote, QStringLiteral("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد "
-                                                        "في "
-                                                        "دفتر اليومية، وتحويل الغرفة لقسم التنظيف."));
+            Ui::setNoteText(invoiceNote, QStringLiteral("سيتم إصدار وسداد الفاتورة تلقائياً، قيد الإيراد في دفتر "
+                                                        "اليومية، وتحويل الغرفة لقسم التنظيف."));
+            Ui::setNoteIcon(invoiceNote, QStringLiteral("ℹ️"));
             Ui::setNoteTone(invoiceNote, Ui::Tone::Warning);
         }
         invoiceNote->setProperty("paid", paid);
@@ -216,7 +219,7 @@ CheckoutBookingDialog::CheckoutBookingDialog(Json booking, Json room, std::funct
     addActionWidget(d->confirmButton);
 
     d->refreshView();
-    resize(520, qMin(680, sizeHint().height() + body->sizeHint().height()));
+    Ui::fitToContent(this, 680);
 }
 
 CheckoutBookingDialog::~CheckoutBookingDialog() = default;

@@ -9,6 +9,7 @@
 #include "ui/Checkable.h"
 #include "ui/Chips.h"
 #include "ui/DatePickerDialog.h"
+#include "ui/DialogFit.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -163,7 +164,8 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     titleLabel()->setObjectName(QStringLiteral("createTitle"));
     QWidget* body = bodyWidget();
     QVBoxLayout* col = this->body();
-    col->setSpacing(10);
+    // Tight enough for the whole form, the summary included, to stand in sight in a 720 high window.
+    col->setSpacing(Ui::Space::Small);
 
     col->addWidget(Ui::label(QStringLiteral("بيانات النزيل (تُحفظ تلقائياً في سجل النزلاء):"), body));
     // Name and father's name 3 to 2, phone and nationality in equal halves, the id across the width.
@@ -300,7 +302,7 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     addActionWidget(d->confirmButton);
 
     d->refreshView();
-    resize(560, qMin(720, body->sizeHint().height() + 80));
+    Ui::fitToContent(this);
 }
 
 CreateBookingDialog::~CreateBookingDialog() = default;
@@ -390,6 +392,7 @@ void CreateBookingDialog::_fetchRooms() {
         }
         d->isLoadingRooms = false;
         d->refreshView();
+        Ui::fitToContent(this); // the list, or the note, in place of the ring
     });
 }
 

@@ -30,6 +30,9 @@
 
 namespace {
 
+constexpr int kCentreWidth = 780;
+constexpr int kCentreMaxHeight = 740;
+
 // Cards are made as the list scrolls towards them, a batch at a time.
 constexpr int kCardBatch = 30;
 
@@ -457,7 +460,7 @@ void NotificationsCenterDialogState::_openBroadcastDialog() {
 }
 
 NotificationsCenterDialog::NotificationsCenterDialog(NavigateToSection onNavigateToSection, QWidget* parent)
-    : Ui::Dialog(parent, QStringLiteral("notificationsCenterDialog"), 780),
+    : Ui::Dialog(parent, QStringLiteral("notificationsCenterDialog"), kCentreWidth),
       d(std::make_unique<NotificationsCenterDialogState>(this, std::move(onNavigateToSection))) {
     setClosesOnOutsideClick(true);
     setTitleRowVisible(false);
@@ -465,8 +468,13 @@ NotificationsCenterDialog::NotificationsCenterDialog(NavigateToSection onNavigat
     d->load.setBusy(true);
     d->build();
     d->refreshView();
-    setMaximumHeight(740);
-    resize(780, 740);
+    QSize size(kCentreWidth, kCentreMaxHeight);
+    // At most that, and never larger than the window it opens over (a 720 high main window).
+    if (parent && parent->window()->isVisible())
+        size = size.boundedTo(parent->window()->size() - QSize(40, 40)).expandedTo(QSize(420, 360));
+    setFixedWidth(size.width());
+    setMaximumHeight(kCentreMaxHeight);
+    resize(size);
 }
 
 NotificationsCenterDialog::~NotificationsCenterDialog() = default;

@@ -13,6 +13,7 @@
 #include "ui/Bidi.h"
 #include "ui/Cells.h"
 #include "ui/EmojiText.h"
+#include "ui/FittedFigure.h"
 #include "ui/RowTable.h"
 #include "ui/Widgets.h"
 
@@ -112,6 +113,15 @@ void setFontOf(QWidget* w, int pixelSize, bool bold) {
     w->setFont(f);
 }
 
+// A big figure in the kit's look: drawn whole, its type stepping down where its place is narrow.
+QLabel* figure(QWidget* parent, int pixelSize, Ui::Text look = Ui::Text::Body, Ui::Tone tone = Ui::Tone::Neutral) {
+    auto* f = new Ui::FittedFigure(parent);
+    if (look != Ui::Text::Body)
+        Ui::setText(f, look, tone);
+    setFontOf(f, pixelSize, true);
+    return f;
+}
+
 // A white card whose frame and top strip take a tone (the deletion panel's red).
 class TonedPanel : public QFrame {
 public:
@@ -199,6 +209,9 @@ public:
     Ui::RowTable* deletionTable = nullptr;
 
     QLabel* wallet[2][3] = {};
+    // Boxes of an equal share of their row (their size hints ignored) that hold a big figure, each
+    // with the least width it takes; inner boxes before the cards that hold them.
+    std::vector<std::pair<QWidget*, int>> figureBoxes;
 
     QLabel* invoicesEmpty = nullptr;
     QWidget* invoicesList = nullptr;
@@ -273,9 +286,8 @@ KpiCard OverviewTabState::_buildKpiCard(QWidget* parent, const QString& key, con
     setFontOf(tile, Ui::FontSize::Icon, false);
     head->addWidget(tile);
     col->addLayout(head);
-    k.value = Ui::label(QString(), k.card);
+    k.value = figure(k.card, Ui::FontSize::FigureLarge);
     k.value->setObjectName(QStringLiteral("figureValue_") + key);
-    setFontOf(k.value, Ui::FontSize::FigureLarge, true);
     col->addWidget(k.value);
     k.subtitle = Ui::label(QString(), k.card, Ui::Text::Small);
     k.subtitle->setObjectName(QStringLiteral("figureSubtitle_") + key);
@@ -398,12 +410,10 @@ QWidget* OverviewTabState::buildFigures() {
     head->addWidget(Ui::label(QStringLiteral("إيرادات الفندق اليوم"), revenue, Ui::Text::Caption), 1);
     head->addWidget(Ui::label(QStringLiteral("💰"), revenue, Ui::Text::Icon));
     col->addLayout(head);
-    revenueSyp = Ui::label(QString(), revenue, Ui::Text::ToneStrong, Ui::Tone::Success);
+    revenueSyp = figure(revenue, Ui::FontSize::Heading, Ui::Text::ToneStrong, Ui::Tone::Success);
     revenueSyp->setObjectName(QStringLiteral("overviewRevenueSyp"));
-    setFontOf(revenueSyp, Ui::FontSize::Heading, true);
-    revenueUsd = Ui::label(QString(), revenue, Ui::Text::ToneStrong, Ui::Tone::Primary);
+    revenueUsd = figure(revenue, Ui::FontSize::Heading, Ui::Text::ToneStrong, Ui::Tone::Primary);
     revenueUsd->setObjectName(QStringLiteral("overviewRevenueUsd"));
-    setFontOf(revenueUsd, Ui::FontSize::Heading, true);
     col->addWidget(revenueSyp);
     col->addWidget(revenueUsd);
     col->addWidget(Ui::label(QStringLiteral("المبالغ المحصلة فعلياً"), revenue, Ui::Text::Small));
@@ -412,6 +422,7 @@ QWidget* OverviewTabState::buildFigures() {
     for (QFrame* f : {available.card, occupied.card, todayBookings.card, revenue}) {
         f->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         f->setMinimumWidth(190);
+        figureBoxes.emplace_back(f, 190);
         row->addWidget(f, 1);
     }
     return w;
@@ -637,15 +648,16 @@ QWidget* OverviewTabState::buildWallets() {
             bc->setSpacing(4);
             QLabel* cap = Ui::label(QString::fromUtf8(captions[b]), box, Ui::Text::ToneText, tones[b]);
             bc->addWidget(cap);
-            QLabel* amount = Ui::label(QString(), box, Ui::Text::ToneStrong, tones[b]);
+            QLabel* amount = figure(box, Ui::FontSize::Heading, Ui::Text::ToneStrong, tones[b]);
             amount->setObjectName(
                 QStringLiteral("wallet_%1_%2").arg(QLatin1String(looks[c].key), QLatin1String(parts[b])));
-            setFontOf(amount, Ui::FontSize::Heading, true);
             bc->addWidget(amount);
             wallet[c][b] = amount;
+            figureBoxes.emplace_back(box, 0);
             boxes->addWidget(box, 1);
         }
         col->addLayout(boxes);
+        figureBoxes.emplace_back(f, 320);
         row->addWidget(f, 1);
     }
     return w;
@@ -880,6 +892,10 @@ void OverviewTabState::refreshView(const Json& data) {
         wallet[c][1]->setText(Ui::ltr(QStringLiteral("-") + dollar + money(jsonAt(w, "expense"))));
         wallet[c][2]->setText(Ui::ltr(dollar + money(jsonAt(w, "profit"))));
     }
+    // A figure steps its type down to fit its box; where even its smallest type does not fit, the
+    // box takes the width it needs and the page scrolls sideways: a cut amount reads as another.
+    for (const auto& [box, least] : figureBoxes)
+        box->setMinimumWidth(qMax(least, box->minimumSizeHint().width()));
 
     if (!changed)
         return;

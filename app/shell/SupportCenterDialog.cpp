@@ -9,6 +9,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -316,11 +317,12 @@ QWidget* SupportCenterDialog::_buildCreateForm() {
     col->setContentsMargins(2, Ui::Space::Small, 2, 2);
     col->setSpacing(Ui::Space::Medium);
 
-    col->addWidget(Ui::note(QStringLiteral("ℹ️ قم بتعبئة النموذج وسيقوم فريق الدعم الفني بالرد المباشر "
-                                           "عليك "
-                                           "عبر "
+    QLabel* info = Ui::note(QStringLiteral("قم بتعبئة النموذج وسيقوم فريق الدعم الفني بالرد المباشر عليك عبر "
                                            "النظام."),
-                            Ui::Tone::Accent, page));
+                            Ui::Tone::Accent, page);
+    info->setObjectName(QStringLiteral("supportFormNote"));
+    Ui::setNoteIcon(info, QStringLiteral("ℹ️"));
+    col->addWidget(info);
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(Ui::Space::Large);

@@ -105,6 +105,9 @@ Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind b
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Not a stop of its own between the last button and the first field: a focused input is
+        // scrolled into view anyway.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_bodyWidget = new QWidget(m_scroll);
         m_scroll->setWidget(m_bodyWidget);
         outer->addWidget(m_scroll, 1);

@@ -3,6 +3,7 @@
 #include "Bidi.h"
 #include "FlowLayout.h"
 #include "MeasuredLabel.h"
+#include "Tokens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
 
 namespace Ui {
 
@@ -67,6 +69,82 @@ void setEmojiIcon(QAbstractButton* button, const QString& emoji) {
     const QPixmap pix = emojiPixmap(emoji, button->font());
     button->setIcon(QIcon(pix));
     button->setIconSize(pix.deviceIndependentSize().toSize());
+}
+
+namespace {
+
+// Keeps a note's icon at the start of its first line, within its padding, as the note is laid out.
+class NoteIcon : public QLabel {
+public:
+    explicit NoteIcon(QLabel* note) : QLabel(note), m_note(note) {
+        setObjectName(QStringLiteral("noteIcon"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        note->installEventFilter(this);
+    }
+
+    void place() {
+        const QLabel* n = m_note;
+        const int m = n->margin();
+        const QRect area = n->contentsRect().adjusted(m, m, -m, -m);
+        const QSize s = pixmap().deviceIndependentSize().toSize();
+        const Qt::Alignment align =
+            QStyle::visualAlignment(n->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, n->alignment());
+        const int x = (align & Qt::AlignRight) ? area.right() + 1 - s.width() : area.left();
+        // The text's block, where the label puts it, and the middle of its first line.
+        const int textWidth = qMax(1, area.width() - qMax(0, n->indent()));
+        const int textHeight =
+            n->fontMetrics()
+                .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap | int(align), n->text())
+                .height();
+        int top = area.top();
+        if (align & Qt::AlignVCenter)
+            top += (area.height() - textHeight) / 2;
+        else if (align & Qt::AlignBottom)
+            top = area.bottom() + 1 - textHeight;
+        const int middle = top + n->fontMetrics().height() / 2;
+        setGeometry(x, middle - s.height() / 2, s.width(), s.height());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutDirectionChange:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_note;
+};
+
+} // namespace
+
+void setNoteIcon(QLabel* note, const QString& emoji) {
+    auto* icon = note->findChild<NoteIcon*>(QString(), Qt::FindDirectChildrenOnly);
+    if (emoji.isEmpty()) {
+        if (icon)
+            icon->hide();
+        note->setIndent(-1);
+        return;
+    }
+    if (!icon)
+        icon = new NoteIcon(note);
+    note->ensurePolished(); // the style sheet sets the note's font
+    const QPixmap pix = emojiPixmap(emoji, note->font());
+    icon->setPixmap(pix);
+    icon->setAccessibleName(emoji);
+    note->setIndent(pix.deviceIndependentSize().toSize().width() + Space::XSmall);
+    icon->show();
+    icon->place();
 }
 
 EmojiLine::EmojiLine(QWidget* parent, bool wrap, bool flow) : QWidget(parent), m_wrap(wrap) {

@@ -2,10 +2,10 @@
 
 #include <QFont>
 #include <QHBoxLayout>
-#include <QStringList>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -25,6 +25,12 @@ QPixmap emojiPixmap(const QString& emoji, const QFont& font);
 QPixmap greyedEmojiPixmap(const QString& emoji, const QFont& font);
 // The emoji as the button's icon, at the size of its text (icons are drawn at the start side).
 void setEmojiIcon(QAbstractButton* button, const QString& emoji);
+
+// Draws a note's (Ui::note) icon from the colour emoji font, at the start of its first line, the
+// note's text beside it: inside the text, a symbol that also has a text form ("ℹ️", "⚠️") would be
+// drawn as the text font's letter. The note's text is then the rest; an empty emoji takes the icon
+// away. The icon is the note's child named "noteIcon".
+void setNoteIcon(QLabel* note, const QString& emoji);
 
 // A line of text whose emoji are drawn from the pixmap cache; text() (and the "fullText" property
 // and accessible name) is the whole text.

@@ -59,8 +59,9 @@ inline constexpr QRgb BorderSoft = Palette::Slate200;    // cards, dividers
 inline constexpr QRgb Accent = Palette::Blue700;         // links, the brand blue
 inline constexpr QRgb Sidebar = Palette::Slate900;       // the shell's dark side bar
 inline constexpr QRgb SidebarRaised = Palette::Slate800; // its footer card
+// Code and archived records: light blue on a dark navy box.
 inline constexpr QRgb CodeBackground = Palette::Slate900;
-inline constexpr QRgb CodeText = Palette::Slate200;
+inline constexpr QRgb CodeText = Palette::Blue300;
 inline constexpr QRgb Bar = Palette::Slate700;           // a neutral message bar
 inline constexpr QRgb Control = Palette::Slate200;       // the toolkit's own button face
 // Text on the dark side bar.

@@ -7,11 +7,13 @@
 #include "ui/Bidi.h"
 #include "ui/RowTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -280,6 +282,46 @@ TEST_F(EmployeesTabTest, CreateSendsThePasswordAsTypedAndTheTrimmedNames) {
     reloadAndWait(2);
     EXPECT_EQ(lastShownBar(), (ShownBar{"تم إنشاء حساب الموظف ريم بنجاح.", Ui::Tone::Success})) << "a green bar";
     EXPECT_FALSE(out.text().contains("s3cret")) << "the password is never written out";
+}
+
+// Tab runs through the dialog's inputs and buttons and wraps from the last button to the first
+// input: the scrolling body is no stop of its own, and every stop is named for assistive tools.
+TEST_F(EmployeesTabTest, TabGoesRoundTheDialogsInputsAndButtonsOnly) {
+    openTab();
+    const struct {
+        const char* opener;
+        const char* dialog;
+        QStringList stops;
+    } cases[] = {
+        {"employeesCreate",
+         "createEmployeeDialog",
+         {"createEmployeeName", "createEmployeeEmail", "createEmployeePassword", "createEmployeeRole",
+          "createEmployeeCancel", "createEmployeeSubmit"}},
+        {"employeePermissions_5",
+         "permissionsDialog",
+         {"permissionCheck_reception", "permissionCheck_accountant", "permissionCheck_invoices", "permissionsCancel",
+          "permissionsSave"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        click(tab, c.opener);
+        QDialog* d = modal(c.dialog);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        child<QWidget>(d, c.stops.back())->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == child<QWidget>(d, c.stops.back()); }));
+        QStringList seen;
+        for (int i = 0; i < c.stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            seen << now->objectName();
+            EXPECT_FALSE(now->accessibleName().isEmpty()) << now->objectName().toStdString() << " has no name";
+        }
+        EXPECT_EQ(seen, c.stops) << "from the last button on: " << seen.join(' ').toStdString();
+        d->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ModalLayer::activeDialog() == nullptr; }));
+    }
 }
 
 TEST_F(EmployeesTabTest, BlankFieldsKeepTheDialogOpenAndSendNothing) {

@@ -137,6 +137,13 @@ TEST_F(SupportCenterTest, AnEmptyListOffersTheFormAndTheFormKeepsItsTextsAcrossV
     click(centre, QStringLiteral("supportOpenNow"));
     EXPECT_TRUE(centre->showsCreateForm());
     EXPECT_TRUE(w(QStringLiteral("supportForm"))->isVisible());
+    // The note's information sign is the colour emoji at its start, not the text font's letter.
+    EXPECT_EQ(textOf(centre.data(), "supportFormNote"),
+              QStringLiteral("قم بتعبئة النموذج وسيقوم فريق الدعم الفني بالرد المباشر عليك عبر النظام."));
+    auto* infoIcon = w(QStringLiteral("supportFormNote"))->findChild<QLabel*>(QStringLiteral("noteIcon"));
+    ASSERT_NE(infoIcon, nullptr);
+    EXPECT_TRUE(infoIcon->isVisible());
+    EXPECT_EQ(infoIcon->accessibleName(), QStringLiteral("ℹ️"));
     EXPECT_EQ(toggle()->text(), QStringLiteral("📋 عرض التذاكر السابقة"));
     EXPECT_EQ(w<QComboBox>(QStringLiteral("supportDepartment"))->currentText(),
               QStringLiteral("🛠️ الدعم الفني والتقني"));

@@ -12,6 +12,7 @@
 #include "core/ScreenFactory.h"
 #include "ui/Badges.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,20 +96,26 @@ TEST_F(SnapshotPreview, ShowsTheEntrysKeysAsReceived) {
     const Case cases[] = {
         {R"({"id":9,"reference_number":"BK-0777","reason":"حجز تجريبي","guest_name":"ماهر","amount":5200000.0,
             "currency":"SYP","user_name":"سامر","user":{"name":"غيره"}})",
-         "نسخة البيانات المحذوفة (BK-0777)", "ℹ️ سبب الحذف الموثق: حجز تجريبي",
-         "النزيل: ماهر", "القيمة: 5200000.0 SYP", "المسؤول: سامر"},
+         "نسخة البيانات المحذوفة (BK-0777)", "سبب الحذف الموثق: حجز تجريبي", "النزيل: ماهر", "القيمة: 5200000.0 SYP",
+         "المسؤول: سامر"},
         // The bare id stands in for the reference; missing texts are dashes, a missing amount or
         // currency the word null; a text amount is shown unchanged.
-        {R"({"id":7,"amount":"1,250"})", "نسخة البيانات المحذوفة (7)", "ℹ️ سبب الحذف الموثق: —",
-         "النزيل: —", "القيمة: 1,250 null", "المسؤول: —"},
-        {R"({"reference_number":"INV-5","currency":"USD"})", "نسخة البيانات المحذوفة (INV-5)",
-         "ℹ️ سبب الحذف الموثق: —", "النزيل: —", "القيمة: null USD", "المسؤول: —"},
+        {R"({"id":7,"amount":"1,250"})", "نسخة البيانات المحذوفة (7)", "سبب الحذف الموثق: —", "النزيل: —",
+         "القيمة: 1,250 null", "المسؤول: —"},
+        {R"({"reference_number":"INV-5","currency":"USD"})", "نسخة البيانات المحذوفة (INV-5)", "سبب الحذف الموثق: —",
+         "النزيل: —", "القيمة: null USD", "المسؤول: —"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         show(c.entry);
         EXPECT_EQ(Ui::plain(dialog->titleLabel()->text()), c.title);
         EXPECT_EQ(text("snapshotReason"), c.reason);
+        // The information sign is the colour emoji at the start of the reason, not the letter "i".
+        auto* icon = child<QLabel>(dialog, "snapshotReason")->findChild<QLabel*>("noteIcon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isVisibleTo(dialog));
+        EXPECT_EQ(icon->accessibleName(), "ℹ️");
+        EXPECT_FALSE(icon->pixmap().isNull());
         EXPECT_EQ(text("snapshotGuest"), c.guest);
         EXPECT_EQ(text("snapshotAmount"), c.amount);
         EXPECT_EQ(text("snapshotUser"), c.user);
@@ -131,6 +138,16 @@ TEST_F(SnapshotPreview, TheSnapshotReadsLeftToRightInASelectableMonospaceArea) {
     EXPECT_TRUE(area->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(area->font().family(), "Consolas");
     EXPECT_EQ(area->font().pixelSize(), 12);
+    // Light blue on a dark navy background: the box's fill, and its brightest ink leaning to blue.
+    const QImage painted = area->viewport()->grab().toImage();
+    EXPECT_EQ(painted.pixel(2, painted.height() - 3) | 0xFF000000u, Ui::Colour::CodeBackground);
+    QColor brightest = QColor(Ui::Colour::CodeBackground);
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            if (const QColor c = painted.pixelColor(x, y); c.lightness() > brightest.lightness())
+                brightest = c;
+    EXPECT_GT(brightest.lightness(), 140) << "light text";
+    EXPECT_GT(brightest.blue() - brightest.red(), 50) << "blue, not grey: " << brightest.name().toStdString();
     EXPECT_EQ(text("snapshotTitle"), "نسخة البيانات المحذوفة (1)");
     // The icon stands on a light red tile before the title, at the start of its row.
     auto* icon = child<Ui::StatusBadge>(dialog, "snapshotTitleIcon");

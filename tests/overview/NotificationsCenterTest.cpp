@@ -189,6 +189,24 @@ TEST_F(CentreTest, LoadShowsCountsCardsAndTheMarkAllButton) {
     EXPECT_EQ(card("3")->findChild<QWidget*>("notificationMessage"), nullptr);
 }
 
+TEST_F(CentreTest, StandsWithinTheWindowBeneath) {
+    // 780 wide and at most 740 high; a 720 high main window (the start size) holds it whole.
+    for (const QSize window : {QSize(1280, 720), QSize(1280, 900), QSize(1000, 600)}) {
+        host->resize(window);
+        QApplication::processEvents();
+        open();
+        const QRect beneath(host->mapToGlobal(QPoint(0, 0)), host->size());
+        const QRect shown(centre->mapToGlobal(QPoint(0, 0)), centre->size());
+        EXPECT_TRUE(beneath.contains(shown)) << window.width() << "x" << window.height() << ": " << shown.x() << ","
+                                             << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_EQ(centre->width(), 780);
+        EXPECT_LE(centre->height(), 740);
+        EXPECT_EQ(centre->height(), qMin(740, window.height() - 40));
+        centre->reject();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(CentreTest, FiltersRedrawWithoutARequest) {
     open();
     const struct {

@@ -7,9 +7,12 @@
 #include "shell/OverviewTab.h"
 #include "ui/Badges.h"
 #include "ui/EmojiText.h"
+#include "ui/FittedFigure.h"
 #include "ui/RowTable.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -63,6 +66,30 @@ protected:
                     break;
                 }
         return {left, right};
+    }
+    // The ink a text leaves when drawn with nothing to cut it, at a font and in a direction.
+    static int freeInkWidth(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
+        QImage image(int(QFontMetricsF(font).horizontalAdvance(text)) + 200, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(image.rect(),
+                       Qt::AlignCenter |
+                           (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                       text);
+        }
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (const QColor c = image.pixelColor(x, y); c.alpha() > 128 && c.lightness() < 170) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                    break;
+                }
+        return left < 0 ? 0 : right - left + 1;
     }
 
     OverviewTab* tab = nullptr;
@@ -410,6 +437,58 @@ TEST_F(OverviewTabTest, ANarrowRevenueCardWrapsItsTitleAndKeepsTheLegendAtTheFar
     EXPECT_LT(l.right(), t.left());
     EXPECT_LT(l.top(), t.bottom());
     EXPECT_GT(l.bottom(), t.top());
+}
+
+TEST_F(OverviewTabTest, BigFiguresAreDrawnWholeInTheirBoxes) {
+    // The sample's largest figures and twelve-digit ones, at the overview's width beside the side bar
+    // of a 1280 wide window and in a narrower one.
+    const char* const fixtures[] = {
+        R"({"rooms":{"available":18,"occupied":10},"today_stats":{"today_bookings":0,"today_revenue_syp":2400000,
+            "today_revenue_usd":250585},"wallets":{"syp":{"income":27800000,"expense":4850000,"profit":22950000},
+            "usd":{"income":255875,"expense":1280,"profit":254595}}})",
+        R"({"rooms":{"available":123456789012,"occupied":987654321098.5},"today_stats":{"today_bookings":123456789012,
+            "today_revenue_syp":123456789012.5,"today_revenue_usd":987654321098.25},
+            "wallets":{"syp":{"income":123456789012.5,"expense":-987654321098,"profit":-999999999999.99},
+            "usd":{"income":987654321098.75,"expense":123456789012,"profit":-123456789012.34}}})",
+    };
+    const char* const figures[] = {"wallet_syp_income",    "wallet_syp_expense",        "wallet_syp_profit",
+                                   "wallet_usd_income",    "wallet_usd_expense",        "wallet_usd_profit",
+                                   "overviewRevenueSyp",   "overviewRevenueUsd",        "figureValue_available",
+                                   "figureValue_occupied", "figureValue_today_bookings"};
+    for (const int width : {1000, 820}) {
+        host->resize(width, 2600);
+        for (const char* json : fixtures) {
+            show(json);
+            for (const char* name : figures) {
+                const std::string what = std::string(name) + " at " + std::to_string(width) + " in " + json;
+                auto* figure = tab->findChild<QLabel*>(name);
+                ASSERT_NE(figure, nullptr) << what;
+                // The whole figure is drawn: all the ink it leaves unclipped, none of it cut.
+                const auto [left, right] = inkColumns(figure);
+                ASSERT_GE(left, 0) << what;
+                auto* fitted = qobject_cast<Ui::FittedFigure*>(figure);
+                const QFont shown = fitted ? fitted->shownFont() : figure->font();
+                EXPECT_NEAR(right - left + 1, freeInkWidth(figure->text(), shown, figure->layoutDirection()), 1)
+                    << what;
+                EXPECT_LE(QFontMetricsF(shown).horizontalAdvance(figure->text()), figure->contentsRect().width())
+                    << what;
+                ASSERT_NE(fitted, nullptr) << what;
+                EXPECT_GE(shown.pixelSize(), fitted->floorPixelSize()) << what;
+            }
+            if (width == 1000) { // at the start size the page does not scroll sideways for it
+                EXPECT_EQ(tab->scrollArea()->horizontalScrollBar()->maximum(), 0) << json;
+            }
+            // The value keeps its reading order, its sign first.
+            EXPECT_TRUE(Ui::plain(tab->findChild<QLabel*>("wallet_syp_income")->text()).startsWith('+'));
+            EXPECT_TRUE(tab->findChild<QLabel*>("wallet_syp_income")->text().startsWith(QChar(0x2066)));
+        }
+    }
+    // Where the figure fits, it keeps its full size.
+    host->resize(1000, 2600);
+    show(fixtures[0]);
+    EXPECT_EQ(
+        qobject_cast<Ui::FittedFigure*>(tab->findChild<QLabel*>("figureValue_available"))->shownFont().pixelSize(),
+        Ui::FontSize::FigureLarge);
 }
 
 TEST_F(OverviewTabTest, RedrawsKeepTheRowsUntilTheDataChanges) {

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -70,6 +72,25 @@ TEST_F(CreateBooking, OffersAvailableRoomsPlusTheGivenOneAndPreselects) {
     ASSERT_EQ(rooms->count(), 3);
     EXPECT_EQ(rooms->currentIndex(), 0); // room 104, listed in the order received
     EXPECT_EQ(text("createTotal"), "الإجمالي: 90 USD");
+}
+
+TEST_F(CreateBooking, AtTheStartSizeTheSummaryIsInSightWithoutScrolling) {
+    host->resize(1280, 720);
+    QApplication::processEvents();
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QApplication::processEvents();
+    EXPECT_LE(dialog->height(), 720 - 40) << "within the window beneath";
+    QScrollArea* scroll = dialog->scrollArea();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    for (const char* name : {"createNights", "createTotal"}) {
+        auto* line = dialog->findChild<QLabel*>(name);
+        ASSERT_NE(line, nullptr);
+        const QRect inView(line->mapTo(scroll->viewport(), QPoint(0, 0)), line->size());
+        EXPECT_GE(inView.top(), 0) << name;
+        EXPECT_LE(inView.bottom(), scroll->viewport()->height() - 1) << name << ": below the fold";
+    }
 }
 
 TEST_F(CreateBooking, BodyKeyOrderNightsAcrossTheClockChangeAndCentRounding) {

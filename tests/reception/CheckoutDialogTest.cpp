@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -29,11 +31,44 @@ protected:
     }
 
     QString text(const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+    // The emoji drawn at the start of the invoice note, or nothing.
+    QString noteIcon() {
+        auto* icon = dialog->findChild<QLabel*>("checkoutInvoiceNote")->findChild<QLabel*>("noteIcon");
+        return icon && icon->isVisibleTo(dialog) && !icon->pixmap().isNull() ? icon->accessibleName() : QString();
+    }
     QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
 
     CheckoutBookingDialog* dialog = nullptr;
     int successes = 0;
 };
+
+TEST_F(CheckoutDialog, StandsAsHighAsItsContent) {
+    // Unpaid and paid (the notes differ in length), at the start size and in a low window.
+    for (const char* booking : {kBooking, R"({"id":2,"total_price":10,"invoice":{"status":"paid","total":10}})"}) {
+        for (const int windowHeight : {720, 480}) {
+            host->resize(1280, windowHeight);
+            QApplication::processEvents();
+            open(Json::parse(booking));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QApplication::processEvents();
+            const std::string what = std::string(booking) + " in " + std::to_string(windowHeight);
+            QScrollArea* scroll = dialog->scrollArea();
+            auto* total = dialog->findChild<QWidget*>("checkoutTotalBox");
+            ASSERT_TRUE(scroll && total);
+            EXPECT_LE(dialog->height(), windowHeight - 40) << what;
+            const int totalBottom = total->mapTo(scroll->viewport(), QPoint(0, total->height())).y();
+            if (windowHeight == 720) {
+                // All of it in sight, and no empty band under the total.
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what;
+                EXPECT_LE(totalBottom, scroll->viewport()->height()) << what;
+                EXPECT_LE(scroll->viewport()->height() - totalBottom, 2 * Ui::Space::Medium) << what;
+            } else {
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << what << ": the body scrolls instead";
+            }
+            delete dialog;
+        }
+    }
+}
 
 TEST_F(CheckoutDialog, DefaultBodyTargetHeadersAndSuccessReturnsTheReply) {
     open(Json::parse(kBooking), Json{{"room_number", "210"}, {"room_type", "Suite"}});
@@ -124,6 +159,7 @@ TEST_F(CheckoutDialog, SummaryFallbacksAndInvoiceNote) {
     EXPECT_TRUE(text("checkoutGuest").contains("نزيل"));
     EXPECT_EQ(text("checkoutRoom"), "🚪 غرفة — (Twin)");
     EXPECT_TRUE(text("checkoutInvoiceNote").contains("الفاتورة مسددة مسبقاً بقيمة 75,000.00 SYP"));
+    EXPECT_EQ(noteIcon(), "✅");
     edit("checkoutServiceAmount")->setText("50");
     EXPECT_EQ(text("checkoutTotal"), "150.00 SYP"); // stay price plus services, paid or not
 }
@@ -233,7 +269,9 @@ TEST_F(CheckoutDialog, TheSummaryShowsTheGuestAsTextAndTheNoteReadsRightToLeft) 
     EXPECT_TRUE(dialog->findChild<QLabel*>("checkoutGuest")->font().bold());
     const QString note = text("checkoutInvoiceNote");
     EXPECT_TRUE(note.isRightToLeft()) << "an information sign first must not turn the note left to right";
-    EXPECT_TRUE(note.contains("ℹ️ سيتم إصدار وسداد الفاتورة تلقائياً"));
+    EXPECT_TRUE(Ui::plain(note).startsWith("سيتم إصدار وسداد الفاتورة تلقائياً"));
+    // The information sign is the colour emoji at the note's start, not the text font's letter "i".
+    EXPECT_EQ(noteIcon(), "ℹ️");
 }
 
 } // namespace

@@ -609,6 +609,51 @@ TEST(EmojiText, ASymbolWithATextFormIsDrawnInColour) {
     }
 }
 
+// A note's icon is the colour emoji at the start of its first line, its text beside it.
+TEST(EmojiText, ANotesIconIsTheColourEmojiAtTheStartOfItsFirstLine) {
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&host);
+    QLabel* note = Ui::note(QStringLiteral("سبب الحذف الموثق: ") + QString(QStringLiteral("نص طويل ")).repeated(30),
+                            Ui::Tone::Danger, &host);
+    Ui::setNoteIcon(note, QStringLiteral("ℹ️"));
+    col->addWidget(note);
+    col->addStretch();
+    host.resize(360, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_FALSE(note->text().contains(QChar(0x2139))) << "not inside the text";
+    auto* icon = note->findChild<QLabel*>("noteIcon");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->accessibleName(), "ℹ️");
+    // At the right, the start of a right-to-left note, inside its padding, level with the first line.
+    const QRect inner = note->contentsRect();
+    EXPECT_TRUE(inner.contains(icon->geometry()));
+    EXPECT_GE(icon->geometry().right(), inner.right() - 1);
+    EXPECT_GT(note->height(), 3 * note->fontMetrics().height()) << "several lines";
+    EXPECT_LT(icon->geometry().bottom(), inner.top() + 2 * note->fontMetrics().height());
+    // The text keeps clear of it.
+    EXPECT_GE(note->indent(), icon->width());
+    // Drawn in the emoji's own colours: the steel blue of "ℹ️" in a red note.
+    const QImage image = note->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    bool blue = false;
+    for (int y = int(icon->y() * ratio); y < int(icon->geometry().bottom() * ratio) && !blue; ++y)
+        for (int x = int(icon->x() * ratio); x < int(icon->geometry().right() * ratio) && !blue; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue = c.hsvSaturation() > 40 && c.hsvHue() > 180 && c.hsvHue() < 240 && c.value() > 120;
+        }
+    EXPECT_TRUE(blue);
+    // Another icon replaces it; none takes it away.
+    Ui::setNoteIcon(note, QStringLiteral("✅"));
+    EXPECT_EQ(note->findChildren<QLabel*>("noteIcon").size(), 1);
+    EXPECT_EQ(icon->accessibleName(), "✅");
+    Ui::setNoteIcon(note, QString());
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_LT(note->indent(), icon->width());
+}
+
 TEST(EmojiText, AnElidedLeftToRightValueStaysAtTheStartOfARightToLeftLine) {
     QWidget w;
     w.setLayoutDirection(Qt::RightToLeft);

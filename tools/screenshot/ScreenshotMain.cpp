@@ -1,12 +1,16 @@
 // tarvelo-screenshot --api URL --email E --password P [--screen KEY] [--click NAME]...
-//                    [--toggle NAME]... [--type NAME=TEXT]... [--bar TEXT]... [--lang en] [--size WxH]
-//                    [--wait MS] [--hold MS] --out FILE.png
+//                    [--toggle NAME]... [--type NAME=TEXT]... [--reveal NAME]... [--focus NAME]...
+//                    [--key Tab|Backtab]... [--bar TEXT]... [--lang en] [--size WxH] [--wait MS]
+//                    [--hold MS] [--over-window yes] --out FILE.png
 // Logs in through the login screen, selects the screen KEY (a sub-tab id, "messenger", or the
 // overview when absent), presses the named buttons in order (a dialog that opens is what gets
 // saved), toggles the named checkable controls as an assistive tool does (its "Toggle" action, no
-// click), types into the named fields or picks a drop-down's item by its value or text (in order,
-// among the presses), raises message bars that stay until used (--bar), waits --hold more (time to
-// drive the real window from outside) and writes the picture. Runs on the offscreen platform unless QT_QPA_PLATFORM says else.
+// click), types into the named fields or picks a drop-down's item by its value or text, scrolls the
+// named widgets into view, focuses them, sends keys to the focused widget and raises message bars
+// that stay until used (in order, among the presses), waits --hold more (time to drive the real
+// window from outside) and writes the picture. With --over-window the dialog is drawn where it
+// stands over the window beneath, and the window is saved. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says else.
 #include "AppModule.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
@@ -26,8 +30,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
     platform::setServicesEntry(&tarvelo_platform_services); // linked in, not loaded from a file
     QString api, email, password, screen, out, lang;
     QStringList clicks;
+    bool overWindow = false;
     QSize size(1440, 900);
     int waitMs = 1500;
     int holdMs = 0;
@@ -84,6 +91,14 @@ int main(int argc, char** argv) {
             clicks << QStringLiteral("!") + v;
         else if (k == "--hold")
             holdMs = v.toInt();
+        else if (k == "--reveal")
+            clicks << QStringLiteral("^") + v;
+        else if (k == "--focus")
+            clicks << QStringLiteral("@") + v;
+        else if (k == "--key")
+            clicks << QStringLiteral("%") + v;
+        else if (k == "--over-window")
+            overWindow = v == QLatin1String("yes");
         else if (k == "--out")
             out = v;
         else if (k == "--lang")
@@ -94,11 +109,10 @@ int main(int argc, char** argv) {
             size = QSize(v.section('x', 0, 0).toInt(), v.section('x', 1, 1).toInt());
     }
     if (out.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
-            "[--click NAME]... [--toggle NAME]... [--type NAME=TEXT]... [--bar TEXT]... [--lang en] [--size WxH] "
-            "[--wait MS] [--hold MS] --out FILE.png\n");
+        std::fprintf(stderr, "usage: tarvelo-screenshot --api URL --email E --password P [--screen KEY] "
+                             "[--click NAME]... [--toggle NAME]... [--type NAME=TEXT]... [--reveal NAME]... "
+                             "[--focus NAME]... [--key Tab|Backtab]... [--bar TEXT]... [--lang en] [--size WxH] "
+                             "[--wait MS] [--hold MS] [--over-window yes] --out FILE.png\n");
         return 2;
     }
     PlainTextLabels::install();
@@ -141,6 +155,35 @@ int main(int argc, char** argv) {
     for (const QString& name : clicks) {
         at += waitMs;
         QTimer::singleShot(at, [name] {
+            if (name.startsWith(QLatin1Char('@'))) {
+                QWidget* w = findByName(name.mid(1));
+                if (!w) {
+                    std::fprintf(stderr, "no widget %s\n", qPrintable(name.mid(1)));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+            if (name.startsWith(QLatin1Char('%'))) {
+                const bool back = name.mid(1) == QLatin1String("Backtab");
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::keyClick(w, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                return;
+            }
+            if (name.startsWith(QLatin1Char('^'))) {
+                QWidget* w = findByName(name.mid(1));
+                QWidget* up = w ? w->parentWidget() : nullptr;
+                while (up && !qobject_cast<QScrollArea*>(up))
+                    up = up->parentWidget();
+                if (!w || !up) {
+                    std::fprintf(stderr, "nothing scrolls %s into view\n", qPrintable(name.mid(1)));
+                    std::fflush(stderr);
+                    std::_Exit(5);
+                }
+                static_cast<QScrollArea*>(up)->ensureWidgetVisible(w, 20, 20);
+                return;
+            }
             if (name.startsWith(QLatin1Char('='))) {
                 const QString field = name.mid(1).section(QLatin1Char('='), 0, 0);
                 const QString text = name.mid(1).section(QLatin1Char('='), 1);
@@ -193,9 +236,18 @@ int main(int argc, char** argv) {
         });
     }
     // --hold: time to look at the real window (or drive it from outside) before the picture.
-    QTimer::singleShot(at + waitMs + holdMs, [&window, out] {
-        QWidget* shot = ModalLayer::activeDialog() ? ModalLayer::activeDialog() : &window;
-        const bool saved = shot->grab().save(out);
+    QTimer::singleShot(at + waitMs + holdMs, [&window, out, overWindow] {
+        QWidget* dialog = ModalLayer::activeDialog();
+        bool saved = false;
+        if (dialog && overWindow) {
+            QPixmap picture = window.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), dialog->grab());
+            painter.end();
+            saved = picture.save(out);
+        } else {
+            saved = (dialog ? dialog : &window)->grab().save(out);
+        }
         if (!saved)
             std::fprintf(stderr, "could not write %s\n", qPrintable(out));
         std::fflush(stderr);

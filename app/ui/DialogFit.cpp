@@ -1,0 +1,37 @@
+#include "DialogFit.h"
+
+#include "Dialog.h"
+
+#include <QLayout>
+#include <QScrollArea>
+
+namespace Ui {
+
+void fitToContent(Dialog* dialog, int maxHeight) {
+    QLayout* outer = dialog->layout();
+    QWidget* body = dialog->bodyWidget();
+    if (!outer || !body)
+        return;
+    dialog->ensurePolished();
+    const int width = dialog->width();
+    const QMargins margins = outer->contentsMargins();
+    auto heightAt = [](QWidget* w, int atWidth) {
+        return w->hasHeightForWidth() ? w->heightForWidth(atWidth) : w->sizeHint().height();
+    };
+    int needed = heightAt(dialog, width);
+    if (QScrollArea* scroll = dialog->scrollArea()) {
+        // The layout counts the scroll area at its own size hint, which is bounded to a few lines;
+        // its body is what it has to show.
+        const int frame = 2 * scroll->frameWidth();
+        const int bodyWidth = width - margins.left() - margins.right() - frame;
+        const int index = outer->indexOf(scroll);
+        const int counted = index >= 0 ? outer->itemAt(index)->sizeHint().height() : scroll->sizeHint().height();
+        needed += heightAt(body, bodyWidth) + frame - counted;
+    }
+    int limit = maxHeight;
+    if (QWidget* parent = dialog->parentWidget(); parent && parent->window()->isVisible())
+        limit = qMin(limit, parent->window()->height() - 40);
+    dialog->resize(width, qMax(dialog->minimumSizeHint().height(), qMin(needed, limit)));
+}
+
+} // namespace Ui
