@@ -26,7 +26,9 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
     Qt::Alignment align = QStyle::visualAlignment(Qt::RightToLeft, alignment());
     // A value too long for its place keeps its beginning in sight: the sign and the first digits of
     // an amount, not its cents, are what must not be cut.
-    if (!wordWrap() && readsLeftToRight(shown) && fontMetrics().horizontalAdvance(shown) > area.width())
+    // (The size hint, measured once for the layout, tells whether it fits: measuring the text again
+    // at every paint would shape it, and decode its emoji, each time.)
+    if (!wordWrap() && sizeHint().width() > width() && readsLeftToRight(shown))
         align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute | Qt::AlignLeft;
     int inset = indent();
     if (inset < 0 && frameWidth())

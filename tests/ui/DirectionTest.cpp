@@ -287,15 +287,22 @@ TEST(Direction, CheckBoxAndRadioLabelsReadInTheirDirection) {
 
 namespace {
 
-// Which pixels of image are ink: clearly apart from the colour at its bottom-left corner.
-std::vector<std::vector<bool>> inkOf(const QImage& image) {
+// Which pixels of image are ink (row by row): clearly apart from the colour at its bottom-left corner.
+struct Ink {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> at;
+    bool operator()(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && at[y * width + x]; }
+};
+Ink inkOf(const QImage& image) {
     const QColor background = image.pixelColor(0, image.height() - 1);
-    std::vector<std::vector<bool>> ink(image.height(), std::vector<bool>(image.width(), false));
+    Ink ink{image.width(), image.height(), std::vector<uint8_t>(size_t(image.width() * image.height()), 0)};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            ink[y][x] = std::abs(c.lightness() - background.lightness()) > 60 ||
-                        std::abs(c.red() - background.red()) + std::abs(c.blue() - background.blue()) > 120;
+            ink.at[y * image.width() + x] =
+                std::abs(c.lightness() - background.lightness()) > 60 ||
+                std::abs(c.red() - background.red()) + std::abs(c.blue() - background.blue()) > 120;
         }
     return ink;
 }
@@ -355,10 +362,10 @@ Found find(const QImage& shown, const QImage& needle) {
             int both = 0, either = 0;
             for (int y = 0; y < needle.height(); ++y)
                 for (int x = 0; x < needle.width(); ++x) {
-                    const int sx = dx + x, sy = dy + y;
-                    const bool inShown = sx >= 0 && sy >= 0 && sx < shown.width() && sy < shown.height() && a[sy][sx];
-                    both += inShown && b[y][x];
-                    either += inShown || b[y][x];
+                    const bool inShown = a(dx + x, dy + y);
+                    const bool inNeedle = b.at[y * b.width + x];
+                    both += inShown && inNeedle;
+                    either += inShown || inNeedle;
                 }
             if (either > 0 && double(both) / either > best.score)
                 best = {double(both) / either, dx};
