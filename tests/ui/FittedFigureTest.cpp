@@ -8,11 +8,8 @@
 
 namespace {
 
-// The first and last columns that hold ink, on white.
-std::pair<int, int> inkColumns(QWidget& w) {
-    QImage image(w.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+// The first and last columns of image that hold ink, on white.
+std::pair<int, int> inkColumnsOf(const QImage& image) {
     int left = -1, right = -1;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y)
@@ -25,6 +22,14 @@ std::pair<int, int> inkColumns(QWidget& w) {
     return {left, right};
 }
 
+// The first and last columns of w's drawing that hold ink, on white.
+std::pair<int, int> inkColumns(QWidget& w) {
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return inkColumnsOf(image);
+}
+
 // The ink the text leaves drawn with nothing to cut it.
 int freeInkWidth(const QString& text, const QFont& font) {
     QImage image(int(QFontMetricsF(font).horizontalAdvance(text)) + 200, 60, QImage::Format_ARGB32);
@@ -35,15 +40,7 @@ int freeInkWidth(const QString& text, const QFont& font) {
         p.setPen(Qt::black);
         p.drawText(image.rect(), Qt::AlignCenter | Qt::TextForceRightToLeft, text);
     }
-    int left = -1, right = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (QColor(image.pixel(x, y)).lightness() < 170) {
-                if (left < 0)
-                    left = x;
-                right = x;
-                break;
-            }
+    const auto [left, right] = inkColumnsOf(image);
     return right - left + 1;
 }
 
