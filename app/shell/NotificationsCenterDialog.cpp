@@ -11,6 +11,7 @@
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
+#include "ui/DialogFit.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -468,10 +469,8 @@ NotificationsCenterDialog::NotificationsCenterDialog(NavigateToSection onNavigat
     d->load.setBusy(true);
     d->build();
     d->refreshView();
-    QSize size(kCentreWidth, kCentreMaxHeight);
     // At most that, and never larger than the window it opens over (a 720 high main window).
-    if (parent && parent->window()->isVisible())
-        size = size.boundedTo(parent->window()->size() - QSize(40, 40)).expandedTo(QSize(420, 360));
+    const QSize size = Ui::openingSize(parent, QSize(kCentreWidth, kCentreMaxHeight));
     setFixedWidth(size.width());
     setMaximumHeight(kCentreMaxHeight);
     resize(size);

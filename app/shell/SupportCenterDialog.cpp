@@ -9,6 +9,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
@@ -239,12 +240,8 @@ SupportCenterDialog::SupportCenterDialog(QWidget* parent)
     col->addWidget(d->views, 1);
 
     d->refreshView();
-    QSize size(kMaxWidth, kMaxHeight);
-    // At most that, and never larger than the window it opens over.
-    if (parent && parent->window()->isVisible())
-        size = size.boundedTo(parent->window()->size() - QSize(40, 40)).expandedTo(QSize(420, 360));
     setMaximumSize(kMaxWidth, kMaxHeight);
-    resize(size);
+    resize(Ui::openingSize(parent, QSize(kMaxWidth, kMaxHeight)));
 }
 
 SupportCenterDialog::~SupportCenterDialog() = default;

@@ -7,6 +7,7 @@
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Bubble.h"
+#include "ui/DialogFit.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -187,12 +188,8 @@ SupportTicketThreadDialog::SupportTicketThreadDialog(Json ticketId, QWidget* par
     col->addLayout(replyRow);
 
     d->refreshView();
-    QSize size(kMaxWidth, kMaxHeight);
-    // At most that, and never larger than the window it opens over.
-    if (parent && parent->window()->isVisible())
-        size = size.boundedTo(parent->window()->size() - QSize(60, 60)).expandedTo(QSize(420, 360));
     setMaximumSize(kMaxWidth, kMaxHeight);
-    resize(size);
+    resize(Ui::openingSize(parent, QSize(kMaxWidth, kMaxHeight), 60));
 }
 
 SupportTicketThreadDialog::~SupportTicketThreadDialog() = default;

@@ -176,10 +176,6 @@ bool isInput(QWidget* w) {
 } // namespace
 
 void Dialog::_settleFocus() {
-    if (m_initialFocus && m_initialFocus->window() == this) {
-        m_initialFocus->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     if (QWidget* chosen = focusWidget(); chosen && chosen != this)
         return; // its screen put the focus where it belongs
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {

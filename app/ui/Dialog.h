@@ -3,7 +3,6 @@
 #include "Style.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class QHBoxLayout;
@@ -28,8 +27,8 @@ class BusyButton;
 // application's modal layer (core/ModalLayer.h): the windows beneath take no input, and a click on
 // them closes the dialog as its cancel does (reject) when setClosesOnOutsideClick(true) was given;
 // otherwise the click only brings the dialog forward. When it shows it takes the keyboard, with
-// the focus on the control given to setInitialFocus, else on the one its screen focused before
-// showing it, else on its first input; when it goes the window beneath takes the keyboard back.
+// the focus on the control its screen focused before showing it, else on its first input; when it
+// goes the window beneath takes the keyboard back.
 // The window manager is told it is a modal dialog.
 class Dialog : public QDialog {
     Q_OBJECT
@@ -44,9 +43,6 @@ public:
     bool closesOnOutsideClick() const { return m_closesOnOutsideClick; }
 
     void setVisible(bool visible) override;
-
-    // The control that has the focus when the dialog shows.
-    void setInitialFocus(QWidget* widget) { m_initialFocus = widget; }
 
     // The title row's text (icon included) and the window title; tone colours the title (a red
     // warning title). The window title is the text without icons unless windowTitle is given.
@@ -93,7 +89,6 @@ private:
     void _keepOnScreen();
 
     bool m_closesOnOutsideClick = false;
-    QPointer<QWidget> m_initialFocus;
     QWidget* m_barRow = nullptr;
     int m_barGrowth = 0; // what the dialog grew by for the bar it shows
     QWidget* m_titleRow = nullptr;

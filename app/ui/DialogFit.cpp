@@ -28,10 +28,18 @@ void fitToContent(Dialog* dialog, int maxHeight) {
         const int counted = index >= 0 ? outer->itemAt(index)->sizeHint().height() : scroll->sizeHint().height();
         needed += heightAt(body, bodyWidth) + frame - counted;
     }
-    int limit = maxHeight;
-    if (QWidget* parent = dialog->parentWidget(); parent && parent->window()->isVisible())
-        limit = qMin(limit, parent->window()->height() - 40);
+    const int limit = qMin(maxHeight, roomBeneath(dialog->parentWidget()).height());
     dialog->resize(width, qMax(dialog->minimumSizeHint().height(), qMin(needed, limit)));
+}
+
+QSize roomBeneath(const QWidget* parent, int inset) {
+    if (!parent || !parent->window()->isVisible())
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return parent->window()->size() - QSize(inset, inset);
+}
+
+QSize openingSize(const QWidget* parent, const QSize& largest, int inset) {
+    return largest.boundedTo(roomBeneath(parent, inset)).expandedTo(QSize(420, 360));
 }
 
 } // namespace Ui

@@ -13,4 +13,12 @@ class Dialog;
 // or too high, an empty band under its content.
 void fitToContent(Dialog* dialog, int maxHeight = QWIDGETSIZE_MAX);
 
+// The most a dialog opened over parent may take: the window it opens over, less inset across and
+// down; unbounded while that window is not shown.
+QSize roomBeneath(const QWidget* parent, int inset = 40);
+
+// The size a large dialog (a centre, a thread) opens at: largest, within roomBeneath, and never
+// smaller than 420 x 360.
+QSize openingSize(const QWidget* parent, const QSize& largest, int inset = 40);
+
 } // namespace Ui

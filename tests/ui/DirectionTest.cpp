@@ -157,9 +157,10 @@ QImage reference(QLabel* label, Qt::AlignmentFlag side) {
 QImage inkMask(const QImage& image, int contrast) {
     QImage mask(image.size(), QImage::Format_Mono);
     const int background = image.pixelColor(0, image.height() - 1).lightness();
+    // Darker text on a light ground, or light text on a coloured bar.
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            mask.setPixel(x, y, background - image.pixelColor(x, y).lightness() > contrast ? 1 : 0);
+            mask.setPixel(x, y, std::abs(background - image.pixelColor(x, y).lightness()) > contrast ? 1 : 0);
     return mask;
 }
 
@@ -287,7 +288,7 @@ TEST(Direction, CheckBoxAndRadioLabelsReadInTheirDirection) {
 
 namespace {
 
-// Which pixels of image are ink (row by row): clearly apart from the colour at its bottom-left corner.
+// inkMask(image, 60), row by row, for the search below.
 struct Ink {
     int width = 0;
     int height = 0;
@@ -295,15 +296,11 @@ struct Ink {
     bool operator()(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && at[y * width + x]; }
 };
 Ink inkOf(const QImage& image) {
-    const QColor background = image.pixelColor(0, image.height() - 1);
+    const QImage mask = inkMask(image, 60);
     Ink ink{image.width(), image.height(), std::vector<uint8_t>(size_t(image.width() * image.height()), 0)};
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            ink.at[y * image.width() + x] =
-                std::abs(c.lightness() - background.lightness()) > 60 ||
-                std::abs(c.red() - background.red()) + std::abs(c.blue() - background.blue()) > 120;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            ink.at[y * image.width() + x] = uint8_t(mask.pixelIndex(x, y));
     return ink;
 }
 

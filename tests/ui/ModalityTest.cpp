@@ -324,7 +324,7 @@ TEST_F(ModalityTest, ADialogFocusesTheControlItsScreenNamesOrFocusedBeforeOpenin
     auto* amount = Ui::field(QStringLiteral("amount"), QStringLiteral("المبلغ"), d->bodyWidget());
     d->body()->addWidget(first);
     d->body()->addWidget(amount);
-    d->setInitialFocus(amount);
+    amount->setFocus(); // the control its screen names
     d->open();
     WAIT_TRUE(QApplication::activeWindow() == d, 2000);
     EXPECT_EQ(QApplication::focusWidget(), amount);
