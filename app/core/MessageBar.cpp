@@ -14,8 +14,10 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,10 @@ struct Pending {
     QString text;
     MessageBarOptions options;
     QPointer<QObject> sender; // the screen that asked: once it has closed, a bar still queued is not shown
+    bool reached = false;     // it has been on screen (and counted among the shown ones)
+
+    // A bar with an action, or with no time of its own, stays until it is used or dismissed.
+    bool stays() const { return bool(options.action) || options.durationMs <= 0; }
 };
 
 // A bar's text on one line per line of its own, each cut with an ellipsis where the bar is too
@@ -57,10 +63,17 @@ protected:
     }
 };
 
-// The one queue of bars. The visible bar stands on the window that takes input: the topmost open
-// dialog while one is open (a bar under a dialog would be a lost message), else the main window. It
-// moves when that changes, keeping its remaining time, so a bar raised just before a dialog closes
-// still shows on the main window.
+// The one queue of bars. Timed bars follow one another. A bar that stays (one with an action) never
+// hides the ones after it: a later bar is shown at once and the staying one is set aside, to come
+// back with its action when the later ones have gone (the newest of those set aside first). A bar
+// left up would otherwise read as the result of whatever the user did next.
+//
+// The visible bar stands on the window that takes input: the topmost open dialog while one is open
+// (a bar under a dialog would be a lost message), else the main window. It moves when that changes,
+// keeping its remaining time, so a bar raised just before a dialog closes still shows on the main
+// window. While one of Qt's own modal windows is open (the error dialog, the save dialog) the bar
+// due waits, its time not running, and shows when that window has gone: everything beneath such a
+// window takes no click, and a bar inside it would mix into its question.
 class BarQueue : public QObject {
 public:
     BarQueue() : QObject(qApp) {
@@ -73,22 +86,28 @@ public:
     void enqueue(QWidget* from, Pending p) {
         if (QWidget* main = mainWindowOf(from))
             m_main = main;
-        m_queue.push_back(std::move(p));
-        if (!m_current)
-            showNext();
+        if (m_current && !m_current->stays()) {
+            m_queue.push_back(std::move(p));
+            return;
+        }
+        if (m_current)
+            setAside();
+        m_current = std::move(p);
+        present();
     }
 
-    int queued() const { return int(m_queue.size()); }
+    // Bars not on screen that will still show: queued, set aside, or held under Qt's modal window.
+    int waiting() const { return int(m_queue.size() + m_aside.size()) + (m_held ? 1 : 0); }
     QString visible() const { return m_current && m_bar ? m_current->text : QString(); }
     QWidget* bar() const { return m_bar; }
 
     void dismiss() {
-        if (m_current)
+        if (m_current && !m_held)
             closeBar();
     }
 
     void trigger() {
-        if (!m_current || !m_current->options.action)
+        if (!m_current || m_held || !m_current->options.action)
             return;
         auto action = m_current->options.action;
         closeBar();
@@ -105,6 +124,8 @@ protected:
             else if (event->type() == QEvent::Hide)
                 rehostLater(); // a dialog that the modal layer does not know went away
         }
+        if (watched == m_blocker && event->type() == QEvent::Hide)
+            rehostLater();
         return false;
     }
 
@@ -124,8 +145,14 @@ private:
         return w && w->isVisible() && w->metaObject()->indexOfMethod("showMessageBar(QWidget*)") >= 0;
     }
 
-    // The window that takes input now when it can hold the bar; else the topmost dialog of the layer
-    // (beneath Qt's own modal window, whose small frame a bar would cover); else the main window.
+    // Qt's own modal window, open above everything else, that has no place for a bar.
+    static QWidget* blockingWindow() {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->isVisible() && !holdsBars(modal) ? modal : nullptr;
+    }
+
+    // The window that takes input now when it can hold the bar; else the topmost dialog of the layer;
+    // else the main window.
     QWidget* hostNow() const {
         if (QWidget* dialog = ModalLayer::activeDialog(); holdsBars(dialog))
             return dialog;
@@ -134,24 +161,74 @@ private:
         return m_main;
     }
 
-    void showNext() {
-        // A bar that waited behind another is dropped once the screen that asked for it has gone.
-        while (!m_queue.empty() && !m_queue.front().sender)
-            m_queue.pop_front();
-        if (m_queue.empty())
+    // Puts the current bar on screen, or holds it while Qt's modal window is open.
+    void present() {
+        if (QWidget* blocker = blockingWindow()) {
+            hold(blocker);
             return;
-        m_current = std::move(m_queue.front());
-        m_queue.pop_front();
-        history << m_current->text;
-        if (!m_current->options.action && m_current->options.durationMs > 0)
+        }
+        m_held = false;
+        if (!m_current->reached) {
+            m_current->reached = true;
+            history << m_current->text;
+        }
+        if (!m_current->stays())
             m_expiry.start(m_current->options.durationMs);
         build();
+    }
+
+    void hold(QWidget* blocker) {
+        m_held = true;
+        if (m_blocker == blocker)
+            return;
+        if (m_blocker)
+            m_blocker->removeEventFilter(this);
+        m_blocker = blocker;
+        blocker->installEventFilter(this);
+        connect(blocker, &QObject::destroyed, this, [this] { rehostLater(); });
+    }
+
+    // The staying bar on screen gives way to a later one; it comes back when that has gone.
+    void setAside() {
+        m_expiry.stop();
+        dropBar();
+        m_held = false;
+        m_aside.push_back(std::move(*m_current));
+        m_current.reset();
+    }
+
+    void showNext() {
+        while (!m_queue.empty()) {
+            Pending next = std::move(m_queue.front());
+            m_queue.pop_front();
+            // A bar that waited behind another is dropped once the screen that asked for it has gone.
+            if (!next.sender)
+                continue;
+            // A staying bar would at once give way to the bar behind it: it waits with those set aside.
+            const bool laterToCome =
+                std::any_of(m_queue.begin(), m_queue.end(), [](const Pending& p) { return bool(p.sender); });
+            if (next.stays() && laterToCome) {
+                m_aside.push_back(std::move(next));
+                continue;
+            }
+            m_current = std::move(next);
+            present();
+            return;
+        }
+        // A bar set aside has already been seen: it comes back whether or not its screen is still open,
+        // as it would have stayed had nothing come after it.
+        if (m_aside.empty())
+            return;
+        m_current = std::move(m_aside.back());
+        m_aside.pop_back();
+        present();
     }
 
     void closeBar() {
         m_expiry.stop();
         dropBar();
         m_current.reset();
+        m_held = false;
         showNext();
     }
 
@@ -177,6 +254,10 @@ private:
     void rehost() {
         if (!m_current)
             return;
+        if (m_held) {
+            present(); // shows now, unless another of Qt's modal windows is open
+            return;
+        }
         QWidget* host = hostNow();
         if (host == m_host && m_bar) {
             m_bar->raise();
@@ -256,11 +337,14 @@ private:
 
     QPointer<QWidget> m_main;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_blocker; // Qt's modal window that the current bar waits for
+    bool m_held = false;         // the current bar waits for m_blocker to go
     QPointer<QWidget> m_bar;
     const QObject* m_lastBuilt = nullptr;
     bool m_inRow = false; // the bar stands in its host's own row
     std::optional<Pending> m_current;
     std::deque<Pending> m_queue;
+    std::vector<Pending> m_aside; // staying bars that gave way, the newest last
     QTimer m_expiry;
 };
 
@@ -330,7 +414,7 @@ QWidget* MessageBar::visibleBar() {
 
 int MessageBar::queuedCount() {
     BarQueue* q = queue(false);
-    return q ? q->queued() : 0;
+    return q ? q->waiting() : 0;
 }
 
 void MessageBar::dismissVisible() {

@@ -16,8 +16,11 @@ struct MessageBarOptions {
 };
 
 // Transient message bars at the bottom of the main window, or, while a dialog is open, of that
-// dialog (above its action row), so that they are seen. They queue: a bar waits until the one
-// before it has gone. A bar asked for by a screen that has already closed is not shown.
+// dialog (above its action row), so that they are seen. Timed bars queue: a bar waits until the one
+// before it has gone. A bar that stays (one with an action) gives way to a later bar at once and comes
+// back, with its action, when the later ones have gone. While Qt's own modal window (the error or save
+// dialog) is open, the next bar waits until it has gone. A bar asked for by a screen that has already
+// closed is not shown.
 class MessageBar {
 public:
     MessageBar() = delete;
@@ -37,7 +40,7 @@ public:
     static QList<Requested> requestedBars();
     static QString visibleText();
     static QWidget* visibleBar(); // the bar on screen now, or nullptr
-    static int queuedCount();
+    static int queuedCount();     // bars still to show: queued, set aside, or waiting for Qt's modal window
     static void dismissVisible();
     static void triggerVisibleAction();
     static void resetForTests();

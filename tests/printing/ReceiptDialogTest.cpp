@@ -131,6 +131,51 @@ TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
     EXPECT_TRUE(child<QPushButton>(d, "receiptSave")->isEnabled());
 }
 
+// Saves one after another: each result shows its own bar, a failure is never covered by the bar of an
+// earlier success, and that earlier bar comes back with its action once the later ones have gone.
+TEST_F(ReceiptDialogTest, EachSaveShowsItsOwnResultInTurn) {
+    QFile blocker(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto* d = openDialog(R"({"invoice_number":"INV-3"})");
+    auto* save = child<QPushButton>(d, "receiptSave");
+    auto saveTo = [&](const QString& name) {
+        WAIT_TRUE(save->isEnabled(), 5000);
+        saveDialog->answer = dir.filePath(name);
+        save->click();
+    };
+    // No browser: each save writes the HTML beside the chosen name.
+    const QString heading = QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:");
+    const QString first = savedFileText(heading, dir.filePath(QStringLiteral("first.pdf.html")));
+    const QString failed = QStringLiteral("تعذر حفظ الفاتورة، يرجى التحقق من أذونات المجلد.");
+    const QString third = savedFileText(heading, dir.filePath(QStringLiteral("third.pdf.html")));
+
+    saveTo(QStringLiteral("first.pdf"));
+    WAIT_EQ(MessageBar::visibleText(), first);
+    saveTo(QStringLiteral("plain/x/second.pdf"));
+    WAIT_EQ(MessageBar::visibleText(), failed);
+    ASSERT_NE(MessageBar::visibleBar(), nullptr);
+    EXPECT_EQ(MessageBar::visibleBar()->window(), d);
+    saveTo(QStringLiteral("third.pdf"));
+    WAIT_TRUE(save->isEnabled(), 5000);
+    // The user closes the failure's bar: the third save's result follows at once.
+    auto* dismiss = MessageBar::visibleBar()->findChild<QAbstractButton*>(QStringLiteral("messageBarDismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    WAIT_EQ(MessageBar::visibleText(), third);
+    EXPECT_EQ(shownBars(),
+              (QList<ShownBar>{{first, Ui::Tone::Success}, {failed, Ui::Tone::Danger}, {third, Ui::Tone::Success}}));
+
+    // Then the first save's bar is back, and its action opens the first file.
+    MessageBar::dismissVisible();
+    WAIT_EQ(MessageBar::visibleText(), first);
+    auto* open = MessageBar::visibleBar()->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("first.pdf.html"))});
+    EXPECT_EQ(MessageBar::visibleText(), QString());
+}
+
 TEST_F(ReceiptDialogTest, PreviewsGroupThousandsAndHideZeroServices) {
     auto* d = openDialog(R"({"invoice_number":"INV-9","amount":1500000,"service_amount":0,"tax":0})");
     EXPECT_EQ(Ui::plain(child<QLabel>(d, "previewBase")->text()), QStringLiteral("1,500,000.00 USD"));

@@ -381,6 +381,58 @@ TEST_F(ModalityTest, QtsErrorDialogStaysAboveAnOpenDialogAndTakesItsClick) {
     form->reject();
 }
 
+// Everything beneath Qt's error dialog takes no click, and a bar put there is neither read nor usable:
+// the bar waits, its time not running, and shows on the window that takes input once the error has
+// gone; a staying bar that gave way to it comes back after it.
+TEST_F(ModalityTest, ABarRaisedUnderQtsErrorDialogShowsOnceTheErrorHasGone) {
+    for (const bool overDialog : {true, false}) {
+        SCOPED_TRACE(overDialog ? "a form open beneath the error" : "the main window alone");
+        MessageBar::resetForTests();
+        QPointer<Ui::Dialog> form = overDialog ? openForm(window.get(), QStringLiteral("form"), 600) : nullptr;
+        QWidget* host = overDialog ? static_cast<QWidget*>(form.data()) : window.get();
+        QStringList opened;
+        MessageBarOptions saved;
+        saved.tone = Ui::Tone::Success;
+        saved.actionText = QStringLiteral("📂 فتح الملف");
+        saved.action = [&] { opened << QStringLiteral("a.pdf"); };
+        MessageBar::show(field, QStringLiteral("✓ تم حفظ المستند بنجاح في:\na.pdf"), saved);
+
+        AppState::showGlobalErrorDialog(QStringLiteral("boom"), QStringLiteral("تنبيه أثناء حفظ الملف"));
+        QPointer<QDialog> error = window->findChild<QDialog*>(QStringLiteral("globalErrorDialog"));
+        ASSERT_TRUE(error);
+        WAIT_TRUE(error->isVisible() && QApplication::activeModalWidget() == error, 2000);
+        MessageBarOptions failed;
+        failed.tone = Ui::Tone::Danger;
+        failed.durationMs = 150;
+        MessageBar::show(field, QStringLiteral("تعذر حفظ الملف"), failed);
+        QTest::qWait(300); // longer than the bar's own time
+        EXPECT_EQ(MessageBar::visibleBar(), nullptr) << "no bar stands beneath the error dialog";
+        for (QWidget* bar : host->findChildren<QWidget*>(QStringLiteral("messageBar")))
+            EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(MessageBar::shownTexts().contains(QStringLiteral("تعذر حفظ الملف")));
+        EXPECT_EQ(MessageBar::queuedCount(), 2);
+
+        auto* ok = error->findChild<QPushButton*>(QStringLiteral("globalErrorOk"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(error->windowHandle(), Qt::LeftButton, {}, ok->mapTo(error, ok->rect().center()));
+        WAIT_EQ(MessageBar::visibleText(), QStringLiteral("تعذر حفظ الملف"));
+        ASSERT_NE(MessageBar::visibleBar(), nullptr);
+        EXPECT_EQ(MessageBar::visibleBar()->window(), host);
+        EXPECT_TRUE(MessageBar::visibleBar()->isVisible());
+        // Its time runs now; then the saved file's bar is back, its action working.
+        WAIT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ المستند بنجاح في:\na.pdf"));
+        ASSERT_NE(MessageBar::visibleBar(), nullptr);
+        EXPECT_EQ(MessageBar::visibleBar()->window(), host);
+        auto* action = MessageBar::visibleBar()->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(action, Qt::LeftButton);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("a.pdf")});
+        if (form)
+            form->reject();
+        WAIT_TRUE(!form, 2000);
+    }
+}
+
 namespace {
 
 // The dialog's own parts (labels, buttons, fields) that the bar would hide: any of them under it.
@@ -476,10 +528,9 @@ TEST_F(ModalityTest, ADialogGivesUpTheHeightOfItsBarAgainAndAScrollingBodyMakesR
 }
 
 TEST_F(ModalityTest, ABarQueuedByAScreenThatHasClosedIsNotShown) {
-    MessageBarOptions stays;
-    stays.actionText = QStringLiteral("عرض");
-    stays.action = [] {};
-    MessageBar::show(field, QStringLiteral("إشعار جديد: تنظيف"), stays);
+    MessageBarOptions lasting;
+    lasting.durationMs = 60000;
+    MessageBar::show(field, QStringLiteral("تم تسجيل المغادرة"), lasting);
     auto* screen = new QWidget(window.get());
     MessageBar::showSuccess(screen, QStringLiteral("تم حذف النزيل"));
     MessageBar::showSuccess(field, QStringLiteral("تم الحفظ"));
