@@ -73,7 +73,7 @@ protected:
 // keeping its remaining time, so a bar raised just before a dialog closes still shows on the main
 // window. While one of Qt's own modal windows is open (the error dialog, the save dialog) the bar
 // due waits, its time not running, and shows when that window has gone: everything beneath such a
-// window takes no click, and a bar inside it would mix into its question.
+// window takes no click, and a bar inside it would mix into its message.
 class BarQueue : public QObject {
 public:
     BarQueue() : QObject(qApp) {
