@@ -396,11 +396,8 @@ TEST_F(ApiTest, WriteIsNotSentAgainWhenTheConnectionCloses) {
 // A complete refusal stays a refusal that names its status.
 TEST_F(ApiTest, ATransferCutOffAfterItsStatusLineIsAnError) {
     const QByteArray json = R"({"status":"success","message":"تم"})";
-    auto cut = [](int status, QByteArray body, int at, bool reset) {
-        HttpResponse r = HttpResponse::json(status, body);
-        r.cutBodyAt = at;
-        r.resetAtCut = reset;
-        return r;
+    auto cut = [](int status, const QByteArray& body, int at, bool reset) {
+        return cutOff(HttpResponse::json(status, body), at, reset);
     };
     struct Reply {
         const char* name;
