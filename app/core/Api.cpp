@@ -102,7 +102,14 @@ bool statusSuccess(const Json& reply) {
     return s.is_string() && s.get<std::string>() == "success";
 }
 
-Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
+// What a refusal was, for a screen that has no text of its own for it.
+QString refusalText(const Request& req, int status) {
+    if (status == 200 && req.test == Test::StatusSuccess)
+        return QStringLiteral("HTTP status 200 without \"status\": \"success\"");
+    return QStringLiteral("HTTP status %1").arg(status);
+}
+
+Result evaluateReply(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
     Result r;
     r.status = status;
     // A write with no test is done once it completed without an error, and a status of 400 or more
@@ -137,6 +144,13 @@ Result evaluate(const Request& req, int status, const QByteArray& body, const QB
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     }
+    return r;
+}
+
+Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
+    Result r = evaluateReply(req, status, body, contentType);
+    if (r.outcome == Outcome::Failure)
+        r.error = refusalText(req, status);
     return r;
 }
 

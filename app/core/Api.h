@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-
 // The back-end conventions, written once: every screen builds its request where it sends it and
 // hands it here.
 namespace Api {
@@ -38,8 +37,8 @@ struct Request {
 struct Result {
     Outcome outcome = Outcome::Error;
     int status = 0;
-    Json reply; // the decoded reply object where the request decoded it
-    QString error;
+    Json reply;    // the decoded reply object where the request decoded it
+    QString error; // what went wrong: the error's text, or the refused status ("HTTP status 422")
 
     bool succeeded() const { return outcome == Outcome::Success; }
     // The reply's "message" when it is a text, the fallback when it is missing or none.

@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "Money.h"
 #include "TextForm.h"
 #include "platform/ExecutableDir.h"
 
@@ -59,9 +60,8 @@ double AppState::safeDouble(const Json& value, double fallback) {
         return value.get<double>();
     if (value.is_boolean() || value.is_array() || value.is_object())
         return fallback;
-    QString text = TextForm::qOf(value);
-    text.remove(QLatin1Char(','));
-    return TextForm::parseDecimal(TextForm::trim(text)).value_or(fallback);
+    // Read as every received amount is: thousands commas in their groups, any other comma unread.
+    return Money::parseReceived(TextForm::qOf(value)).value_or(fallback);
 }
 
 QString AppState::safeString(const Json& value, const QString& fallback) {

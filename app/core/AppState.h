@@ -25,7 +25,7 @@ public:
 
     static QString apiUrl;
     static std::optional<QString> authToken;
-    static Json currentUser;             // null when nobody is logged in
+    static Json currentUser;               // null when nobody is logged in
     static QPointer<QWidget> navigatorKey; // the root view; dialogs without a screen open over it
 
     static void loadSavedConfig();
@@ -39,6 +39,7 @@ public:
     // Writes (or deletes) the file at once; the protected store follows in the background.
     static void saveCredentials(const QString& email, const QString& password, bool remember);
 
+    // None → fallback; numbers as they are; a text as Money::parseReceived reads it, else fallback.
     static double safeDouble(const Json& value, double fallback = 0.0);
     static QString safeString(const Json& value, const QString& fallback = QString());
     // The object itself (shared, not copied), or an empty object for anything else.

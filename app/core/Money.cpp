@@ -69,12 +69,39 @@ QString formatNumber(double value) {
     return groupThousands(fixed2(value));
 }
 
+namespace {
+
+// A whole part in groups of three starts with 1-9, so that "0,500" (a comma typed as a decimal
+// mark) does not read.
+const QRegularExpression& groupedShape() {
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(-?[1-9][0-9]{0,2}(?:,[0-9]{3})+(?:\.[0-9]*)?)")));
+    return shape;
+}
+
+// The digits between the first and the last non-zero one: what a double must hold exactly.
+qsizetype significantDigits(const std::string& number) {
+    std::string digits;
+    for (const char c : number)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    return qsizetype(digits.find_last_not_of('0') - first + 1);
+}
+
+// Beyond 15 significant digits a double no longer holds every decimal: 99999999999999999999
+// would be sent as 100000000000000000000.0.
+constexpr qsizetype kMaxSignificantDigits = 15;
+
+} // namespace
+
 std::optional<double> parseTyped(const QString& text, Minus minus) {
-    // A grouped whole part starts with 1-9, so that "0,500" (a comma typed as a decimal mark) does not read.
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"(-?(?:[1-9][0-9]{0,2}(?:,[0-9]{3})+|[0-9]*)(?:\.[0-9]*)?)")));
+    static const QRegularExpression plainShape(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(-?[0-9]*(?:\.[0-9]*)?)")));
     const QString bare = TextForm::trim(text);
-    if (!shape.match(bare).hasMatch())
+    if (!plainShape.match(bare).hasMatch() && !groupedShape().match(bare).hasMatch())
         return std::nullopt;
     std::string plain = bare.toStdString();
     if (plain.find_first_of("0123456789") == std::string::npos)
@@ -84,6 +111,8 @@ std::optional<double> parseTyped(const QString& text, Minus minus) {
     if (negative && minus == Minus::Refused)
         return std::nullopt;
     std::string digits = plain.substr(negative ? 1 : 0);
+    if (significantDigits(digits) > kMaxSignificantDigits)
+        return std::nullopt;
     if (digits.front() == '.')
         digits.insert(digits.begin(), '0');
     if (digits.back() == '.')
@@ -104,8 +133,12 @@ std::optional<double> parseTypedBlankAsZero(const QString& text, Minus minus) {
 
 std::optional<double> parseReceived(const QString& text) {
     QString bare = TextForm::trim(text);
-    bare.remove(QLatin1Char(','));
-    return TextForm::parseDecimal(TextForm::trim(bare));
+    if (bare.contains(QLatin1Char(','))) {
+        if (!groupedShape().match(bare).hasMatch())
+            return std::nullopt;
+        bare.remove(QLatin1Char(','));
+    }
+    return TextForm::parseDecimal(bare);
 }
 
 double amountOf(const Json& value) {

@@ -103,6 +103,11 @@ ScreenActions rowActions(const QString& rowPrefix, const QString& writePrefix,
     return a;
 }
 
+ScreenActions withWriteFailuresShown(ScreenActions actions) {
+    actions.writeFailureShown = true;
+    return actions;
+}
+
 const ScreenActions* actionsOf(const QString& key) {
     auto it = registry().find(key);
     return it == registry().end() ? nullptr : &it->second.actions;

@@ -8,19 +8,22 @@
 class QWidget;
 
 // The write-action pattern of the screens whose form closes before it sends: a success shows a bar
-// and runs what follows (a reload), a refusal shows a bar, an error shows nothing. The reply's
-// "message" stands in each bar unless it is missing (the fallback) or not a text (nothing is shown
-// and nothing follows, as on an error).
+// and runs what follows (a reload), a refusal shows a bar. The form is gone by then, so an error (no
+// reply, a time-out, a reply that cannot be read) is never silent either: a red bar says what was
+// lost. The reply's "message" stands in each bar when it is a text; otherwise the fallback.
 namespace WriteAction {
 
-enum class Bar { Plain, Success, Error };
+enum class Bar { None, Plain, Success, Error };
 
 struct Outcomes {
     QString success; // the success bar's fallback text
     Bar successBar = Bar::Success;
     bool successFromReply = true; // false: the success text always, whatever the reply says
-    QString failure;              // the refusal bar's fallback text
+    // The refusal's and the error's fallback text; when empty, what went wrong (the status, the
+    // transport's reason).
+    QString failure;
     Bar failureBar = Bar::Error;
+    bool followsRefusal = false; // what follows a success follows a refusal too
 };
 
 // Sends request from screen (a reply after it has closed is dropped). onSuccess runs after the

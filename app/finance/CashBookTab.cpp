@@ -7,6 +7,7 @@
 #include "core/ListLoad.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
+#include "core/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
@@ -481,11 +482,12 @@ void CashBookTabState::_postVoucher(const Json& body) {
     Api::Request req = Api::post(QStringLiteral("/staff/accounts"), body);
     req.decode = Api::Decode::None;
     req.test = Api::Test::None;
-    Api::send(m_tab, std::move(req), [this](const Api::Result& r) {
-        // Recorded or refused, the list shows what the back-end keeps; without a reply nothing changes.
-        if (r.outcome != Api::Outcome::Error)
-            _fetchAccounts();
-    });
+    // Recorded or refused, the list shows what the back-end keeps; without a reply nothing changes.
+    // The dialog is gone: what did not go through is said.
+    WriteAction::Outcomes o;
+    o.successBar = WriteAction::Bar::None;
+    o.followsRefusal = true;
+    WriteAction::send(m_tab, std::move(req), o, [this] { _fetchAccounts(); });
 }
 
 QWidget* CashBookTabState::_buildInfoLine(const QString& label, const QString& value, QWidget* parent) {

@@ -6,7 +6,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "core/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Dialog.h"
@@ -307,17 +307,19 @@ void ComplaintsTabState::_sendChange(Api::Request request, const QString& doneTe
     request.test = Api::Test::StatusSuccess;
     load.setBusy(true);
     refreshView();
-    Api::send(m_tab, std::move(request), [this, doneText](const Api::Result& r) {
-        if (r.succeeded()) {
-            MessageBar::show(m_tab, r.message(doneText));
-            // The reload starts first; clearing the change's busy state below shows the rows
-            // that were there until the reloaded list replaces them.
-            _fetchComplaints();
-        }
-        load.setBusy(false);
-        refreshView();
-        emit m_tab->changeEnded();
-    });
+    // The dialog is gone: a change that does not go through says so in red.
+    WriteAction::Outcomes o;
+    o.success = doneText;
+    o.successBar = WriteAction::Bar::Plain;
+    // The reload starts first; clearing the change's busy state then shows the rows that were there
+    // until the reloaded list replaces them.
+    WriteAction::send(
+        m_tab, std::move(request), o, [this] { _fetchComplaints(); },
+        [this] {
+            load.setBusy(false);
+            refreshView();
+            emit m_tab->changeEnded();
+        });
 }
 
 ComplaintsTab::ComplaintsTab(QWidget* parent) : QWidget(parent), d(std::make_unique<ComplaintsTabState>(this)) {

@@ -3,8 +3,8 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
 #include "core/TextForm.h"
+#include "core/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
@@ -319,14 +319,12 @@ void EmployeesManagementTabState::_openPermissionsDialog(const Json& employee) {
 void EmployeesManagementTabState::_savePermissions(const Json& id, const Json& permissions) {
     Json body = Json::object();
     body["permissions"] = permissions;
-    Api::send(m_tab,
-              Api::put(QStringLiteral("/staff/employees/") + Api::pathId(id) + QStringLiteral("/permissions"), body),
-              [this](const Api::Result& r) {
-                  if (!r.succeeded())
-                      return;
-                  MessageBar::show(m_tab, r.message(QStringLiteral("تم حفظ الصلاحيات بنجاح.")));
-                  _fetchEmployees();
-              });
+    WriteAction::Outcomes o;
+    o.success = QStringLiteral("تم حفظ الصلاحيات بنجاح.");
+    o.successBar = WriteAction::Bar::Plain;
+    WriteAction::send(
+        m_tab, Api::put(QStringLiteral("/staff/employees/") + Api::pathId(id) + QStringLiteral("/permissions"), body),
+        o, [this] { _fetchEmployees(); });
 }
 
 void EmployeesManagementTabState::_openCreateEmployeeDialog() {
@@ -393,14 +391,10 @@ void EmployeesManagementTabState::_openCreateEmployeeDialog() {
 }
 
 void EmployeesManagementTabState::_createEmployee(const Json& body) {
-    Api::send(m_tab, Api::post(QStringLiteral("/staff/employees"), body), [this](const Api::Result& r) {
-        if (r.outcome == Api::Outcome::Success) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم إنشاء حساب الموظف بنجاح.")));
-            _fetchEmployees();
-        } else if (r.outcome == Api::Outcome::Failure) {
-            MessageBar::showError(m_tab, r.message(QStringLiteral("فشل الإنشاء.")));
-        }
-    });
+    WriteAction::Outcomes o;
+    o.success = QStringLiteral("تم إنشاء حساب الموظف بنجاح.");
+    o.failure = QStringLiteral("فشل الإنشاء.");
+    WriteAction::send(m_tab, Api::post(QStringLiteral("/staff/employees"), body), o, [this] { _fetchEmployees(); });
 }
 
 EmployeesManagementTab::EmployeesManagementTab(QWidget* parent)

@@ -6,6 +6,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
+#include "core/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
@@ -245,12 +246,12 @@ void MaintenanceTabState::_reloadAfterWrite(Api::Request request) {
     request.decode = Api::Decode::None;
     request.test = Api::Test::None;
     // Whether the back-end took it or refused it, the reload shows the ticket as it stands; without a
-    // reply (no connection) there is nothing new to show. Nothing is said either way.
-    Api::send(m_tab, std::move(request), [this](const Api::Result& r) {
-        if (r.outcome != Api::Outcome::Error)
-            _fetchMaintenance();
-        emit m_tab->changeEnded();
-    });
+    // reply (no connection) there is nothing new to show. Only what did not go through is said.
+    WriteAction::Outcomes o;
+    o.successBar = WriteAction::Bar::None;
+    o.followsRefusal = true;
+    WriteAction::send(
+        m_tab, std::move(request), o, [this] { _fetchMaintenance(); }, [this] { emit m_tab->changeEnded(); });
 }
 
 MaintenanceTab::MaintenanceTab(QWidget* parent) : QWidget(parent), d(std::make_unique<MaintenanceTabState>(this)) {

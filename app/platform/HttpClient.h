@@ -23,9 +23,10 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-    bool timedOut = false;     // the limit passed first; the exchange was aborted
-    std::optional<int> status; // none: no HTTP answer (refused, closed, aborted)
-    QString error;             // the transport's reason when there is no status
+    bool timedOut = false; // the limit passed first; the exchange was aborted
+    // none: no whole HTTP answer (refused, closed or reset, also after the status line, aborted)
+    std::optional<int> status;
+    QString error; // the transport's reason when there is no status
     QByteArray body;
     QByteArray contentType;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace platform {
 
@@ -22,7 +23,7 @@ QString QtSaveFileDialog::toQtFilter(const QString& filter) {
 }
 
 void QtSaveFileDialog::ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
-                           Done done) {
+                           int timeoutMs, Done done) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -49,6 +50,13 @@ void QtSaveFileDialog::ask(QWidget* parent, const QString& title, const QString&
         *answered = true;
         done(std::nullopt);
     });
+    if (timeoutMs > 0) {
+        // An answer after the limit would have no effect: the dialog goes rather than take one.
+        auto* limit = new QTimer(dialog);
+        limit->setSingleShot(true);
+        QObject::connect(limit, &QTimer::timeout, dialog, &QFileDialog::reject);
+        limit->start(timeoutMs);
+    }
     dialog->open();
 }
 

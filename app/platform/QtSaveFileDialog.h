@@ -7,7 +7,7 @@ namespace platform {
 // The toolkit's own save dialog, opened window-modal and answered through its signals.
 class QtSaveFileDialog : public SaveFileDialog {
 public:
-    void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
+    void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter, int timeoutMs,
              Done done) override;
 
     // "ملفات PDF (*.pdf)|*.pdf|…" → "ملفات PDF (*.pdf);;…"; a description without its pattern in

@@ -17,9 +17,10 @@ public:
     using Done = std::function<void(const std::optional<QString>& path)>;
 
     // Shows the dialog over parent without blocking the caller; done gets the chosen path, or none
-    // on cancel. filter is in the "description|pattern|description|pattern" form.
+    // on cancel and once timeoutMs has passed without an answer (the dialog then closes; 0: no
+    // limit). filter is in the "description|pattern|description|pattern" form.
     virtual void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
-                     Done done) = 0;
+                     int timeoutMs, Done done) = 0;
 };
 
 std::unique_ptr<SaveFileDialog> createSaveFileDialog();

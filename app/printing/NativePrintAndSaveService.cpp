@@ -31,13 +31,9 @@
 
 namespace {
 
-constexpr int kPdfTimeoutMs = 25000;
-constexpr int kPrinterListTimeoutMs = 4000;
-
 struct Seams {
     std::function<QDateTime()> clock;
-    int pdfTimeoutMs = kPdfTimeoutMs;
-    int printerListTimeoutMs = kPrinterListTimeoutMs;
+    NativePrintAndSaveService::Timeouts timeouts;
     QString tempDir;
 };
 
@@ -660,7 +656,7 @@ QStringList NativePrintAndSaveService::fallbackPrinters() {
 void NativePrintAndSaveService::getConnectedPrinters(QObject* context, PrintersDone done) {
     auto deliver = whileAlive(context, std::move(done));
     try {
-        platform::printerList().fetch(seams().printerListTimeoutMs,
+        platform::printerList().fetch(seams().timeouts.printerListMs,
                                       Guard::wrap([deliver](const std::optional<QStringList>& names) {
                                           deliver(names && !names->isEmpty() ? *names : fallbackPrinters());
                                       }));
@@ -737,7 +733,7 @@ void NativePrintAndSaveService::saveDocument(QObject* context, const QString& ht
         }
         const QStringList args =
             platform::browser().pdfArguments(pageUrl(job->exportPage), filePath, job->profile->path());
-        platform::processRunner().run(*exe, args, seams().pdfTimeoutMs,
+        platform::processRunner().run(*exe, args, seams().timeouts.pdfMs,
                                       Guard::wrap([job](const platform::ProcessResult& r) {
                                           // Whatever happens, the caller gets one answer.
                                           struct Ensure {
@@ -786,7 +782,8 @@ void NativePrintAndSaveService::showSaveFileDialog(QWidget* parent, const QStrin
     auto deliver = whileAlive(parent, std::move(done));
     try {
         platform::saveFileDialog().ask(over, QStringLiteral("اختر مكان حفظ الملف"), cleanFileName(defaultFileName),
-                                       filter, Guard::wrap([deliver](const std::optional<QString>& path) {
+                                       filter, seams().timeouts.saveDialogMs,
+                                       Guard::wrap([deliver](const std::optional<QString>& path) {
                                            const QString chosen = path ? path->trimmed() : QString();
                                            deliver(chosen.isEmpty() ? std::nullopt
                                                                     : std::optional(withDocumentExtension(chosen)));
@@ -815,9 +812,13 @@ void NativePrintAndSaveService::setClockForTests(std::function<QDateTime()> cloc
     seams().clock = std::move(clock);
 }
 
+NativePrintAndSaveService::Timeouts NativePrintAndSaveService::timeouts() {
+    return seams().timeouts;
+}
+
 void NativePrintAndSaveService::setTimeoutsForTests(int pdfMs, int printerListMs) {
-    seams().pdfTimeoutMs = pdfMs;
-    seams().printerListTimeoutMs = printerListMs;
+    seams().timeouts.pdfMs = pdfMs;
+    seams().timeouts.printerListMs = printerListMs;
 }
 
 void NativePrintAndSaveService::setTempDirForTests(const QString& dir) {

@@ -66,6 +66,14 @@ public:
     // The local clock of file names and of the document's default date.
     static QDateTime now();
 
+    // How long the service waits for each outside party; an answer after its limit has no effect.
+    struct Timeouts {
+        int printerListMs = 4000;
+        int saveDialogMs = 45000;
+        int pdfMs = 25000;
+    };
+    static Timeouts timeouts();
+
     // Test seams.
     static void setClockForTests(std::function<QDateTime()> clock);
     static void setTimeoutsForTests(int pdfMs, int printerListMs);

@@ -34,7 +34,7 @@ const char* const kPaymentMethods[][2] = {
     {"bank", "🏦 تحويل بنكي"},
 };
 
-// The dialog's money text: the common rule, but texts lose their "," before parsing.
+// The dialog's money text: the common rule, texts read with their thousands commas.
 QString formatMoney(const Json& value) {
     return Money::formatNumber(AppState::safeDouble(value));
 }

@@ -285,7 +285,8 @@ void EditBookingDialog::_submitUpdate() {
             return;
         QWidget* from = parentWidget() ? parentWidget() : this;
         if (r.succeeded()) {
-            const QString text = r.message(QStringLiteral("تم تحديث بيانات الحجز بنجاح."));
+            // The booking is changed now: whatever the shape of its message, close and reload.
+            const QString text = r.messageOr(QStringLiteral("تم تحديث بيانات الحجز بنجاح."));
             auto onSaved = d->onSaved;
             d->isSaving = false;
             accept();

@@ -47,18 +47,21 @@ void registerScreens() {
     // Guests, rooms and room types: the first record edited and saved as it is.
     using ScreenFactory::pressFirst;
     using ScreenFactory::rowActions;
+    using ScreenFactory::withWriteFailuresShown;
     ScreenFactory::registerScreen(
         QStringLiteral("guests"), [](QWidget* parent) { return new GuestsTab(parent); },
-        rowActions(QStringLiteral("guestCard_"), QStringLiteral("guestEdit_"),
-                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); }));
+        withWriteFailuresShown(
+            rowActions(QStringLiteral("guestCard_"), QStringLiteral("guestEdit_"),
+                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); })));
     ScreenFactory::registerScreen(
         QStringLiteral("rooms"), [](QWidget* parent) { return new RoomsTab(parent); },
-        rowActions(QStringLiteral("roomsCard_"), QStringLiteral("roomsEdit_"),
-                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); }));
+        withWriteFailuresShown(rowActions(QStringLiteral("roomsCard_"), QStringLiteral("roomsEdit_"),
+                                          [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); })));
     ScreenFactory::registerScreen(
         QStringLiteral("room_types"), [](QWidget* parent) { return new RoomTypesTab(parent); },
-        rowActions(QStringLiteral("roomTypeEdit_"), QStringLiteral("roomTypeEdit_"),
-                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); }));
+        withWriteFailuresShown(
+            rowActions(QStringLiteral("roomTypeEdit_"), QStringLiteral("roomTypeEdit_"),
+                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); })));
 }
 
 } // namespace ReceptionModule

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <sys/socket.h>
+
 namespace {
 
 const char* reasonPhrase(int status) {
@@ -190,9 +192,16 @@ void HttpServer::answer(QTcpSocket* socket, const HttpResponse& res) {
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(res.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += res.body;
+    out += res.cutBodyAt >= 0 ? res.body.left(res.cutBodyAt) : res.body;
     socket->write(out);
     socket->flush();
+    if (res.cutBodyAt >= 0 && res.resetAtCut) {
+        // A zero linger time makes the close a reset (RST) rather than an orderly end.
+        const linger reset{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        drop(socket);
+        return;
+    }
     restartIdle(socket, true);
     socket->disconnectFromHost();
 }

@@ -35,6 +35,10 @@ struct HttpResponse {
     int delayMs = 0;   // answer after this long
     bool hang = false; // never answer (the client must time out)
     bool drop = false; // close the connection without an answer
+    // A transfer cut off on its way: the head announces the whole body's Content-Length, then only
+    // this many bytes of the body follow before the connection ends (-1: the whole body).
+    int cutBodyAt = -1;
+    bool resetAtCut = false; // the cut ends the connection with a reset instead of a close
     // Further header lines, written in this order after Content-Type (Location, Set-Cookie, ...).
     std::vector<std::pair<QByteArray, QByteArray>> headers = {};
 

@@ -179,35 +179,47 @@ TEST_F(EmployeesTabTest, AClickOutsideClosesBothDialogsAndSendsNothing) {
     EXPECT_EQ(backend.requests().size(), 1u) << "only the list's load";
 }
 
-TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveShowsNothingAndDoesNotReload) {
+// The dialog is gone by the time the permissions are sent: what does not go through is said in red.
+TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveSaysSoInRedAndDoesNotReload) {
     openTab();
     const struct {
         const char* name;
         HttpResponse reply;
+        QString bar; // how the red bar begins
     } cases[] = {
-        {"refused", HttpResponse::json(403, R"({"message":"ليس لديك صلاحية."})")},
-        {"html error page", {500, "text/html", "<html><body>Server Error</body></html>"}},
-        {"empty 200", {200, "application/json", ""}},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"ar":"x"}})")},
+        {"refused", HttpResponse::json(403, R"({"message":"ليس لديك صلاحية."})"), "ليس لديك صلاحية."},
+        {"refused without a message", HttpResponse::json(403, "{}"), "HTTP status 403"},
+        {"html error page", {500, "text/html", "<html><body>Server Error</body></html>"}, "FormatException: "},
+        {"empty 200", {200, "application/json", ""}, "FormatException: "},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, "{}")), "ClientException: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        MessageBar::resetForTests();
         backend.once("PUT", "/staff/employees/5/permissions", c.reply);
         const int puts = backend.count("PUT", "/staff/employees/5/permissions");
         QDialog* d = openPermissions("5");
         ASSERT_NE(d, nullptr);
         click(d, "permissionsSave");
         WAIT_TRUE(backend.count("PUT", "/staff/employees/5/permissions") == puts + 1, 5000);
-        QTest::qWait(50);
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
+        const ShownBar bar = lastShownBar();
+        EXPECT_TRUE(bar.text.startsWith(c.bar)) << bar.text.toStdString();
+        EXPECT_EQ(bar.tone, Ui::Tone::Danger);
         EXPECT_EQ(backend.count("GET", "/staff/employees"), 1);
     }
+    // A saved list whose message is not a text is saved all the same.
+    MessageBar::resetForTests();
+    backend.once("PUT", "/staff/employees/5/permissions", HttpResponse::json(200, R"({"message":{"ar":"x"}})"));
+    click(openPermissions("5"), "permissionsSave");
+    WAIT_TRUE(backend.count("GET", "/staff/employees") == 2, 5000);
+    EXPECT_EQ(lastShownBar(), (ShownBar{"تم حفظ الصلاحيات بنجاح.", Ui::Tone::Neutral}));
     // Cancel sends nothing.
     QDialog* d = openPermissions("5");
     child<QCheckBox>(d, "permissionCheck_invoices")->click();
     click(d, "permissionsCancel");
     QTest::qWait(50);
-    EXPECT_EQ(backend.count("PUT", "/staff/employees/5/permissions"), 4);
+    EXPECT_EQ(backend.count("PUT", "/staff/employees/5/permissions"), 6);
 }
 
 TEST_F(EmployeesTabTest, AFailedOrMisshapenLoadKeepsAllThreeLists) {
@@ -363,7 +375,7 @@ TEST_F(EmployeesTabTest, WithoutOfferedRolesTheAccountIsAReceptionist) {
     EXPECT_EQ(lastShownBar(), (ShownBar{"تم إنشاء حساب الموظف بنجاح.", Ui::Tone::Success})) << "a green bar";
 }
 
-TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNothing) {
+TEST_F(EmployeesTabTest, ARefusedOrBrokenCreationShowsTheMessageOrItsTextInRed) {
     openTab();
     const struct {
         const char* name;
@@ -375,8 +387,10 @@ TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNoth
          {"البريد الإلكتروني مستخدم لحساب آخر."}},
         {"refused without a message", HttpResponse::json(422, "{}"), {"فشل الإنشاء."}},
         {"201 is not a success", HttpResponse::json(201, R"({"status":"success"})"), {"فشل الإنشاء."}},
-        {"html error page", {500, "text/html", "<html/>"}, {}},
-        {"empty 200", {200, "application/json", ""}, {}},
+        // The typed account is gone with the dialog: an error is said too.
+        {"html error page", {500, "text/html", "<html/>"}, {"فشل الإنشاء."}},
+        {"empty 200", {200, "application/json", ""}, {"فشل الإنشاء."}},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, "{}")), {"فشل الإنشاء."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,10 +405,7 @@ TEST_F(EmployeesTabTest, ARefusedCreationShowsTheMessageInRedAndAnErrorShowsNoth
         child<QLineEdit>(d, "createEmployeePassword")->setText("password1");
         click(d, "createEmployeeSubmit");
         WAIT_TRUE(backend.count("POST", "/staff/employees") == posts + 1, 5000);
-        if (c.bars.isEmpty())
-            QTest::qWait(80);
-        else
-            WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
+        WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
         QList<ShownBar> red;
         for (const QString& text : c.bars)
             red.push_back({text, Ui::Tone::Danger});

@@ -377,6 +377,8 @@ TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
         {"server error", HttpResponse{500, "text/html", "<h1>500</h1>"}, false},
         {"created, not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, false},
         {"no connection", HttpResponse{}, true},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"status":"success"})")), false},
+        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"status":"success"})"), 4, false), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +395,9 @@ TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
         EXPECT_TRUE(MessageBar::shownTexts().isEmpty()) << "nothing shown";
 
         // What the user typed meanwhile stays.
-        backend.on("POST", "/chat/send", HttpResponse{c.reply.status, c.reply.contentType, c.reply.body, 150});
+        HttpResponse late = c.reply;
+        late.delayMs = 150;
+        backend.on("POST", "/chat/send", late);
         if (c.down)
             serverDown();
         input()->setText(QStringLiteral("الأولى"));

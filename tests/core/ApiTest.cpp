@@ -160,7 +160,7 @@ TEST_F(ApiTest, DecodingsTimesSuccessTests) {
 // "success" is compared exactly: no other case, no blanks, and only as a text.
 TEST_F(ApiTest, StatusSuccessIsExact) {
     const std::pair<const char*, bool> statuses[] = {
-        {R"("success")", true},    {R"("Success")", false},  {R"("SUCCESS")", false}, {R"(" success")", false},
+        {R"("success")", true},    {R"("Success")", false},   {R"("SUCCESS")", false},    {R"(" success")", false},
         {R"("success ")", false},  {R"("success\n")", false}, {R"("successful")", false}, {"true", false},
         {R"(["success"])", false}, {"null", false},
     };
@@ -388,6 +388,78 @@ TEST_F(ApiTest, WriteIsNotSentAgainWhenTheConnectionCloses) {
         EXPECT_EQ(r.outcome, Api::Outcome::Error);
         QTest::qWait(50); // a second attempt would arrive now
         EXPECT_EQ(backend.count(w.method, "/w"), 1);
+    }
+}
+
+// An exchange cut off after its status line failed on its way, whatever that line said and however
+// much of the body came: every decoding and every test takes the error path, and nothing is resent.
+// A complete refusal stays a refusal that names its status.
+TEST_F(ApiTest, ATransferCutOffAfterItsStatusLineIsAnError) {
+    const QByteArray json = R"({"status":"success","message":"تم"})";
+    auto cut = [](int status, const QByteArray& body, int at, bool reset) {
+        return cutOff(HttpResponse::json(status, body), at, reset);
+    };
+    struct Reply {
+        const char* name;
+        HttpResponse response;
+    } replies[] = {
+        // What arrived reads as a whole reply; only the announced length tells it is not one.
+        {"200, short body then closed", cut(200, json + QByteArray(64, ' '), int(json.size()), false)},
+        {"200, short body then reset", cut(200, json + QByteArray(64, ' '), int(json.size()), true)},
+        {"200, reset after the head", cut(200, json, 0, true)},
+        {"200, closed after the head", cut(200, json, 0, false)},
+        {"500 page, short then reset", cut(500, "<html><body>Internal Server Error</body></html>", 10, true)},
+        {"404, short then closed", cut(404, R"({"message":"غير موجود"})", 5, false)},
+    };
+    const std::pair<Api::Decode, Api::Test> ways[] = {
+        {Api::Decode::AfterSuccess, Api::Test::Status200}, {Api::Decode::First, Api::Test::StatusSuccess},
+        {Api::Decode::First, Api::Test::Status200},        {Api::Decode::None, Api::Test::None},
+        {Api::Decode::None, Api::Test::Status200},         {Api::Decode::First, Api::Test::None},
+    };
+    for (const char* method : {"GET", "POST"}) {
+        for (const Reply& reply : replies) {
+            for (const auto& [decode, test] : ways) {
+                SCOPED_TRACE(std::string(method) + ", " + reply.name + ", decode " + std::to_string(int(decode)) +
+                             ", test " + std::to_string(int(test)));
+                backend.on(method, "/cut", reply.response);
+                backend.clearRequests();
+                Api::Request req = QByteArray(method) == "GET" ? Api::get("/cut") : Api::post("/cut");
+                req.decode = decode;
+                req.test = test;
+                const Api::Result r = exchange(req);
+                EXPECT_EQ(r.outcome, Api::Outcome::Error);
+                EXPECT_TRUE(r.error.startsWith("ClientException: ")) << r.error.toStdString();
+                EXPECT_EQ(backend.count(method, "/cut"), 1);
+            }
+        }
+    }
+
+    // Whole answers: a refusal is a failure that says its status, a success is one.
+    struct Whole {
+        int status;
+        Api::Test test;
+        QByteArray body;
+        Api::Outcome outcome;
+        QString error;
+    } wholes[] = {
+        {404, Api::Test::Status200, R"({"message":"غير موجود"})", Api::Outcome::Failure, "HTTP status 404"},
+        {401, Api::Test::Status200, "{}", Api::Outcome::Failure, "HTTP status 401"},
+        {500, Api::Test::Status200, "{}", Api::Outcome::Failure, "HTTP status 500"},
+        {422, Api::Test::None, "{}", Api::Outcome::Failure, "HTTP status 422"},
+        {200, Api::Test::StatusSuccess, R"({"status":"ok"})", Api::Outcome::Failure,
+         R"(HTTP status 200 without "status": "success")"},
+        {200, Api::Test::None, "", Api::Outcome::Success, ""},
+    };
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.status);
+        backend.onJson("POST", "/whole", w.status, w.body);
+        Api::Request req = Api::post("/whole");
+        req.decode = w.body.isEmpty() ? Api::Decode::None : Api::Decode::First;
+        req.test = w.test;
+        const Api::Result r = exchange(req);
+        EXPECT_EQ(r.outcome, w.outcome);
+        EXPECT_EQ(r.status, w.status);
+        EXPECT_EQ(r.error, w.error);
     }
 }
 

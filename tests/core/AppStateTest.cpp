@@ -191,8 +191,11 @@ TEST(MoneyRule, TwoDecimalsHalvesAwayFromZeroAndThousands) {
         {Json(true), "0.00"},
         {Json(2.675), "2.67"}, // stored below the half
         {Json(1e21), "1,000,000,000,000,000,000,000.00"},
-        {Json("NaN,"), "NaN"}, // commas go before the text is read
-        {Json("-Infin,ity"), "-Infinity"},
+        {Json("NaN"), "NaN"},
+        {Json("-Infinity"), "-Infinity"},
+        {Json("NaN,"), "0.00"}, // a comma outside the thousands groups does not read
+        {Json("-Infin,ity"), "0.00"},
+        {Json("10,00"), "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::formatNumber(c.value), c.text) << c.value.dump();

@@ -1,4 +1,5 @@
 #include "core/Money.h"
+#include "core/AppState.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -91,14 +92,66 @@ TEST(TypedAmount, ABlankFieldCanCountZeroWithoutLoosening) {
     EXPECT_EQ(Money::parseTypedBlankAsZero(QStringLiteral("-5")), std::nullopt);
 }
 
-// What the back-end sends keeps its lenient reading: every comma dropped, any decimal form.
-TEST(ReceivedAmount, ReadsWhatTypedInputRefuses) {
-    EXPECT_EQ(Money::parseReceived(QStringLiteral("1,5")), 15.0);
-    EXPECT_EQ(Money::parseReceived(QStringLiteral(" 1,250,000.50 ")), 1250000.5);
-    EXPECT_EQ(Money::parseReceived(QStringLiteral("1e3")), 1000.0);
-    EXPECT_EQ(Money::parseReceived(QStringLiteral("abc")), std::nullopt);
-    EXPECT_EQ(Money::amountOf(Json("10,00")), 1000.0);
-    EXPECT_EQ(Money::amountOf(Json("abc")), 0.0);
+TEST(TypedAmount, MoreThanFifteenSignificantDigitsDoNotRead) {
+    const TypedCase cases[] = {
+        {"999999999999999", 999999999999999.0},     // 15 digits: held exactly
+        {"99999999999999999999", std::nullopt},     // would travel as 100000000000000000000.0
+        {"9,999,999,999,999,999", std::nullopt},    // grouped, 16 digits
+        {"1234567890.123456", std::nullopt},        // 16 digits across the point
+        {"0.0000001234567890123456", std::nullopt}, // leading zeros do not count, the rest does
+        {"0.000000123456789", 0.000000123456789},   // 15 after the leading zeros
+        {"100000000000000000000", 1e20},            // one significant digit, held exactly
+        {"12.500000000000000000", 12.5},            // trailing zeros hold nothing
+        {"-1234567890123456", std::nullopt, Minus::Allowed},
+        {"-123456789012345", -123456789012345.0, Minus::Allowed},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Money::parseTyped(c.text, c.minus), c.read);
+    }
+}
+
+struct ReceivedCase {
+    QString text;
+    std::optional<double> read; // nullopt: does not read (the display counts 0)
+};
+
+// A received text reads its commas as a typed amount does: only between groups of three.
+TEST(ReceivedAmount, CommasReadOnlyAsThousandsGroups) {
+    const ReceivedCase cases[] = {
+        {"1,250.50", 1250.5},
+        {" 1,000,000 ", 1000000.0},
+        {"-1,234", -1234.0},
+        {"1,500.", 1500.0},
+        {"10,00", std::nullopt}, // a decimal comma: never a hundredfold amount
+        {"1,5", std::nullopt},
+        {"0,500", std::nullopt},
+        {",100", std::nullopt},
+        {"1,2345", std::nullopt},
+        {"1,000,00", std::nullopt},
+        {"1,,000", std::nullopt},
+        {"1,000,", std::nullopt},
+        {"+1,000", std::nullopt},
+        {"1,000e3", std::nullopt},
+        // Without a comma a text reads as any decimal number, as it always has.
+        {"1250.5", 1250.5},
+        {" 12 ", 12.0},
+        {"+5", 5.0},
+        {"1e3", 1000.0},
+        {".5", 0.5},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const ReceivedCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Money::parseReceived(c.text), c.read);
+        EXPECT_EQ(Money::amountOf(Json(c.text.toStdString())), c.read.value_or(0.0));
+        EXPECT_EQ(AppState::safeDouble(Json(c.text.toStdString()), -7.0), c.read.value_or(-7.0));
+    }
+    EXPECT_EQ(Money::formatNumber(Json("10,00")), "0.00");
+    EXPECT_EQ(Money::formatNumber(Json("1,5")), "0.00");
+    EXPECT_EQ(Money::formatNumber(Json("1,250.50")), "1,250.50");
+    EXPECT_EQ(Money::formatNumber(Json("-1,234")), "-1,234.00");
 }
 
 } // namespace

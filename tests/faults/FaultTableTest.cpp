@@ -4,7 +4,8 @@
 // in-process; a fault replaces or reshapes them.
 //
 // Each case asserts: the process lives, no success message appears unless a write really succeeded,
-// the global guard is never reached, the screen still answers a refresh, and nothing is retried.
+// a failed write whose form is gone says so (in red when the answer cannot be read), the global guard
+// is never reached, the screen still answers a refresh, and nothing is retried.
 
 #include "AppModule.h"
 #include "CaptureStdout.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -71,6 +73,7 @@ HttpResponse withBody(const HttpResponse& good, const std::function<Json(const J
 struct Fault {
     const char* name;
     std::function<HttpResponse(const HttpResponse& good)> make;
+    bool unreadable = false; // no reply that can be read: an error wherever it is read
 };
 
 const std::vector<Fault>& faults() {
@@ -82,14 +85,16 @@ const std::vector<Fault>& faults() {
              r.contentType = "text/html; charset=utf-8";
              r.body = "<!DOCTYPE html><html><body><h1>500 Internal Server Error</h1></body></html>";
              return r;
-         }},
-        {"empty_200", [](const HttpResponse&) { return HttpResponse::json(200, ""); }},
+         },
+         true},
+        {"empty_200", [](const HttpResponse&) { return HttpResponse::json(200, ""); }, true},
         {"truncated_json",
          [](const HttpResponse& good) {
              HttpResponse r = good;
              r.body = good.body.left(good.body.size() / 2);
              return r;
-         }},
+         },
+         true},
         {"list_for_object",
          [](const HttpResponse& good) {
              return withBody(good, [](const Json& v) {
@@ -125,13 +130,18 @@ const std::vector<Fault>& faults() {
              HttpResponse r;
              r.hang = true;
              return r;
-         }},
+         },
+         true},
         {"closed_connection",
          [](const HttpResponse&) {
              HttpResponse r;
              r.drop = true;
              return r;
-         }},
+         },
+         true},
+        // The good answer's status line, then the transfer fails: what came is no answer.
+        {"reset_after_head", [](const HttpResponse& good) { return cutOff(good, 0, true); }, true},
+        {"short_body", [](const HttpResponse& good) { return cutOff(good, int(good.body.size()) / 2, false); }, true},
     };
     return list;
 }
@@ -506,6 +516,15 @@ TEST_P(FaultTable, ScreenSurvivesAndRecovers) {
     }
     const bool failed = m_writesSucceeded == 0;
     const QList<MessageBar::Requested> faultedBars = MessageBar::requestedBars();
+    if (failed && actions->writeFailureShown) {
+        // Its form is gone: the failure is said, and an unreadable answer in red.
+        EXPECT_FALSE(faultedBars.isEmpty()) << "a failed write said nothing";
+        if (faults()[size_t(c.fault)].unreadable) {
+            EXPECT_TRUE(std::any_of(faultedBars.begin(), faultedBars.end(), [](const MessageBar::Requested& bar) {
+                return bar.tone == Ui::Tone::Danger;
+            })) << "no red bar";
+        }
+    }
     expectSurvived(QStringLiteral("after the faulted write"));
     expectRefreshWorks(c.screen);
     if (!failed || HasFatalFailure())

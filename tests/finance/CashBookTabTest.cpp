@@ -355,46 +355,62 @@ struct VoucherCase {
     const char* name;
     HttpResponse reply;
     bool reloads;
+    QString bar; // how the red bar begins; empty: none
 };
 
-TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndShowsNothing) {
+// The dialog is gone by the time the voucher is sent: what does not go through is said in red.
+TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndSaysWhatDidNotGoThrough) {
     Api::setDefaultTimeoutMs(400);
     const VoucherCase cases[] = {
-        {"recorded", HttpResponse::json(200, R"({"message":"تم"})"), true},
-        {"recorded, not JSON", HttpResponse{200, "text/plain", "ok", 0, false}, true},
-        {"refused", HttpResponse::json(422, R"({"message":"المبلغ مرفوض"})"), true},
-        {"server error page", HttpResponse{500, "text/html", "<html/>", 0, false}, true},
-        {"hang", HttpResponse{200, "application/json", "", 0, true}, false},
+        {"recorded", HttpResponse::json(200, R"({"message":"تم"})"), true, ""},
+        {"recorded, not JSON", HttpResponse{200, "text/plain", "ok", 0, false}, true, ""},
+        {"refused", HttpResponse::json(422, R"({"message":"المبلغ مرفوض"})"), true, "HTTP status 422"},
+        {"server error page", HttpResponse{500, "text/html", "<html/>", 0, false}, true, "HTTP status 500"},
+        {"hang", HttpResponse{200, "application/json", "", 0, true}, false, "TimeoutException"},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"message":"تم"})")), false,
+         "ClientException: "},
+        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"message":"تم"})"), 3, false), false,
+         "ClientException: "},
     };
     openTab();
+    auto send = [&] {
+        Ui::Dialog* d = openVoucherDialog();
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("voucherAmount"))->setText(QStringLiteral("10"));
+        d->findChild<QLineEdit*>(QStringLiteral("voucherDescription"))->setText(QStringLiteral("x"));
+        click(d, "voucherSubmit");
+    };
+    auto expectBar = [](const QString& bar) {
+        if (bar.isEmpty()) {
+            EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+            return;
+        }
+        ASSERT_TRUE(waitUntil([] { return !MessageBar::shownTexts().isEmpty(); }));
+        EXPECT_TRUE(MessageBar::shownTexts().last().startsWith(bar)) << MessageBar::shownTexts().last().toStdString();
+        EXPECT_EQ(MessageBar::requestedBars().last().tone, Ui::Tone::Danger);
+    };
     for (const VoucherCase& c : cases) {
         SCOPED_TRACE(c.name);
         MessageBar::resetForTests();
         backend.once("POST", "/staff/accounts", c.reply);
         const int before = loads();
         const int posts = backend.count("POST", "/staff/accounts");
-        Ui::Dialog* d = openVoucherDialog();
-        ASSERT_NE(d, nullptr);
-        d->findChild<QLineEdit*>(QStringLiteral("voucherAmount"))->setText(QStringLiteral("10"));
-        d->findChild<QLineEdit*>(QStringLiteral("voucherDescription"))->setText(QStringLiteral("x"));
-        click(d, "voucherSubmit");
+        send();
         ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/accounts") == posts + 1; }));
         if (c.reloads)
             waitForLoads(before + 1);
         else
             QTest::qWait(700);
         EXPECT_EQ(loads(), before + (c.reloads ? 1 : 0));
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        expectBar(c.bar);
         EXPECT_FALSE(hasErrorDialog());
     }
     // No connection: no reload either.
+    MessageBar::resetForTests();
     AppState::apiUrl = refusedApiUrl();
-    Ui::Dialog* d = openVoucherDialog();
-    d->findChild<QLineEdit*>(QStringLiteral("voucherAmount"))->setText(QStringLiteral("10"));
-    d->findChild<QLineEdit*>(QStringLiteral("voucherDescription"))->setText(QStringLiteral("x"));
     const int before = loads();
-    click(d, "voucherSubmit");
-    QTest::qWait(300);
+    send();
+    expectBar(QStringLiteral("ClientException: "));
     EXPECT_EQ(loads(), before);
     EXPECT_FALSE(busy());
 }

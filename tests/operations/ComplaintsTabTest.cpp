@@ -22,20 +22,28 @@ const char* kComplaints = R"({"data":{"current_page":1,"data":[
  {"id":5,"title":"مكيف"}
 ]}})";
 
-// What a create or a reply shows and whether the list is loaded again.
+// What a create shows and whether the list is loaded again. The dialog is gone by then, so what
+// does not go through is said in red.
 struct Outcome {
     const char* name;
     HttpResponse reply;
-    QString bar; // empty: nothing shown, nothing reloaded
+    QString bar; // the bar's text, or how it begins; empty: the action's own success text
+    Ui::Tone tone;
+    bool reloads;
 };
 
 const Outcome kOutcomes[] = {
-    {"success with message", HttpResponse::json(200, R"({"status":"success","message":"سُجّل"})"), "سُجّل"},
-    {"ok is not success", HttpResponse::json(200, R"({"status":"ok","message":"x"})"), ""},
-    {"201 is not success", HttpResponse::json(201, R"({"status":"success"})"), ""},
-    {"refused", HttpResponse::json(422, R"({"status":"error","message":"مرفوض"})"), ""},
-    {"html", HttpResponse{200, "text/html", "<html/>", 0, false}, ""},
-    {"message not a text", HttpResponse::json(200, R"({"status":"success","message":7})"), ""},
+    {"success with message", HttpResponse::json(200, R"({"status":"success","message":"سُجّل"})"), "سُجّل",
+     Ui::Tone::Neutral, true},
+    {"message not a text: still recorded", HttpResponse::json(200, R"({"status":"success","message":7})"), "",
+     Ui::Tone::Neutral, true},
+    {"ok is not success", HttpResponse::json(200, R"({"status":"ok","message":"x"})"), "x", Ui::Tone::Danger, false},
+    {"201 is not success", HttpResponse::json(201, R"({"status":"success"})"), "HTTP status 201", Ui::Tone::Danger,
+     false},
+    {"refused", HttpResponse::json(422, R"({"status":"error","message":"مرفوض"})"), "مرفوض", Ui::Tone::Danger, false},
+    {"html", HttpResponse{200, "text/html", "<html/>", 0, false}, "FormatException: ", Ui::Tone::Danger, false},
+    {"reset after the head", cutOff(HttpResponse::json(200, R"({"status":"success","message":"سُجّل"})")),
+     "ClientException: ", Ui::Tone::Danger, false},
 };
 
 class Complaints : public OperationsTest {
@@ -67,8 +75,8 @@ protected:
         ASSERT_TRUE(ended.wait(5000));
     }
 
-    // A success shows its bar and loads the list again; anything else shows and loads nothing.
-    void expectOutcome(const Outcome& c, QSignalSpy& loaded);
+    // A success shows its bar and loads the list again; anything else says so in red and loads nothing.
+    void expectOutcome(const Outcome& c, QSignalSpy& loaded, const QString& successText);
 
     ComplaintsTab* tab = nullptr;
 };
@@ -164,14 +172,19 @@ TEST_F(Complaints, ANewComplaintNeedsBothTextsAndSendsThemTrimmed) {
     WAIT_EQ(backend.count("GET", "/staff/complaints"), 1);
 }
 
-void Complaints::expectOutcome(const Outcome& c, QSignalSpy& loaded) {
-    if (c.bar.isEmpty()) {
-        EXPECT_TRUE(sendsNothing());
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
-    } else {
-        EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, Ui::Tone::Neutral})) << "the default look";
+void Complaints::expectOutcome(const Outcome& c, QSignalSpy& loaded, const QString& successText) {
+    const ShownBar bar = lastShownBar();
+    if (c.bar.isEmpty())
+        EXPECT_EQ(bar.text, successText);
+    else
+        EXPECT_TRUE(bar.text.startsWith(c.bar)) << bar.text.toStdString();
+    EXPECT_EQ(bar.tone, c.tone);
+    EXPECT_EQ(MessageBar::shownTexts().size(), 1);
+    if (c.reloads) {
         ASSERT_TRUE(loaded.wait(5000));
         EXPECT_EQ(backend.count("GET", "/staff/complaints"), 1);
+    } else {
+        EXPECT_TRUE(sendsNothing());
     }
 }
 
@@ -189,7 +202,7 @@ TEST_F(Complaints, CreateOutcomes) {
         QSignalSpy loaded(tab, &ComplaintsTab::complaintsLoaded);
         sendAndWait(dialog, "complaintCreateSubmit");
         EXPECT_FALSE(child<QWidget>(tab, "complaintsBusy")->isVisible());
-        expectOutcome(c, loaded);
+        expectOutcome(c, loaded, QStringLiteral("تم تسجيل الشكوى بنجاح"));
     }
 }
 
@@ -291,7 +304,7 @@ TEST_F(Complaints, ReplyOutcomesAndCancel) {
         QSignalSpy loaded(tab, &ComplaintsTab::complaintsLoaded);
         sendAndWait(dialog, "complaintReplySave");
         EXPECT_EQ(backend.requests().front().body, R"({"status":"in_progress","response":"تم إبلاغ الصيانة"})");
-        expectOutcome(c, loaded);
+        expectOutcome(c, loaded, QStringLiteral("تم تحديث الشكوى بنجاح"));
     }
 }
 

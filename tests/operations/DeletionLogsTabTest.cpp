@@ -159,6 +159,34 @@ TEST_F(DeletionLogs, SummaryCardsAndRows) {
     EXPECT_EQ(child<Ui::StatusBadge>(tab, "deletionLogType_2")->tone(), Ui::Tone::Warning);
 }
 
+// A text amount counts by its thousands groups; a decimal comma does not read and counts 0, never
+// as a hundredfold or tenfold amount.
+TEST_F(DeletionLogs, TextAmountsReadTheirCommasOnlyAsThousands) {
+    const std::pair<const char*, const char*> amounts[] = {
+        {"10,00", "0.00 USD"},
+        {"1,5", "0.00 USD"},
+        {"1,250.50", "1,250.50 USD"},
+        {"-1,234", "-1,234.00 USD"},
+        {" 1,000,000 ", "1,000,000.00 USD"},
+        {"0,500", "0.00 USD"},
+        {",100", "0.00 USD"},
+        {"1,2345", "0.00 USD"},
+        {"1250.5", "1,250.50 USD"},
+    };
+    Json rows = Json::array();
+    for (size_t i = 0; i < std::size(amounts); ++i)
+        rows.push_back({{"id", i + 1}, {"amount", amounts[i].first}, {"currency", "USD"}});
+    const Json reply = {{"data", {{"data", rows}}},
+                        {"summary", {{"total_count", 9}, {"total_syp", "10,00"}, {"total_usd", "1,250.50"}}}};
+    backend.onJson("GET", "/staff/deletion-logs", 200, QByteArray::fromStdString(reply.dump()));
+    open();
+    EXPECT_EQ(figure("deletionLogsSyp"), "0.00 ل.س");
+    EXPECT_EQ(figure("deletionLogsUsd"), "$1,250.50 USD");
+    ASSERT_EQ(table()->rowCount(), int(std::size(amounts)));
+    for (int i = 0; i < table()->rowCount(); ++i)
+        EXPECT_EQ(cell(i, 3), amounts[i].second) << amounts[i].first;
+}
+
 TEST_F(DeletionLogs, WithoutASummaryTheCardsReadZero) {
     backend.onJson("GET", "/staff/deletion-logs", 200, R"({"data":{"data":[{"id":1,"amount":5}]},"summary":null})");
     open();

@@ -1,3 +1,4 @@
+#include "MessageBars.h"
 #include "OperationsTabsFixture.h"
 #include "core/ModalLayer.h"
 
@@ -177,22 +178,38 @@ TEST_F(Maintenance, UntouchedDialogSendsTheFirstRoomAndTheDefaults) {
               R"({"room_id":11,"issue_type":"تكييف وتبريد","priority":"normal","notes":""})");
 }
 
-TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReply) {
+// The dialog is gone by the time a ticket is sent: what does not go through is said in red.
+TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReplyAndSayWhatDidNotGoThrough) {
     Api::setDefaultTimeoutMs(400);
     struct Case {
         const char* name;
         HttpResponse reply;
         bool reloads;
+        QString bar; // how the red bar begins; empty: none
     };
     const Case cases[] = {
-        {"done", HttpResponse::json(200, R"({"message":"ok"})"), true},
-        {"refused", HttpResponse::json(422, R"({"message":"حالة غير معروفة"})"), true},
-        {"server error page", HttpResponse{500, "text/html", "<b>500</b>", 0, false}, true},
-        {"no reply", HttpResponse{200, "application/json", "", 0, true}, false},
+        {"done", HttpResponse::json(200, R"({"message":"ok"})"), true, ""},
+        {"refused", HttpResponse::json(422, R"({"message":"حالة غير معروفة"})"), true, "HTTP status 422"},
+        {"server error page", HttpResponse{500, "text/html", "<b>500</b>", 0, false}, true, "HTTP status 500"},
+        {"no reply", HttpResponse{200, "application/json", "", 0, true}, false, "TimeoutException"},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"message":"ok"})")), false,
+         "ClientException: "},
+        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"message":"ok"})"), 4, false), false,
+         "ClientException: "},
+    };
+    auto expectBar = [](const QString& bar) {
+        if (bar.isEmpty()) {
+            EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+            return;
+        }
+        const ShownBar shown = lastShownBar();
+        EXPECT_TRUE(shown.text.startsWith(bar)) << shown.text.toStdString();
+        EXPECT_EQ(shown.tone, Ui::Tone::Danger);
     };
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        MessageBar::resetForTests();
         // The repair button of an open ticket.
         backend.once("PUT", "/staff/maintenance/7/status", c.reply);
         backend.clearRequests();
@@ -211,9 +228,10 @@ TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReply) {
         } else {
             EXPECT_TRUE(sendsNothing());
         }
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        expectBar(c.bar);
 
         // The new ticket follows the same rule.
+        MessageBar::resetForTests();
         backend.once("POST", "/staff/maintenance", c.reply);
         Ui::Dialog* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
@@ -225,7 +243,7 @@ TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReply) {
             EXPECT_EQ(backend.count("GET", "/staff/maintenance"), 1);
         } else
             EXPECT_TRUE(sendsNothing());
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        expectBar(c.bar);
     }
 }
 

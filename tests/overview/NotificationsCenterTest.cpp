@@ -355,23 +355,34 @@ TEST_F(CentreTest, TwoClicksHandOneSection) {
 
 TEST_F(CentreTest, MarkAllRead) {
     open();
-    backend.once("POST", "/staff/notifications/read-all", HttpResponse::json(500, R"({"message":"x"})"));
-    backend.on("POST", "/staff/notifications/read-all", HttpResponse::json(200, "not even json"));
-    click(centre, "notificationsMarkAll");
-    ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/notifications/read-all") == 1; }));
-    QTest::qWait(100);
-    // A refusal changes nothing and shows nothing; the button is not disabled meanwhile.
-    EXPECT_EQ(centre->unreadCount(), 3);
-    EXPECT_EQ(unreadCards(), 3);
-    EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    // A refusal, or a 200 whose transfer fails (reset after its head, a body shorter than announced),
+    // changes nothing and shows nothing; the button is not disabled meanwhile.
+    const HttpResponse failures[] = {
+        HttpResponse::json(500, R"({"message":"x"})"),
+        cutOff(HttpResponse::json(200, "{}")),
+        cutOff(HttpResponse::json(200, R"({"status":"success"})"), 3, false),
+    };
+    size_t sent = 0;
+    for (const HttpResponse& failure : failures) {
+        SCOPED_TRACE(sent);
+        backend.once("POST", "/staff/notifications/read-all", failure);
+        click(centre, "notificationsMarkAll");
+        ++sent;
+        ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/notifications/read-all") == int(sent); }));
+        QTest::qWait(100);
+        EXPECT_EQ(centre->unreadCount(), 3);
+        EXPECT_EQ(unreadCards(), 3);
+        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    }
 
+    backend.on("POST", "/staff/notifications/read-all", HttpResponse::json(200, "not even json"));
     click(centre, "notificationsMarkAll");
     ASSERT_TRUE(waitUntil([&] { return centre->unreadCount() == 0; }));
     const auto posts = backend.requestsTo("POST", "/staff/notifications/read-all");
-    ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(posts[1].target, "/api/staff/notifications/read-all");
-    EXPECT_EQ(posts[1].body, "");
-    expectHeaders(posts[1], false);
+    ASSERT_EQ(posts.size(), sent + 1);
+    EXPECT_EQ(posts.back().target, "/api/staff/notifications/read-all");
+    EXPECT_EQ(posts.back().body, "");
+    expectHeaders(posts.back(), false);
     for (const Json& item : centre->notifications())
         EXPECT_EQ(item["is_read"], true);
     EXPECT_EQ(unreadCards(), 0);

@@ -3,6 +3,7 @@
 #include "platform/CupsPrinterList.h"
 #include "platform/LinuxBrowser.h"
 #include "platform/PrinterList.h"
+#include "platform/ProcessRunner.h"
 #include "platform/QtSaveFileDialog.h"
 #include "printing/NativePrintAndSaveService.h"
 
@@ -10,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -299,6 +302,79 @@ TEST_F(PrintServiceTest, SaveDialogCleansTheNameAndAddsTheExtension) {
     EXPECT_EQ(fake->proposedNames.value(0), QStringLiteral("فاتورة_abcdefghijk.pdf"));
     EXPECT_EQ(fake->titles.value(0), QStringLiteral("اختر مكان حفظ الملف"));
     EXPECT_EQ(fake->filters.value(0), Service::defaultSaveFilter());
+}
+
+// The shipped limits, as the service uses them when nothing overrides them: each outside party gets
+// its own, and each reaches that party.
+TEST_F(PrintServiceTest, EachOutsidePartyWaitsForItsShippedLimit) {
+    Service::resetForTests();
+    Service::setTempDirForTests(tmp);
+    const Service::Timeouts shipped = Service::timeouts();
+    EXPECT_EQ(shipped.printerListMs, 4000);
+    EXPECT_EQ(shipped.saveDialogMs, 45000);
+    EXPECT_EQ(shipped.pdfMs, 25000);
+
+    class RecordingPrinterList : public platform::PrinterList {
+    public:
+        QList<int> limits;
+        void fetch(int timeoutMs, Done done) override {
+            limits << timeoutMs;
+            QTimer::singleShot(0, [done] { done(std::nullopt); });
+        }
+    };
+    auto list = std::make_unique<RecordingPrinterList>();
+    RecordingPrinterList* printers = list.get();
+    platform::setPrinterListForTests(std::move(list));
+    std::optional<QStringList> names;
+    Service::getConnectedPrinters(nullptr, [&](const QStringList& got) { names = got; });
+    WAIT_TRUE(names.has_value(), 5000);
+    EXPECT_EQ(printers->limits, QList<int>{4000});
+
+    auto dialog = std::make_unique<FakeSaveFileDialog>();
+    FakeSaveFileDialog* saveDialog = dialog.get();
+    platform::setSaveFileDialogForTests(std::move(dialog));
+    std::optional<std::optional<QString>> chosen;
+    Service::showSaveFileDialog(nullptr, QStringLiteral("a.pdf"), [&](const std::optional<QString>& p) { chosen = p; });
+    WAIT_TRUE(chosen.has_value(), 5000);
+    EXPECT_EQ(saveDialog->timeouts, QList<int>{45000});
+
+    class RecordingRunner : public platform::ProcessRunner {
+    public:
+        QList<int> limits;
+        void run(const QString&, const QStringList&, int timeoutMs, Done done) override {
+            limits << timeoutMs;
+            platform::ProcessResult timedOut;
+            timedOut.started = true;
+            timedOut.timedOut = true;
+            QTimer::singleShot(0, [done, timedOut] { done(timedOut); });
+        }
+        bool startDetached(const QString&, const QStringList&) override { return false; }
+    };
+    auto runner = std::make_unique<RecordingRunner>();
+    RecordingRunner* pdf = runner.get();
+    platform::setProcessRunnerForTests(std::move(runner));
+    useBrowser(writeFakeBrowser(dir.path(), QStringLiteral("browser"), QStringLiteral("pdf")));
+    EXPECT_EQ(save(QStringLiteral("<p/>"), dir.filePath(QStringLiteral("limit.pdf"))), std::nullopt);
+    EXPECT_EQ(pdf->limits, QList<int>{25000});
+    platform::setProcessRunnerForTests(nullptr);
+}
+
+// The toolkit's dialog goes once its limit has passed, answering none: a later answer would have no
+// effect.
+TEST(QtSaveFileDialogTest, TheDialogClosesWithoutAnAnswerAtItsLimit) {
+    platform::QtSaveFileDialog dialogs;
+    QWidget owner;
+    owner.show();
+    std::optional<std::optional<QString>> answer;
+    dialogs.ask(&owner, QStringLiteral("اختر مكان حفظ الملف"), QStringLiteral("a.pdf"),
+                NativePrintAndSaveService::defaultSaveFilter(), 200,
+                [&](const std::optional<QString>& path) { answer = path; });
+    QPointer<QWidget> shown = owner.findChild<QWidget*>(QStringLiteral("saveFileDialog"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    WAIT_TRUE(answer.has_value(), 5000);
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
 TEST(QtSaveFileDialogTest, FilterBecomesTheToolkitForm) {

@@ -9,8 +9,9 @@
 #include <QTimer>
 
 void FakeSaveFileDialog::ask(QWidget*, const QString& title, const QString& proposedName, const QString& filter,
-                             Done done) {
+                             int timeoutMs, Done done) {
     titles << title;
+    timeouts << timeoutMs;
     proposedNames << proposedName;
     filters << filter;
     QTimer::singleShot(0, [done, a = answer] { done(a); });

@@ -16,8 +16,9 @@ public:
     QStringList proposedNames;
     QStringList filters;
     QStringList titles;
+    QList<int> timeouts;
 
-    void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
+    void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter, int timeoutMs,
              Done done) override;
 };
 
@@ -35,7 +36,7 @@ public:
 // Never answers: a save stays under way.
 class PendingSaveFileDialog : public platform::SaveFileDialog {
 public:
-    void ask(QWidget*, const QString&, const QString&, const QString&, Done) override {}
+    void ask(QWidget*, const QString&, const QString&, const QString&, int, Done) override {}
 };
 
 // Never answers: a printer options dialog stays detecting.

@@ -357,9 +357,21 @@ TEST_F(EditBooking, ThePriceReadsAsTypedWithCommasAndBlanksAndANonNumberIsRefuse
         const char* typed;
         const char* sent; // nullptr: refused, nothing sent
     } cases[] = {
-        {"1,500", "1500.0"}, {" 1500 ", "1500.0"}, {"1,250.75", "1250.75"}, {"\t2,000.5\u00a0", "2000.5"},
-        {"150", "150.0"},    {"abc", nullptr},     {"", nullptr},           {"12 USD", nullptr},
-        {"1,5", nullptr},    {"10,00", nullptr},   {"١٥٠٠", nullptr},       {"-150", nullptr},
+        {"1,500", "1500.0"},
+        {" 1500 ", "1500.0"},
+        {"1,250.75", "1250.75"},
+        {"\t2,000.5\u00a0", "2000.5"},
+        {"150", "150.0"},
+        {"abc", nullptr},
+        {"", nullptr},
+        {"12 USD", nullptr},
+        {"1,5", nullptr},
+        {"10,00", nullptr},
+        {"١٥٠٠", nullptr},
+        {"-150", nullptr},
+        // More digits than a double holds would travel as another number.
+        {"99999999999999999999", nullptr},
+        {"999999999999999", "999999999999999.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -380,6 +392,22 @@ TEST_F(EditBooking, ThePriceReadsAsTypedWithCommasAndBlanksAndANonNumberIsRefuse
             EXPECT_TRUE(edit("editPrice")->property("invalid").toBool());
             EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
         }
+        delete dialog;
+    }
+}
+
+TEST_F(EditBooking, ASuccessIsASuccessWhateverTheShapeOfItsMessage) {
+    for (const char* reply : {R"({"message":{"ar":"تم"}})", R"({"message":42})", R"({"message":[]})"}) {
+        SCOPED_TRACE(reply);
+        MessageBar::resetForTests();
+        open(R"({"id":5,"total_price":100})");
+        backend.once("PUT", "/staff/bookings/5", HttpResponse::json(200, reply));
+        const int before = saves;
+        click(dialog, "editSave");
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
+        EXPECT_EQ(saves, before + 1) << "the list reloads";
+        ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }, 5000));
+        EXPECT_EQ(lastShownBar(), (ShownBar{"تم تحديث بيانات الحجز بنجاح.", Ui::Tone::Success}));
         delete dialog;
     }
 }

@@ -325,22 +325,27 @@ TEST_F(Guests, EachWriteSaysItsOutcomeAndReloadsOnlyOnSuccess) {
         {"add refused", "add", HttpResponse::json(422, R"({"message":"الاسم مكرر"})"), "الاسم مكرر", red, false},
         {"add refused, no message", "add", HttpResponse::json(422, "{}"), "فشل تسجيل النزيل.", red, false},
         {"add 201", "add", HttpResponse::json(201, R"({"message":"created"})"), "created", red, false},
-        {"add html error", "add", kHtml, "", "", false},
-        {"add empty 200", "add", HttpResponse::json(200, ""), "", "", false},
-        {"add message not a text", "add", HttpResponse::json(200, R"({"message":{"ar":"x"}})"), "", "", false},
+        // The form is gone: an error is said too.
+        {"add html error", "add", kHtml, "فشل تسجيل النزيل.", red, false},
+        {"add empty 200", "add", HttpResponse::json(200, ""), "فشل تسجيل النزيل.", red, false},
+        {"add cut off after its head", "add", cutOff(HttpResponse::json(200, R"({"message":"أضيف"})")),
+         "فشل تسجيل النزيل.", red, false},
+        // The guest is registered whatever the shape of the message.
+        {"add message not a text", "add", HttpResponse::json(200, R"({"message":{"ar":"x"}})"),
+         "تم إضافة النزيل بنجاح.", green, true},
         {"edit ok", "edit", HttpResponse::json(200, R"({"message":"حُدّث"})"), "حُدّث", green, true},
         {"edit ok, no message", "edit", HttpResponse::json(200, R"({"message":null})"), "تم تحديث بيانات النزيل.",
          green, true},
         {"edit refused", "edit", HttpResponse::json(422, R"({"message":"رقم مكرر"})"), "رقم مكرر", red, false},
         {"edit refused, no message", "edit", HttpResponse::json(404, "{}"), "فشل التحديث.", red, false},
-        {"edit html error", "edit", kHtml, "", "", false},
+        {"edit html error", "edit", kHtml, "فشل التحديث.", red, false},
         {"delete ok", "delete", HttpResponse::json(200, R"({"message":"حُذف"})"), "حُذف", green, true},
         {"delete ok, no message", "delete", HttpResponse::json(200, "{}"), "تم حذف النزيل.", green, true},
         {"delete refused", "delete", HttpResponse::json(422, R"({"message":"لديه حجز قائم"})"), "لديه حجز قائم", red,
          false},
         {"delete refused, no message", "delete", HttpResponse::json(409, R"({"status":"error"})"), "تعذر الحذف.", red,
          false},
-        {"delete html error", "delete", kHtml, "", "", false},
+        {"delete html error", "delete", kHtml, "تعذر الحذف.", red, false},
     };
     openTab();
     search()->setText(" سامي ");

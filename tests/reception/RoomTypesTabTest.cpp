@@ -163,6 +163,7 @@ struct TypeWriteCase {
     HttpResponse reply;
     QString bar;
     bool reloads;
+    Ui::Tone tone = Ui::Tone::Neutral; // the Part's bars have no colour; an error's is red
 };
 
 TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
@@ -176,15 +177,18 @@ TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
          false},
         {"save 201 success", false, HttpResponse::json(201, R"({"status":"success","message":"x"})"), "x", false},
         {"save refused", false, HttpResponse::json(422, R"({"message":"الاسم مطلوب"})"), "الاسم مطلوب", false},
-        {"save html error", false, kHtml, "", false},
-        {"save empty 200", false, HttpResponse::json(200, ""), "", false},
+        // The form is gone: an error is said too.
+        {"save html error", false, kHtml, "حدث خطأ أثناء الحفظ", false, Ui::Tone::Danger},
+        {"save empty 200", false, HttpResponse::json(200, ""), "حدث خطأ أثناء الحفظ", false, Ui::Tone::Danger},
+        {"save cut off after its head", false, cutOff(HttpResponse::json(200, R"({"status":"success"})")),
+         "حدث خطأ أثناء الحفظ", false, Ui::Tone::Danger},
         {"delete ok", true, HttpResponse::json(200, R"({"status":"success","message":"حُذف"})"), "حُذف", true},
         {"delete ok, no message", true, HttpResponse::json(200, R"({"status":"success"})"), "تم الحذف بنجاح", true},
         {"delete in use", true,
          HttpResponse::json(422, R"({"status":"error","message":"لا يمكن حذف التصنيف لوجود غرف مرتبطة به."})"),
          "لا يمكن حذف التصنيف لوجود غرف مرتبطة به.", false},
         {"delete 200 without status", true, HttpResponse::json(200, "{}"), "لا يمكن حذف نوع الغرفة", false},
-        {"delete html error", true, kHtml, "", false},
+        {"delete html error", true, kHtml, "لا يمكن حذف نوع الغرفة", false, Ui::Tone::Danger},
     };
     openTab();
     for (const TypeWriteCase& c : cases) {
@@ -217,7 +221,7 @@ TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
             EXPECT_EQ(backend.count("GET", "/staff/room-types"), 1) << "only the settling tab's load";
         }
         EXPECT_EQ(MessageBar::shownTexts(), c.bar.isEmpty() ? QStringList() : QStringList{c.bar});
-        EXPECT_EQ(barColour(), c.bar.isEmpty() ? QString() : Ui::css(Ui::messageBarColour(Ui::Tone::Neutral)));
+        EXPECT_EQ(barColour(), c.bar.isEmpty() ? QString() : Ui::css(Ui::messageBarColour(c.tone)));
         EXPECT_EQ(table()->rowCount(), 3) << "a refused delete keeps the type";
     }
 }

@@ -319,15 +319,18 @@ TEST_F(Rooms, SaveAndDeleteSayTheirOutcomeAndReloadOnSuccess) {
         {"save ok, no message", false, HttpResponse::json(200, "{}"), "تم حفظ الغرفة بنجاح.", green, true},
         {"save refused", false, HttpResponse::json(422, R"({"message":"الرقم مستخدم"})"), "الرقم مستخدم", red, false},
         {"save refused, no message", false, HttpResponse::json(422, "{}"), "فشل حفظ الغرفة.", red, false},
-        {"save html error", false, kHtml, "", "", false},
-        {"save empty 200", false, HttpResponse::json(200, ""), "", "", false},
+        // The form is gone: an error is said too.
+        {"save html error", false, kHtml, "فشل حفظ الغرفة.", red, false},
+        {"save empty 200", false, HttpResponse::json(200, ""), "فشل حفظ الغرفة.", red, false},
+        {"save cut off after its head", false, cutOff(HttpResponse::json(200, R"({"message":"حُفظت"})")),
+         "فشل حفظ الغرفة.", red, false},
         {"delete ok: its own text", true, HttpResponse::json(200, R"({"message":"x"})"), "تم حذف الغرفة بنجاح.", plain,
          true},
         {"delete refused", true, HttpResponse::json(422, R"({"message":"حجوزات قائمة"})"), "حجوزات قائمة", plain,
          false},
         {"delete refused, no message", true, HttpResponse::json(409, "{}"), "تعذر الحذف.", plain, false},
-        {"delete html error", true, kHtml, "", "", false},
-        {"delete message not a text", true, HttpResponse::json(409, R"({"message":5})"), "", "", false},
+        {"delete html error", true, kHtml, "تعذر الحذف.", red, false},
+        {"delete message not a text", true, HttpResponse::json(409, R"({"message":5})"), "تعذر الحذف.", red, false},
     };
     openTab();
     for (const RoomWriteCase& c : cases) {

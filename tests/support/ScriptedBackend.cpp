@@ -7,6 +7,12 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+HttpResponse cutOff(HttpResponse whole, int bodyBytes, bool reset) {
+    whole.cutBodyAt = bodyBytes;
+    whole.resetAtCut = reset;
+    return whole;
+}
+
 ScriptedBackend::ScriptedBackend() : m_server([this](const HttpRequest& r) { return answer(r); }) {
     if (!m_server.listen(0))
         qFatal("scripted back-end: cannot listen on 127.0.0.1");

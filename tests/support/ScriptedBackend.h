@@ -9,6 +9,10 @@
 #include <map>
 #include <vector>
 
+// A reply cut off on its way: its head (announcing the whole body) and the first bodyBytes of its
+// body, then a reset, or a close.
+HttpResponse cutOff(HttpResponse whole, int bodyBytes = 0, bool reset = true);
+
 // The scripted back-end of request-level tests: an HTTP server on 127.0.0.1 (ephemeral port) that
 // records every request exactly as it arrived and answers from the test's script.
 class ScriptedBackend {

@@ -47,6 +47,53 @@ private:
     qint64 m_read = 0;
 };
 
+// The error Qt sets on a reply for its status: a refusal the back-end sent, not a failed exchange.
+QNetworkReply::NetworkError errorOfStatus(int status) {
+    switch (status) {
+    case 307:
+    case 308:
+        // Qt readies a redirect that keeps the method by rewinding the body, which a write's cannot
+        // do; the redirect is a refusal all the same (never followed).
+        return QNetworkReply::ContentReSendError;
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+// Whether the exchange failed on its way (a connection closed or reset before the whole body, a
+// protocol or content error), whatever status line came first.
+bool failedInTransport(QNetworkReply* reply, int status) {
+    const QNetworkReply::NetworkError error = reply->error();
+    return error != QNetworkReply::NoError && error != errorOfStatus(status);
+}
+
 } // namespace
 
 QNetworkAccessManager* HttpClientQt::manager() {
@@ -99,7 +146,8 @@ void HttpClientQt::send(const HttpRequest& request, Done done) {
         HttpAnswer answer;
         answer.timedOut = *timedOut;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!answer.timedOut && status.isValid()) {
+        // A status line followed by a cut-off body is no answer: the body may be any part of it.
+        if (!answer.timedOut && status.isValid() && !failedInTransport(reply, status.toInt())) {
             answer.status = status.toInt();
             answer.body = reply->readAll();
             answer.contentType = reply->rawHeader("Content-Type");
