@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -374,16 +375,24 @@ bool takesFocus(QWidget* w) {
     return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
-// The first control of the part a dialog was opened from (a tab, a card), in the order Tab visits.
+// The first control of the part a dialog was opened from (a tab, a card), in the order Tab visits:
+// a control of its own rather than the scroll area that holds the page.
 QWidget* firstStopIn(QWidget* screen) {
     if (!screen || screen->isWindow() || !screen->isVisible())
         return nullptr;
-    if (takesFocus(screen) && (screen->focusPolicy() & Qt::TabFocus))
-        return screen;
-    for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
-        if (screen->isAncestorOf(w) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus) && !isBarrier(w))
-            return w;
-    return nullptr;
+    QWidget* area = nullptr;
+    QWidget* w = screen;
+    do {
+        if ((w == screen || screen->isAncestorOf(w)) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            !isBarrier(w)) {
+            if (!qobject_cast<QScrollArea*>(w))
+                return w;
+            if (!area)
+                area = w;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != screen);
+    return area;
 }
 
 // The keyboard goes back to the control that opened the dialog, or to its screen when that control

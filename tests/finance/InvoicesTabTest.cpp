@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -490,6 +491,7 @@ TEST_F(Invoices, AClosedDialogGivesTheKeyboardBackToItsOpenerOrTheTab) {
     ASSERT_NE(focus, nullptr);
     EXPECT_NE(focus, sidebar);
     EXPECT_TRUE(tab->isAncestorOf(focus)) << focus->objectName().toStdString();
+    EXPECT_EQ(qobject_cast<QScrollArea*>(focus), nullptr) << "a control of the tab, not its page";
 }
 
 TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -208,10 +209,16 @@ protected:
         KeyboardTest::SetUp();
         screen = new QWidget(window.get());
         screen->setObjectName(QStringLiteral("screen"));
-        auto* screenCol = new QVBoxLayout(screen);
-        search = Ui::field(QStringLiteral("screenSearch"), QStringLiteral("بحث"), screen);
+        // The tab's page scrolls, as the shell's tabs do: the scroll area is a stop of its own.
+        auto* scroll = new QScrollArea(screen);
+        scroll->setWidgetResizable(true);
+        (new QVBoxLayout(screen))->addWidget(scroll);
+        auto* content = new QWidget(scroll);
+        scroll->setWidget(content);
+        auto* screenCol = new QVBoxLayout(content);
+        search = Ui::field(QStringLiteral("screenSearch"), QStringLiteral("بحث"), content);
         screenCol->addWidget(search);
-        page = new QWidget(screen);
+        page = new QWidget(content);
         auto* pageCol = new QVBoxLayout(page);
         opener = Ui::button(QStringLiteral("سداد"), QStringLiteral("rowPay"), page);
         pageCol->addWidget(opener);
