@@ -122,8 +122,13 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("✔ موافق (متابعة)"), card);
     ok->setObjectName(QStringLiteral("errorOkButton"));
     ok->setAccessibleName(QStringLiteral("موافق (متابعة)"));
-    ok->setDefault(true);
     ok->setStyleSheet(filledButton(Ui::Tone::Accent));
+    // Inside a dialog (whose contents failed) a push button is an auto-default, and "quit" would take
+    // Return as soon as it had the focus: only "OK" is the default, and it has the keyboard.
+    for (QPushButton* b : {m_toggle, quit, wait, ok})
+        b->setAutoDefault(false);
+    ok->setDefault(true);
+    m_ok = ok;
     connect(ok, &QPushButton::clicked, this, [this] { _onOk(); });
     buttons->addWidget(quit);
     buttons->addWidget(wait);
@@ -132,6 +137,14 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
     col->addLayout(buttons);
 
     refreshView();
+}
+
+void GlobalAppErrorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_focusedOnce)
+        return;
+    m_focusedOnce = true;
+    m_ok->setFocus(Qt::OtherFocusReason);
 }
 
 void GlobalAppErrorView::refreshView() {

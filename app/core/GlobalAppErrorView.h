@@ -22,6 +22,9 @@ public:
     bool showStackTrace() const { return m_showStackTrace; }
     int redrawCount() const { return m_redraws; }
 
+protected:
+    void showEvent(QShowEvent* event) override; // the highlighted "OK" takes the keyboard
+
 private:
     void refreshView();
     void _toggleStackTrace();
@@ -31,5 +34,7 @@ private:
     bool m_showStackTrace = false;
     int m_redraws = 0;
     QPushButton* m_toggle = nullptr;
+    QPushButton* m_ok = nullptr;
+    bool m_focusedOnce = false;
     QFrame* m_stackBox = nullptr;
 };

@@ -28,8 +28,8 @@ void AppState::showGlobalErrorDialog(const QString& message, const QString& titl
                                .arg(Ui::FontSize::Heading)
                                .arg(Ui::css(Ui::Palette::Red700)));
     col->addWidget(heading);
-    auto* notice = new QLabel(
-        QStringLiteral("تم اعتراض التنبيه بنجاح لحماية البرنامج من التوقف أو ظهور شاشة بيضاء:"), &dialog);
+    auto* notice =
+        new QLabel(QStringLiteral("تم اعتراض التنبيه بنجاح لحماية البرنامج من التوقف أو ظهور شاشة بيضاء:"), &dialog);
     notice->setWordWrap(true);
     col->addWidget(notice);
     auto* box = new QLabel(message, &dialog);
@@ -53,8 +53,14 @@ void AppState::showGlobalErrorDialog(const QString& message, const QString& titl
     QObject::connect(wait, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* ok = new QPushButton(QStringLiteral("موافق (تخطي ومتابعة)"), &dialog);
     ok->setObjectName(QStringLiteral("globalErrorOk"));
-    ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    // Return goes on: "OK" is the default and has the keyboard. A dialog's buttons are auto-defaults
+    // otherwise, and the first one, "quit", would take Return as soon as it had the focus.
+    quit->setAutoDefault(false);
+    wait->setAutoDefault(false);
+    ok->setAutoDefault(false);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
     row->addWidget(quit);
     row->addWidget(wait);
     row->addStretch();

@@ -4,8 +4,10 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace ModalLayer {
@@ -16,6 +18,16 @@ struct Entry {
     QPointer<QWidget> dialog;
     std::function<bool()> onOutsideClick;
     QPointer<QWidget> returnTo; // the window that takes input again once the dialog has gone
+    QPointer<QWidget> opener;   // the control the user was on there when it opened
+    QPointer<QWidget> screen;   // the part it was opened from, which takes the keyboard when the opener has gone
+};
+
+// Where the user is in each window: the control that took the keyboard last, by the user's hand
+// or the program's, but not where Qt moved it on its own because that control was hidden (a
+// reload, a page that changes): the place stays the hidden control.
+struct Place {
+    QPointer<QWidget> window;
+    QPointer<QWidget> control;
 };
 
 struct Listener {
@@ -38,6 +50,24 @@ std::vector<QPointer<Barrier>>& barriers() {
 std::vector<Listener>& listeners() {
     static std::vector<Listener> list;
     return list;
+}
+
+std::vector<Place>& places() {
+    static std::vector<Place> list;
+    return list;
+}
+
+QWidget* placeIn(QWidget* window) {
+    for (const Place& p : places())
+        if (p.window == window)
+            return p.control;
+    return nullptr;
+}
+
+void setPlace(QWidget* window, QWidget* control) {
+    auto& list = places();
+    std::erase_if(list, [window](const Place& p) { return !p.window || !p.control || p.window == window; });
+    list.push_back({window, control});
 }
 
 const Entry* topEntry() {
@@ -201,20 +231,52 @@ bool isLayerDialog(QObject* object) {
     return std::any_of(list.begin(), list.end(), [object](const Entry& e) { return e.dialog == object; });
 }
 
-// While the layer has a dialog open: a Qt modal window that shows comes above it, and when it
-// goes the window that takes input then is brought forward; a dialog of the layer activated while
-// such a window is open gives the activation to it.
+bool isBarrier(QObject* object) {
+    return dynamic_cast<Barrier*>(object) != nullptr;
+}
+
+void focusChanged(QWidget* old, QWidget* now) {
+    if (!now || isBarrier(now))
+        return;
+    QWidget* window = now->window();
+    if (old && old->window() == window && !old->isVisible())
+        return; // Qt moved it on from a control that was hidden
+    setPlace(window, now);
+}
+
+// Qt's own modal windows: the error dialog, the save dialog, a message box.
+bool isQtModal(QObject* watched) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    return w && w->isWindow() && w->windowModality() != Qt::NonModal;
+}
+
+// A Qt modal window that shows takes the keyboard, above any dialog of the layer, and when it goes
+// the window that takes input then (a dialog of the layer, another Qt modal window, or the window
+// it was opened over) takes it back: with no window manager no window at all would have it. A
+// dialog of the layer activated while such a window is open gives the activation to it.
 class QtModalWatch : public QObject {
 public:
-    QtModalWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+    QtModalWatch() : QObject(qApp) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, &focusChanged);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
         case QEvent::Show:
-        case QEvent::Hide:
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->windowModality() != Qt::NonModal)
+            if (isQtModal(watched))
                 bringInputForwardLater();
+            break;
+        case QEvent::Hide:
+            if (isQtModal(watched)) {
+                QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+                QPointer<QWidget> beneath = parent ? parent->window() : nullptr;
+                QTimer::singleShot(0, qApp, [beneath] {
+                    QWidget* input = activeDialog();
+                    bringForward(input ? input : beneath.data());
+                });
+            }
             break;
         case QEvent::WindowActivate:
             if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != watched && isLayerDialog(watched))
@@ -227,16 +289,12 @@ protected:
     }
 };
 
-// The application-wide filter sees every event: it is there only while a dialog is open.
-void watchQtModals(bool on) {
+// The application-wide filter only looks at the type of each event. It is installed for good: Qt's
+// modal windows also open where no dialog of the layer is.
+void watchQtModals() {
     static QPointer<QtModalWatch> watch;
-    if (on && !watch && qApp) {
+    if (!watch && qApp)
         watch = new QtModalWatch;
-    } else if (!on && watch) {
-        qApp->removeEventFilter(watch);
-        watch->deleteLater(); // it may be the filter that is running now
-        watch = nullptr;
-    }
 }
 
 // Puts a barrier on every window beneath the topmost dialog and takes it from every other.
@@ -265,7 +323,6 @@ void sync() {
         if (!covered)
             have.emplace_back(new Barrier(w));
     }
-    watchQtModals(!list.empty());
 }
 
 void notifyChanged() {
@@ -279,42 +336,102 @@ void notifyChanged() {
 
 } // namespace
 
+void install() {
+    watchQtModals();
+}
+
 void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
     if (!dialog)
         return;
+    watchQtModals();
     auto& list = entries();
-    QPointer<QWidget> returnTo =
-        dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    Entry entry;
+    entry.dialog = dialog;
+    entry.onOutsideClick = std::move(onOutsideClick);
+    entry.returnTo = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    entry.screen = dialog->parentWidget();
     for (const Entry& e : list)
-        if (e.dialog == dialog)
-            returnTo = e.returnTo; // shown again: it still returns where it first came from
+        if (e.dialog == dialog) { // shown again: it still returns where it first came from
+            entry.returnTo = e.returnTo;
+            entry.opener = e.opener;
+            entry.screen = e.screen;
+        }
+    if (entry.returnTo == dialog)
+        entry.returnTo = nullptr;
+    if (!entry.opener && entry.returnTo) {
+        QWidget* place = placeIn(entry.returnTo);
+        entry.opener = place && place->window() == entry.returnTo ? place : entry.returnTo->focusWidget();
+    }
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog; });
-    list.push_back({dialog, std::move(onOutsideClick), returnTo == dialog ? nullptr : returnTo});
+    list.push_back(std::move(entry));
     sync();
     bringInputForward();
     notifyChanged();
 }
 
+namespace {
+
+bool takesFocus(QWidget* w) {
+    return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The first control of the part a dialog was opened from (a tab, a card), in the order Tab visits:
+// a control of its own rather than the scroll area that holds the page.
+QWidget* firstStopIn(QWidget* screen) {
+    if (!screen || screen->isWindow() || !screen->isVisible())
+        return nullptr;
+    QWidget* area = nullptr;
+    QWidget* w = screen;
+    do {
+        if ((w == screen || screen->isAncestorOf(w)) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            !isBarrier(w)) {
+            if (!qobject_cast<QScrollArea*>(w))
+                return w;
+            if (!area)
+                area = w;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != screen);
+    return area;
+}
+
+// The keyboard goes back to the control that opened the dialog, or to its screen when that control
+// has gone or is hidden now (its row reloaded): never to whatever Qt moved it to meanwhile.
+void giveBackFocus(const Entry& left) {
+    QWidget* window = left.returnTo;
+    if (!window)
+        return;
+    const auto& have = barriers();
+    if (std::any_of(have.begin(), have.end(), [window](const auto& b) { return b && b->covered() == window; }))
+        return; // another dialog still stands above it
+    QWidget* target = left.opener;
+    if (!target || target->window() != window || !takesFocus(target))
+        target = firstStopIn(left.screen);
+    if (!target || target->window() != window)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    setPlace(window, target);
+}
+
+} // namespace
+
 void leave(QWidget* dialog) {
     auto& list = entries();
-    QPointer<QWidget> returnTo;
-    bool wasOpen = false;
+    std::optional<Entry> left;
     for (const Entry& e : list)
-        if (e.dialog == dialog) {
-            returnTo = e.returnTo;
-            wasOpen = true;
-        }
+        if (e.dialog == dialog)
+            left = e;
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog || !e.dialog; });
-    if (!wasOpen && barriers().empty())
+    if (!left && barriers().empty())
         return;
     sync();
-    if (wasOpen) {
-        // The keyboard goes back: to the dialog beneath, or to the window it was opened over, whose
-        // focus the barrier has put back.
+    if (left) {
+        giveBackFocus(*left);
+        // The keyboard goes back: to the dialog beneath, or to the window it was opened over.
         if (activeDialog())
             bringInputForward();
-        else if (returnTo && returnTo->isVisible())
-            returnTo->activateWindow();
+        else if (left->returnTo && left->returnTo->isVisible())
+            left->returnTo->activateWindow();
     }
     notifyChanged();
 }

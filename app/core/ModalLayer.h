@@ -10,8 +10,13 @@
 // and a click on a barrier goes to the topmost dialog. Qt's own modal windows (the error dialog,
 // the save dialog) still block everything beneath them as before, and stay above the layer's
 // dialogs. With no window manager nothing else moves the keyboard: a dialog that shows takes it,
-// and when it goes the dialog beneath, or the window it was opened over, takes it back.
+// and when it goes the dialog beneath, or the window it was opened over, takes it back, on the
+// control that opened it (or the part it was opened from, when that control has gone). The same
+// for Qt's modal windows: the window beneath one that closes takes the keyboard back.
 namespace ModalLayer {
+
+// Watches Qt's modal windows and where the user is in each window (once; the kit does it at start).
+void install();
 
 // The dialog was shown: every other visible window gets a barrier, and the window that takes input
 // now (this dialog, or Qt's modal window above it) is raised and activated. onOutsideClick runs

@@ -94,10 +94,12 @@ public:
     void refreshView();
     void _submitLogin();
     void _showServerSettings();
+    void _onShown();
 
 private:
     void _buildView();
     void _watchUserEdits();
+    void _takeKeyboard();
     void _readSavedCredentials();
     void _applySavedCredentials(const std::optional<SavedCredentialsRecord>& saved);
     void _onLoginReply(const Api::Result& result, const QString& email, const QString& password);
@@ -118,6 +120,7 @@ private:
     bool rememberEdited = false;
     bool submitted = false;
     bool m_applying = false;
+    bool m_shownOnce = false;
 
     QLabel* m_errorBox = nullptr;
     QCheckBox* m_rememberCheck = nullptr;
@@ -130,7 +133,28 @@ LoginScreenState::LoginScreenState(LoginScreen* screen) : m_screen(screen) {
     refreshView();
     _watchUserEdits();
     // The keyring may take its time (or never answer): the screen is shown and usable first.
-    FirstFrame::after(m_screen, [this] { _readSavedCredentials(); });
+    FirstFrame::after(m_screen, [this] {
+        _takeKeyboard();
+        _readSavedCredentials();
+    });
+}
+
+void LoginScreenState::_onShown() {
+    // Typing starts in the e-mail field (Qt would pick the first control, the settings button).
+    if (!m_shownOnce)
+        emailController->setFocus(Qt::OtherFocusReason);
+    m_shownOnce = true;
+}
+
+void LoginScreenState::_takeKeyboard() {
+    // Unless the user has gone elsewhere on the card already: the window's own first focus (the
+    // host gives it to its content) does not count.
+    QWidget* window = m_screen->window();
+    if (!m_screen->isAncestorOf(window->focusWidget()))
+        emailController->setFocus(Qt::OtherFocusReason);
+    // With no window manager nothing else gives the window the keyboard at start.
+    if (!QApplication::activeWindow())
+        window->activateWindow();
 }
 
 void LoginScreenState::_watchUserEdits() {
@@ -161,6 +185,8 @@ void LoginScreenState::_buildView() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
+    // Not a stop of its own: a click on the card (its settings button) leaves the keyboard in the field.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     auto* pageWidget = new QWidget(scroll);
@@ -300,7 +326,8 @@ void LoginScreenState::_applySavedCredentials(const std::optional<SavedCredentia
     if (!saved || submitted)
         return;
     m_applying = true;
-    if (saved->email && !emailEdited)
+    const bool emailFilled = saved->email && !emailEdited;
+    if (emailFilled)
         emailController->setText(*saved->email);
     // The password belongs to the remembered e-mail: not beside another one the user typed.
     const bool sameEmail = !emailEdited || TextForm::trim(emailController->text()) == saved->email.value_or(QString());
@@ -310,6 +337,9 @@ void LoginScreenState::_applySavedCredentials(const std::optional<SavedCredentia
         rememberMe = saved->rememberMe;
     refreshView();
     m_applying = false;
+    // With the e-mail remembered the user goes on with the password.
+    if (emailFilled && !emailController->text().isEmpty() && m_screen->window()->focusWidget() == emailController)
+        passwordController->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginScreenState::refreshView() {
@@ -446,3 +476,8 @@ LoginScreen::LoginScreen(std::function<void()> onLoginSuccess, QWidget* parent)
 }
 
 LoginScreen::~LoginScreen() = default;
+
+void LoginScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_state->_onShown();
+}

@@ -16,6 +16,9 @@ public:
 
     const std::function<void()>& onLoginSuccess() const { return m_onLoginSuccess; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // The remembered login has been read (after the first frame) and put in the fields the user
     // had not changed; also when there was none.

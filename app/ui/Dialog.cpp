@@ -8,9 +8,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,34 +39,78 @@ void settle(QPushButton* b) {
     b->setDefault(false);
 }
 
+// A button that Return and Enter press: a push or tool button with the keyboard (check boxes and
+// radios keep Space alone).
+QAbstractButton* pressedByReturn(QObject* watched, const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return nullptr;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return nullptr;
+    auto* b = qobject_cast<QAbstractButton*>(watched);
+    if (!b || (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)))
+        return nullptr;
+    // A key that a child ignored travels up to its parents: only the button's own key counts.
+    if (!b->hasFocus() || !b->isEnabled() || !b->isVisible())
+        return nullptr;
+    return b;
+}
+
+// The keyboard rules of every window of the application, in one filter:
+// - No push button of a dialog is an auto-default: a focused one would become the default, and a
+//   first "quit" button would then take Return. In the kit's windows no button is a default either
+//   unless marked with setEnterButton; Qt's own dialogs keep the default they name (a file dialog's
+//   "Save" for Return in its name field).
+// - Return and Enter on a focused push or tool button press it, as Space does: Qt presses only a
+//   default or auto-default button on Return. A held key presses it once.
 // Push buttons are polished before their window shows and again whenever one is added later, so
-// this is the one place that sees them all in time (a dialog picks its default when it shows).
-class AutoDefaultFilter : public QObject {
+// polishing is the one moment that sees them all in time (a dialog picks its default when it shows).
+class KeyboardRules : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Polish)
+        switch (event->type()) {
+        case QEvent::Polish:
             if (auto* b = qobject_cast<QPushButton*>(watched))
-                if (QWidget* w = b->window(); w && w->property(kNoAutoDefault).toBool())
-                    settle(b);
+                if (QWidget* w = b->window()) {
+                    if (w->property(kNoAutoDefault).toBool())
+                        settle(b);
+                    else if (qobject_cast<QDialog*>(w) && !b->property(kEnterButton).toBool())
+                        b->setAutoDefault(false);
+                }
+            break;
+        case QEvent::ShortcutOverride: // no shortcut of the window takes it from the button
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QAbstractButton* b = pressedByReturn(watched, key);
+            if (!b)
+                break;
+            key->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                b->click();
+            return true;
+        }
+        default:
+            break;
+        }
         return false;
     }
 };
-
-void installFilter() {
-    static AutoDefaultFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new AutoDefaultFilter(qApp);
-    qApp->installEventFilter(filter);
-}
 
 } // namespace
 
 void setDialogsCloseOnOutsideClick(QWidget* opener, bool closes) {
     opener->setProperty(kOpenerCloses, closes);
+}
+
+void installKeyboardRules() {
+    static KeyboardRules* rules = nullptr;
+    if (rules || !qApp)
+        return;
+    rules = new KeyboardRules(qApp);
+    qApp->installEventFilter(rules);
+    ModalLayer::install();
 }
 
 void setEnterButton(QPushButton* button) {
@@ -74,7 +120,7 @@ void setEnterButton(QPushButton* button) {
 }
 
 void disableAutoDefault(QWidget* window) {
-    installFilter();
+    installKeyboardRules();
     window->setProperty(kNoAutoDefault, true);
     for (QPushButton* b : window->findChildren<QPushButton*>())
         settle(b);
@@ -173,18 +219,64 @@ bool isInput(QWidget* w) {
     return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
 }
 
+// A choice that is the dialog's present value: a selected tile or chip, a checked radio.
+bool isSelectedChoice(QAbstractButton* b) {
+    if (b->property("selected").toBool())
+        return true;
+    return b->isCheckable() && b->isChecked() && !qobject_cast<QCheckBox*>(b);
+}
+
+// A button that a dialog without input may start on: a red answer (a "delete") stays one key away.
+bool isSafeButton(QWidget* w) {
+    return qobject_cast<QPushButton*>(w) && w->property("tone").toByteArray() != toneName(Tone::Danger);
+}
+
 } // namespace
 
 void Dialog::_settleFocus() {
     if (QWidget* chosen = focusWidget(); chosen && chosen != this)
         return; // its screen put the focus where it belongs
+    auto usable = [this](QWidget* w) {
+        return w && w->window() == this && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus);
+    };
+    // Its first input; in a dialog without one, its selected choice, the button Enter presses, its
+    // main button (the first filled one, else the last of its action row), else its first control:
+    // never its close icon, which Space would press at once.
+    QWidget* choice = nullptr;
+    QWidget* enter = nullptr;
+    QWidget* filled = nullptr;
+    QWidget* first = nullptr;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->window() == this && isInput(w) && w->isEnabled() && w->isVisibleTo(this) &&
-            (w->focusPolicy() & Qt::TabFocus)) {
+        if (!usable(w))
+            continue;
+        if (isInput(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
+        if (w == m_close)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (!choice && isSelectedChoice(b))
+                choice = b;
+            if (!enter && b->property(kEnterButton).toBool())
+                enter = b;
+            if (!filled && isSafeButton(b) && b->property("kit").toByteArray() == "filled")
+                filled = b;
+        }
+        if (!first)
+            first = w;
     }
+    QWidget* lastAction = nullptr;
+    for (int r = 0; r < m_actionRows->count(); ++r)
+        if (QLayout* row = m_actionRows->itemAt(r)->layout())
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget* w = row->itemAt(i)->widget(); usable(w) && isSafeButton(w))
+                    lastAction = w;
+    for (QWidget* w : {choice, enter, filled, lastAction, first})
+        if (w) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void Dialog::showMessageBar(QWidget* bar) {

@@ -19,7 +19,8 @@ class BusyButton;
 // The frame every dialog of the workstation is built in: modal, right to left, a title row (an
 // icon and title, optionally the close "✕"), a body and an action row whose buttons stand in the
 // order they are added (the first at the start side). Escape closes. No push button in it is an
-// auto-default: Enter presses only a button marked with setEnterButton. It stays a window of the
+// auto-default: Enter in a field presses only a button marked with setEnterButton, and Return or
+// Enter on a focused button presses that button. It stays a window of the
 // window system (square corners: a frameless translucent window shows black corners without a
 // compositor).
 //
@@ -27,8 +28,11 @@ class BusyButton;
 // application's modal layer (core/ModalLayer.h): the windows beneath take no input, and a click on
 // them closes the dialog as its cancel does (reject) when setClosesOnOutsideClick(true) was given;
 // otherwise the click only brings the dialog forward. When it shows it takes the keyboard, with
-// the focus on the control its screen focused before showing it, else on its first input; when it
-// goes the window beneath takes the keyboard back.
+// the focus on the control its screen focused before showing it, else on its first input; without
+// an input, on its selected choice (a tile, chip or radio), its Enter button or its main button (the
+// first filled one, else the last of its action row; never a red one), else its first control, never
+// its close icon. When it goes the keyboard goes
+// back to the control that opened it, or to its screen when that control has gone.
 // The window manager is told it is a modal dialog.
 class Dialog : public QDialog {
     Q_OBJECT
@@ -112,5 +116,11 @@ void setEnterButton(QPushButton* button);
 // Makes every push button of the window (now and as they are polished later) not an auto-default,
 // unless marked with setEnterButton. Ui::Dialog does it for itself.
 void disableAutoDefault(QWidget* window);
+
+// The kit's keyboard rules for every window of the application (once; installStyle does it): no
+// push button of any dialog is an auto-default; Return and Enter on a focused push or tool button
+// press it, in dialogs and screens alike; and the modal layer gives the keyboard back after Qt's
+// own modal windows (core/ModalLayer.h).
+void installKeyboardRules();
 
 } // namespace Ui

@@ -1,5 +1,7 @@
 #include "Style.h"
 
+#include "Dialog.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -352,6 +354,7 @@ void installStyle() {
         return;
     installed = true;
     qApp->setStyleSheet(applicationStyleSheet());
+    installKeyboardRules(); // every screen that has the kit's look has its keys too
 }
 
 void setText(QWidget* label, Text look, Tone tone) {

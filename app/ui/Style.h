@@ -49,7 +49,7 @@ enum class Button { Filled, Soft, Outline, ToneOutline, Link, Nav };
 // large card (16 radius) that stands alone on a page.
 enum class Box { Card, Panel, Surface, Tinted, Page, Divider, Sidebar, SidebarRaised, Code, Toolbar, Plain, CardLarge };
 
-void installStyle(); // sets the application style sheet (once; later calls do nothing)
+void installStyle(); // sets the application style sheet and the keyboard rules (once; later calls do nothing)
 QString applicationStyleSheet();
 
 // Set the look of a widget (re-polishes it when it was already polished).

@@ -8,13 +8,16 @@
 #include "core/ProcessExit.h"
 #include "core/ScreenFactory.h"
 
+#include "ScreenActions.h"
 #include "Wait.h"
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -131,6 +134,58 @@ TEST(GlobalErrorDialogTest, OpensOnlyWithANavigatorAndIsRightToLeft) {
     dialog->findChild<QPushButton*>("globalErrorOk")->click();
     WAIT_TRUE(ModalLayer::activeDialog() == nullptr, 5000);
     AppState::navigatorKey = nullptr;
+}
+
+// Return and Enter go on, as the highlighted button does: the first button ends the process, and
+// in a dialog a push button would take Return as soon as it had the focus.
+TEST(GlobalErrorDialogTest, ReturnAndEnterGoOnAndNeverQuit) {
+    QWidget root;
+    root.show();
+    AppState::navigatorKey = &root;
+    ProcessExit::setHandlerForTests(fakeExit);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        exitCode = -1;
+        AppState::showGlobalErrorDialog(QStringLiteral("Operation timed out"), QStringLiteral("خطأ في تسجيل الخروج"));
+        QPointer<QWidget> dialog = root.findChild<QDialog*>(QStringLiteral("globalErrorDialog"));
+        ASSERT_TRUE(dialog);
+        auto* ok = dialog->findChild<QPushButton*>("globalErrorOk");
+        for (auto* b :
+             {dialog->findChild<QPushButton*>("globalErrorQuit"), dialog->findChild<QPushButton*>("globalErrorWait")}) {
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(ok->isDefault());
+        WAIT_TRUE(QApplication::activeWindow() == dialog.data(), 5000);
+        EXPECT_EQ(QApplication::focusWidget(), ok) << "the highlighted button has the keyboard";
+        pressKeyIn(dialog, key);
+        WAIT_TRUE(!dialog, 5000);
+        EXPECT_EQ(exitCode, -1) << "the program goes on";
+    }
+    ProcessExit::setHandlerForTests(nullptr);
+    AppState::navigatorKey = nullptr;
+}
+
+TEST(GlobalAppErrorViewTest, ReturnOnTheCardInADialogClosesTheDialogAndNeverQuits) {
+    QWidget root;
+    root.show();
+    ProcessExit::setHandlerForTests(fakeExit);
+    exitCode = -1;
+    QDialog dialog(&root);
+    auto* view = new GlobalAppErrorView({QStringLiteral("inside dialog"), QStringLiteral("#0 main")}, &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(view);
+    dialog.open();
+    WAIT_TRUE(QApplication::activeWindow() == &dialog, 5000);
+    EXPECT_EQ(QApplication::focusWidget(), view->findChild<QPushButton*>("errorOkButton"));
+    for (const char* name : {"errorQuitButton", "errorRetryButton", "stackTraceToggle"}) {
+        auto* b = view->findChild<QPushButton*>(name);
+        EXPECT_FALSE(b->isDefault()) << name;
+        EXPECT_FALSE(b->autoDefault()) << name;
+    }
+    pressKeyIn(&dialog, Qt::Key_Return);
+    WAIT_TRUE(!dialog.isVisible(), 5000);
+    EXPECT_EQ(exitCode, -1);
+    ProcessExit::setHandlerForTests(nullptr);
 }
 
 TEST(PlainTextLabelsTest, RecordValuesThatLookLikeMarkupStayText) {

@@ -10,12 +10,14 @@
 #include "ui/Bidi.h"
 #include "ui/Dialog.h"
 #include "ui/RowTable.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -460,6 +462,36 @@ TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
             EXPECT_EQ(receipt(), nullptr);
         }
     }
+}
+
+// Keyboard alone: a closed dialog gives the keyboard back to the button that opened it, or to the
+// tab when the reload took that button away (a paid row has no "سداد"), never to the side bar.
+TEST_F(Invoices, AClosedDialogGivesTheKeyboardBackToItsOpenerOrTheTab) {
+    QPushButton* sidebar = Ui::button(QStringLiteral("لوحة المؤشرات"), QStringLiteral("sidebarOverview"), host.get());
+    sidebar->show();
+    openTab();
+    auto* create = tab->findChild<QPushButton*>(QStringLiteral("invoicesCreate"));
+    QTest::mouseClick(create, Qt::LeftButton);
+    QPointer<Ui::Dialog> issue;
+    ASSERT_TRUE(waitUntil([&] { return (issue = modal<Ui::Dialog>("issueInvoiceDialog")) != nullptr; }));
+    pressKeyIn(issue, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == host.get(); }));
+    EXPECT_EQ(QApplication::focusWidget(), create);
+
+    backend.once("POST", "/staff/invoices/2/pay", HttpResponse::json(200, R"({"invoice":{"id":2,"status":"paid"}})"));
+    backend.once("GET", "/staff/invoices",
+                 HttpResponse::json(200, R"({"data":{"data":[{"id":2,"invoice_number":"INV-2","status":"paid"}]}})"));
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("invoicePay_2")), Qt::LeftButton);
+    QPointer<InvoicePrintReceiptDialog> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = receipt()) != nullptr && shown->isVisible(); }));
+    ASSERT_EQ(tab->findChild<QPushButton*>(QStringLiteral("invoicePay_2")), nullptr) << "the paid row has no pay";
+    pressKeyIn(shown, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == host.get(); }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_NE(focus, sidebar);
+    EXPECT_TRUE(tab->isAncestorOf(focus)) << focus->objectName().toStdString();
+    EXPECT_EQ(qobject_cast<QScrollArea*>(focus), nullptr) << "a control of the tab, not its page";
 }
 
 TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {

@@ -4,7 +4,9 @@
 #include "shell/LoginScreen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -222,6 +224,12 @@ TEST_F(LoginScreenTest, BusyButtonSendsOneRequestAndEnterDoesNotSubmit) {
     EXPECT_TRUE(errorText().isEmpty());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(m_backend->requests().size(), 2u);
+
+    // Return on the focused button is a press, as Space is.
+    loginButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(m_backend->requests().size(), 3u);
 }
 
 TEST_F(LoginScreenTest, ReplyAfterTheScreenHasGoneIsDropped) {
@@ -262,6 +270,40 @@ TEST_F(LoginScreenTest, StartFillsFromTheRememberedLogin) {
     makeScreen();
     EXPECT_EQ(passwordField()->text(), QStringLiteral("from-store"));
     EXPECT_TRUE(rememberCheck()->isChecked());
+}
+
+// Typing goes where the user starts: the e-mail field, or the password once the e-mail is remembered;
+// Tab then visits the card's controls only, each with its name.
+TEST_F(LoginScreenTest, TheKeyboardStartsInTheEmailOrAfterARememberedEmailInThePassword) {
+    struct Case {
+        const char* name;
+        QByteArray file; // auth_credentials.json, none when empty
+        const char* focus;
+        const char* typedEmail;
+    } cases[] = {
+        {"nothing remembered", "", "emailField", "x"},
+        {"an e-mail remembered", R"({"email":"a@b.c","remember_me":true})", "passwordField", "a@b.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(credentialsPath());
+        if (!c.file.isEmpty())
+            writeCredentialsFile(c.file);
+        makeScreen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 2000));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(emailField()->text(), c.typedEmail);
+
+        QStringList stops;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            stops << (w->accessibleName().isEmpty() ? QStringLiteral("<unnamed %1>").arg(w->metaObject()->className())
+                                                    : w->objectName());
+        }
+        EXPECT_FALSE(stops.join(' ').contains(QStringLiteral("unnamed"))) << stops.join(' ').toStdString();
+    }
 }
 
 TEST_F(LoginScreenTest, PasswordIsHiddenWithDots) {
@@ -377,10 +419,17 @@ TEST_F(LoginScreenTest, LateRememberedLoginFillsOnlyWhatTheUserLeftAlone) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_store.pendingCount() == 1; }, 5000));
         bool ticked = c.ticked;
         switch (c.action) {
-        case Action::None: break;
-        case Action::TypeOtherEmail: QTest::keyClicks(emailField(), QStringLiteral("me@hotel.example")); break;
-        case Action::TypeSameEmail: QTest::keyClicks(emailField(), QStringLiteral("old@hotel.example ")); break;
-        case Action::TypePassword: QTest::keyClicks(passwordField(), QStringLiteral("typed")); break;
+        case Action::None:
+            break;
+        case Action::TypeOtherEmail:
+            QTest::keyClicks(emailField(), QStringLiteral("me@hotel.example"));
+            break;
+        case Action::TypeSameEmail:
+            QTest::keyClicks(emailField(), QStringLiteral("old@hotel.example "));
+            break;
+        case Action::TypePassword:
+            QTest::keyClicks(passwordField(), QStringLiteral("typed"));
+            break;
         case Action::ClickBox:
             clickCheckBox(rememberCheck()); // unticked by hand
             clickCheckBox(rememberCheck()); // and ticked again: the user's choice

@@ -8,6 +8,7 @@
 #include "shell/LoginScreen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -86,6 +87,17 @@ TEST_F(ServerDialogTest, CancelAndEscapeSaveNothing) {
     EXPECT_EQ(AppState::apiUrl, before);
     EXPECT_EQ(configFile(), "<none>");
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+}
+
+TEST_F(ServerDialogTest, TheKeyboardComesBackToTheFieldAfterTheDialog) {
+    makeScreen();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rana@"));
+    inDialog([&](QDialog* dialog) { pressKeyIn(dialog, Qt::Key_Escape); });
+    WAIT_TRUE(QApplication::activeWindow() == m_window.get(), 2000);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hotel.example"));
+    EXPECT_EQ(emailField()->text(), QStringLiteral("rana@hotel.example"));
 }
 
 TEST_F(ServerDialogTest, SavedAddressIsTrimmedAndUsedByTheNextLogin) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -135,6 +136,28 @@ TEST_F(CreateBooking, IntegerRatesStayIntegersAndPreBookingIsConfirmed) {
         R"("check_in":"2024-04-01","check_out":"2024-04-04","currency":"SYP","status":"confirmed","total_price":2250000})"))
         << backend.last().body.constData();
     ASSERT_TRUE(waitUntil([&] { return (lastBar()) == (QString("تم الحجز بنجاح.")); }, 5000)) << "lastBar()";
+}
+
+// Keyboard alone: Return on the focused confirm button books, as Space does; on "إلغاء" it closes.
+TEST_F(CreateBooking, ReturnOnAFocusedButtonPressesIt) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        const int before = backend.count("POST", "/staff/bookings");
+        QPointer<CreateBookingDialog> d = open();
+        edit("createGuestName")->setText("Lina");
+        dialog->findChild<QRadioButton*>("createModePreBooking")->click();
+        ASSERT_EQ(confirm()->text(), "تأكيد الحجز المسبق 🔵");
+        backend.once("POST", "/staff/bookings", HttpResponse::json(200, "{}"));
+        confirm()->setFocus(Qt::TabFocusReason);
+        pressKeyIn(dialog, key);
+        ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/bookings") == before + 1; }, 5000));
+        EXPECT_TRUE(backend.last().body.contains(R"("status":"confirmed")")) << backend.last().body.constData();
+        ASSERT_TRUE(waitUntil([&] { return !d || !d->isVisible(); }, 5000));
+    }
+    QPointer<CreateBookingDialog> d = open();
+    dialog->findChild<QPushButton*>("createCancel")->setFocus(Qt::TabFocusReason);
+    pressKeyIn(dialog, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !d || !d->isVisible(); }, 5000));
 }
 
 // A screen reader's "Toggle" checks a radio without a click: the choice is the dialog's all the same.

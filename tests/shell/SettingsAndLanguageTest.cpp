@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -131,6 +132,28 @@ TEST_F(SettingsFixture, AClickOutsideOrEscapeClosesTheDialogAndChangesNothing) {
         EXPECT_TRUE(m_app->rootScreen()->isLoggedIn());
         EXPECT_EQ(AppLocale::current(), "ar");
         EXPECT_EQ(m_backend->requests().size(), requestsBefore);
+    }
+}
+
+// The dialog has no input: it starts on the selected language, so a key right after opening neither
+// closes it nor changes anything.
+TEST_F(SettingsFixture, TheKeyboardStartsOnTheSelectedLanguage) {
+    login(R"({"role":"reception","name":"Sara"})");
+    auto* shell = loginThroughRoot();
+    ASSERT_NE(shell, nullptr);
+    for (const char* lang : {"ar", "en"}) {
+        SCOPED_TRACE(lang);
+        AppLocale::setLocale(QString::fromLatin1(lang));
+        QPointer<QWidget> dialog = openSettings();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog.data(); }));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("langTile_") + QLatin1String(lang));
+        pressKeyIn(dialog, Qt::Key_Space);
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        EXPECT_EQ(AppLocale::current(), QLatin1String(lang));
+        pressKeyIn(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
     }
 }
 

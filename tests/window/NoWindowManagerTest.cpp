@@ -2,10 +2,12 @@
 #include "Wait.h"
 #include "core/AppState.h"
 #include "core/ModalLayer.h"
+#include "platform/QtSaveFileDialog.h"
 #include "ui/Dialog.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -77,6 +79,7 @@ class NoWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(x11(), nullptr) << "these tests run on an X server (xvfb-run, QT_QPA_PLATFORM=xcb)";
+        Ui::installStyle(); // the kit's rules, as at the workstation's start
         window = std::make_unique<QWidget>();
         window->setWindowTitle(QStringLiteral("tarvelo"));
         window->resize(900, 640);
@@ -163,6 +166,46 @@ TEST_F(NoWindowManager, TheErrorDialogOpensAboveADialogAndTakesTheKeyboardAndIts
     WAIT_TRUE(!error || !error->isVisible(), 3000);
     WAIT_TRUE(inputFocus() == idOf(checkout), 3000);
     checkout->reject();
+}
+
+TEST_F(NoWindowManager, TheWindowBeneathQtsSaveDialogTakesTheKeyboardBackWhenItCloses) {
+    struct Case {
+        const char* name;
+        bool overADialog; // opened from a dialog of the layer, else from the main window
+        Qt::Key closeWith;
+    } cases[] = {
+        {"from the main window, cancelled", false, Qt::Key_Escape},
+        {"from a dialog, cancelled", true, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<Ui::Dialog> form = c.overADialog ? openForm(window.get(), QStringLiteral("statement")) : nullptr;
+        QWidget* beneath = form ? static_cast<QWidget*>(form) : window.get();
+        QWidget* focus = form ? static_cast<QWidget*>(form->findChild<QLineEdit*>(QStringLiteral("statementField")))
+                              : static_cast<QWidget*>(field);
+        WAIT_TRUE(inputFocus() == idOf(beneath), 3000);
+        WAIT_TRUE(QApplication::focusWidget() == focus, 3000);
+
+        bool answered = false;
+        platform::QtSaveFileDialog().ask(beneath, QStringLiteral("حفظ"), QStringLiteral("كشف.pdf"),
+                                         QStringLiteral("ملفات PDF (*.pdf)|*.pdf"),
+                                         [&](const std::optional<QString>&) { answered = true; });
+        QPointer<QFileDialog> save = beneath->findChild<QFileDialog*>(QStringLiteral("saveFileDialog"));
+        ASSERT_TRUE(save);
+        WAIT_TRUE(inputFocus() == idOf(save), 3000);
+        pressKeyIn(save, c.closeWith);
+        WAIT_TRUE(answered, 3000);
+        WAIT_TRUE(inputFocus() == idOf(beneath), 3000) << "the keys go to the window beneath again";
+        WAIT_TRUE(QApplication::activeWindow() == beneath, 3000);
+        WAIT_TRUE(QApplication::focusWidget() == focus, 3000) << "on the control that had them";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+        EXPECT_EQ(static_cast<QLineEdit*>(focus)->text(), "ok");
+        static_cast<QLineEdit*>(focus)->clear();
+        if (form) {
+            form->reject();
+            WAIT_TRUE(!form, 3000);
+        }
+    }
 }
 
 } // namespace
