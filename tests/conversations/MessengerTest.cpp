@@ -1,4 +1,5 @@
 #include "ConversationFixture.h"
+#include "TextPlaces.h"
 
 #include "core/ScreenFactory.h"
 #include "shell/MessengerChatTab.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,16 +139,9 @@ TEST_F(MessengerTest, ATimeReadsInItsOwnOrder) {
     }
     // Laid out in the right-to-left bubble, "ص" stands at the left of the digits, as it reads.
     auto* time = w<Ui::BubbleRow>(QStringLiteral("messengerMessage_0"))->findChild<QLabel*>("messageTime");
-    QTextLayout layout(time->text(), time->font());
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine l = layout.createLine();
-    l.setLineWidth(1000);
-    layout.endLayout();
-    EXPECT_LT(l.cursorToX(time->text().indexOf(QStringLiteral("ص"))),
-              l.cursorToX(time->text().indexOf(QLatin1Char('1'))));
+    const QString shown = time->text();
+    EXPECT_LT(xOf(shown, int(shown.indexOf(QStringLiteral("ص"))), Qt::RightToLeft, time->font()),
+              xOf(shown, int(shown.indexOf(QLatin1Char('1'))), Qt::RightToLeft, time->font()));
 }
 
 TEST_F(MessengerTest, TheFirstContactIsSelectedEvenWhenTheSearchHidesIt) {
