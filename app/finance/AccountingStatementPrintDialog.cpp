@@ -150,19 +150,18 @@ void AccountingStatementPrintDialog::_buildView() {
     titleLabel()->setObjectName(QStringLiteral("statementTitle"));
     // The heading size keeps the title on one line beside the three actions.
     Ui::setText(titleLabel(), Ui::Text::Heading);
-    QPushButton* options = Ui::button(Ui::rtlLine(QStringLiteral("⚙️ خيارات الطابعة")),
+    QPushButton* options = Ui::button(QStringLiteral("⚙️ خيارات الطابعة"),
                                       QStringLiteral("statementPrinterOptions"), this, Ui::Button::Outline);
     connect(options, &QPushButton::clicked, this, [this] { _openPrinterOptions(); });
     addTitleWidget(options);
-    s.saveButton = new Ui::BusyButton(QStringLiteral("💾"), Ui::rtlLine(QStringLiteral("حفظ PDF (اختيار المكان)")),
+    s.saveButton = new Ui::BusyButton(QStringLiteral("💾"), QStringLiteral("حفظ PDF (اختيار المكان)"),
                                       QStringLiteral("statementSave"), this);
     Ui::setButton(s.saveButton, Ui::Button::Outline);
     s.saveButton->setRingColour(Ui::strong(Ui::Tone::Primary));
     connect(s.saveButton, &QPushButton::clicked, this, [this] { _handleSavePdf(); });
     addTitleWidget(s.saveButton);
-    QPushButton* print =
-        Ui::button(Ui::rtlLine(QStringLiteral("🖨️ طباعة الآن (نافذة الطابعات)")),
-                   QStringLiteral("statementPrint"), this, Ui::Button::Filled);
+    QPushButton* print = Ui::button(QStringLiteral("🖨️ طباعة الآن (نافذة الطابعات)"),
+                                    QStringLiteral("statementPrint"), this, Ui::Button::Filled);
     connect(print, &QPushButton::clicked, this, [this] { _handlePrint(); });
     addTitleWidget(print);
     addCloseButton(QStringLiteral("statementClose"));

@@ -12,6 +12,7 @@
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/Confirm.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
@@ -432,7 +433,7 @@ void CashBookTabState::_openCreateVoucherDialog() {
     currencyRow->addStretch();
     col->addLayout(currencyRow);
 
-    auto* category = new QComboBox(body);
+    auto* category = new Ui::ComboBox(body);
     category->setObjectName(QStringLiteral("voucherCategory"));
     category->addItems(categoriesOf(QStringLiteral("income")));
     col->addWidget(Ui::caption(QStringLiteral("التصنيف المحاسبي"), category, body));

@@ -17,6 +17,7 @@
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/Confirm.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
@@ -392,7 +393,7 @@ void InvoicesTabState::_openIssueDialog(const Json& rooms) {
     col->setSpacing(10);
 
     // The chosen room's index in rooms; -1: none (the combo then shows its placeholder).
-    auto* roomCombo = new QComboBox(body);
+    auto* roomCombo = new Ui::ComboBox(body);
     roomCombo->setObjectName(QStringLiteral("issueRoom"));
     roomCombo->setPlaceholderText(QStringLiteral("بدون تحديد غرفة (خدمات عامة / Walk-in)"));
     roomCombo->addItem(QStringLiteral("بدون تحديد غرفة (خدمات عامة)"), -1);

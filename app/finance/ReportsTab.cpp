@@ -10,6 +10,7 @@
 #include "printing/StatementFields.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/FlowLayout.h"
 #include "ui/ProgressRing.h"
@@ -79,7 +80,7 @@ QString orDash(const Json& record, const char* key) {
 void fillCombo(QComboBox* combo, const Choice* choices, size_t count) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (size_t i = 0; i < count; ++i)
-        combo->addItem(Ui::rtlLine(u(choices[i].label)), u(choices[i].value));
+        combo->addItem(u(choices[i].label), u(choices[i].value));
 }
 
 // A control of the filter row with its caption above it; a button without a caption keeps the
@@ -203,11 +204,11 @@ void ReportsTabState::build() {
         QStringLiteral("🏦 كشف الحساب والتقارير المالية (Account Statement)"),
         QStringLiteral("كشف حساب بنكي تفصيلي للحركات، الصادر، الوارد، الأرصدة الافتتاحية والختامية، وتصدير PDF"), page);
     header.title->setObjectName(QStringLiteral("reportsTitle"));
-    QPushButton* print = Ui::button(Ui::rtlLine(QStringLiteral("🖨️ طباعة الكشف المالي")),
-                                    QStringLiteral("reportsPrint"), page);
+    QPushButton* print =
+        Ui::button(QStringLiteral("🖨️ طباعة الكشف المالي"), QStringLiteral("reportsPrint"), page);
     QObject::connect(print, &QPushButton::clicked, m_tab, [this] { _openPrintPreviewDialog(); });
     QPushButton* pdf =
-        Ui::button(Ui::rtlLine(QStringLiteral("📥 تحميل PDF")), QStringLiteral("reportsPdf"), page, Ui::Button::Outline);
+        Ui::button(QStringLiteral("📥 تحميل PDF"), QStringLiteral("reportsPdf"), page, Ui::Button::Outline);
     QObject::connect(pdf, &QPushButton::clicked, m_tab, [this] { _openPrintPreviewDialog(); });
     QToolButton* refresh =
         Ui::iconButton(QStringLiteral("⟳"), QStringLiteral("تحديث الكشف"), QStringLiteral("reportsRefresh"), page);
@@ -227,7 +228,7 @@ void ReportsTabState::build() {
 }
 
 QComboBox* ReportsTabState::yearList(QWidget* parent, const QString& objectName) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new Ui::ComboBox(parent);
     combo->setObjectName(objectName);
     for (int y = kFirstListedYear; y <= kLastListedYear; ++y)
         combo->addItem(QString::number(y), y);
@@ -259,7 +260,7 @@ void ReportsTabState::buildFilters(QWidget* page, QVBoxLayout* col) {
     // A list of choices with its caption; a pick is stored, shown and loaded at once.
     auto choiceList = [&](const char* name, const Choice* choices, size_t count, QString ReportsTabState::*field,
                           const QString& captionText) {
-        auto* combo = new QComboBox(controls);
+        auto* combo = new Ui::ComboBox(controls);
         combo->setObjectName(QLatin1String(name));
         fillCombo(combo, choices, count);
         QObject::connect(combo, &QComboBox::activated, m_tab, [this, combo, field](int index) {
@@ -288,7 +289,7 @@ void ReportsTabState::buildFilters(QWidget* page, QVBoxLayout* col) {
     weekGroup = dateButton(QStringLiteral("reportsWeek"), &ReportsTabState::weekDate, QStringLiteral("تاريخ الأسبوع"),
                            &weekButton);
 
-    monthCombo = new QComboBox(controls);
+    monthCombo = new Ui::ComboBox(controls);
     monthCombo->setObjectName(QStringLiteral("reportsMonth"));
     for (int m = 1; m <= 12; ++m)
         monthCombo->addItem(QStringLiteral("شهر ") + QString::number(m), m);
@@ -406,10 +407,10 @@ void ReportsTabState::refreshView() {
     yearCombo->setCurrentIndex(yearCombo->findData(year));
     yearlyCombo->setCurrentIndex(yearlyCombo->findData(year));
     // A push button lays its label out left to right: the label and its date in a right-to-left run.
-    dailyButton->setText(Ui::rtlLine(QStringLiteral("اليوم: ") + Ui::ltr(dayText(dailyDate))));
-    weekButton->setText(Ui::rtlLine(QStringLiteral("تاريخ الأسبوع: ") + Ui::ltr(dayText(weekDate))));
-    fromButton->setText(Ui::rtlLine(QStringLiteral("من: ") + Ui::ltr(dayText(customFrom))));
-    toButton->setText(Ui::rtlLine(QStringLiteral("إلى: ") + Ui::ltr(dayText(customTo))));
+    dailyButton->setText(QStringLiteral("اليوم: ") + Ui::ltr(dayText(dailyDate)));
+    weekButton->setText(QStringLiteral("تاريخ الأسبوع: ") + Ui::ltr(dayText(weekDate)));
+    fromButton->setText(QStringLiteral("من: ") + Ui::ltr(dayText(customFrom)));
+    toButton->setText(QStringLiteral("إلى: ") + Ui::ltr(dayText(customTo)));
     for (QPushButton* b : {dailyButton, weekButton, fromButton, toButton})
         b->setAccessibleName(Ui::plain(b->text()));
     dailyGroup->setVisible(period == QLatin1String("daily"));

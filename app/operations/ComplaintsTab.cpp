@@ -9,6 +9,7 @@
 #include "core/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
@@ -265,7 +266,7 @@ void ComplaintsTabState::_openReplyDialog(const Json& complaint) {
     message->setObjectName(QStringLiteral("complaintReplyMessage"));
     col->addWidget(message);
 
-    auto* status = new QComboBox(body);
+    auto* status = new Ui::ComboBox(body);
     status->setObjectName(QStringLiteral("complaintReplyStatus"));
     std::vector<Json> values;
     for (const StatusLook& look : kStatuses) {

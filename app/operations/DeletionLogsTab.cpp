@@ -9,8 +9,9 @@
 #include "core/ListLoad.h"
 #include "core/Money.h"
 #include "ui/Badges.h"
-#include "ui/Cells.h"
 #include "ui/Bidi.h"
+#include "ui/Cells.h"
+#include "ui/Controls.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -102,7 +103,7 @@ void DeletionLogsTabState::build() {
     QObject::connect(searchController, &QLineEdit::returnPressed, m_tab, [this] { _fetchLogs(); });
     filters->addWidget(searchIcon);
     filters->addWidget(searchController, 1);
-    typeCombo = new QComboBox(m_tab);
+    typeCombo = new Ui::ComboBox(m_tab);
     typeCombo->setObjectName(QStringLiteral("deletionLogsType"));
     typeCombo->setAccessibleName(QStringLiteral("نوع الحركة"));
     for (const auto& [value, label] : kFilters)

@@ -8,6 +8,7 @@
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/FlowLayout.h"
 #include "ui/ProgressRing.h"
@@ -353,7 +354,7 @@ void EmployeesManagementTabState::_openCreateEmployeeDialog() {
                                   Qt::ImhNoAutoUppercase);
     password->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
 
-    auto* roleCombo = new QComboBox(body);
+    auto* roleCombo = new Ui::ComboBox(body);
     roleCombo->setObjectName(QStringLiteral("createEmployeeRole"));
     col->addWidget(Ui::caption(QStringLiteral("الدور الوظيفي الأساسي"), roleCombo, body));
     for (const Json& r : availableRoles)

@@ -8,6 +8,7 @@
 #include "core/ListLoad.h"
 #include "core/WriteAction.h"
 #include "ui/Badges.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
@@ -181,21 +182,21 @@ void MaintenanceTabState::_showTicketDialog(const Json& rooms) {
     QWidget* body = dialog->bodyWidget();
     QVBoxLayout* col = dialog->body();
 
-    auto* room = new QComboBox(body);
+    auto* room = new Ui::ComboBox(body);
     room->setObjectName(QStringLiteral("ticketRoom"));
     for (const Json& r : rooms)
         room->addItem(QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(r, "room_number")));
     col->addWidget(Ui::caption(QStringLiteral("الغرفة"), room, body));
     col->addWidget(room);
 
-    auto* issue = new QComboBox(body);
+    auto* issue = new Ui::ComboBox(body);
     issue->setObjectName(QStringLiteral("ticketIssueType"));
     for (const char* type : kIssueTypes)
         issue->addItem(QString::fromUtf8(type));
     col->addWidget(Ui::caption(QStringLiteral("نوع العطل"), issue, body));
     col->addWidget(issue);
 
-    auto* priority = new QComboBox(body);
+    auto* priority = new Ui::ComboBox(body);
     priority->setObjectName(QStringLiteral("ticketPriority"));
     for (const PriorityLook& p : kPriorities)
         priority->addItem(QString::fromUtf8(p.dialogLabel), QString::fromLatin1(p.value));

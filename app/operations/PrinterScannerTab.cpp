@@ -14,6 +14,7 @@
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
 #include "ui/Chips.h"
+#include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/ProgressRing.h"
@@ -246,7 +247,7 @@ QWidget* PrinterScannerTabState::buildSettingsCard(QWidget* parent) {
     };
     col->addLayout(tiles);
 
-    scannerCombo = new QComboBox(card);
+    scannerCombo = new Ui::ComboBox(card);
     scannerCombo->setObjectName(QStringLiteral("scannerSourceCombo"));
     for (const auto& source : kScannerSources)
         scannerCombo->addItem(u(source[1]), u(source[0]));
@@ -286,8 +287,8 @@ QWidget* PrinterScannerTabState::buildSettingsCard(QWidget* parent) {
     tests->addWidget(testPrintButton);
     // A label that mixes Arabic and Latin words keeps its order only as a right-to-left line.
     QPushButton* testSave =
-        Ui::button(Ui::rtlLine(QStringLiteral("💾 اختبار حفظ PDF (مع تحديد المكان)")), QStringLiteral("testSaveInvoice"),
-                   card, Ui::Button::Outline, Ui::Tone::Primary, QStringLiteral("اختبار حفظ PDF (مع تحديد المكان)"));
+        Ui::button(QStringLiteral("💾 اختبار حفظ PDF (مع تحديد المكان)"), QStringLiteral("testSaveInvoice"), card,
+                   Ui::Button::Outline, Ui::Tone::Primary, QStringLiteral("اختبار حفظ PDF (مع تحديد المكان)"));
     QObject::connect(testSave, &QPushButton::clicked, m_tab, [this] { _testSaveInvoicePdf(); });
     tests->addWidget(testSave);
     tests->addStretch();
@@ -371,7 +372,7 @@ void PrinterScannerTabState::refreshView() {
     paperTiles->setValue(invoiceFormat);
     for (const auto& [value, tile] : paperTiles->buttons()) {
         const QString label = value == u(kPaperFormats[0][0]) ? u(kPaperFormats[0][1]) : u(kPaperFormats[1][1]);
-        tile->setText(Ui::rtlLine((value == invoiceFormat ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + label));
+        tile->setText((value == invoiceFormat ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + label);
     }
     scannerCombo->setCurrentIndex(scannerCombo->findData(scannerSource)); // -1: a source it does not offer
     Ui::showChecked(autoPrintSwitch, autoPrint);

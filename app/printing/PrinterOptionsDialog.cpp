@@ -9,6 +9,7 @@
 
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
+#include "ui/Controls.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -68,7 +69,7 @@ PrinterOptionsDialog::PrinterOptionsDialog(QString dialogTitle, QString document
 
     auto* printerRow = new QHBoxLayout;
     QLabel* printerIcon = Ui::label(QStringLiteral("🖨️"), bodyWidget());
-    s.printerCombo = new QComboBox(bodyWidget());
+    s.printerCombo = new Ui::ComboBox(bodyWidget());
     s.printerCombo->setObjectName(QStringLiteral("printerCombo"));
     s.printerCombo->setAccessibleName(QStringLiteral("الطابعات المتصلة بالجهاز حالياً:"));
     QFont small = s.printerCombo->font();

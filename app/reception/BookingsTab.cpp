@@ -12,6 +12,7 @@
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Confirm.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
@@ -110,7 +111,7 @@ void BookingsTabState::build() {
         Ui::button(QStringLiteral("➕ حجز جديد لزبون (Walk-in)"), QStringLiteral("bookingsCreate"), page);
     QObject::connect(create, &QPushButton::clicked, m_tab, [this] { _openCreateBookingDialog(); });
     header->addWidget(create);
-    filterCombo = new QComboBox(page);
+    filterCombo = new Ui::ComboBox(page);
     filterCombo->setObjectName(QStringLiteral("bookingsStatusFilter"));
     filterCombo->setAccessibleName(QStringLiteral("تصفية حسب الحالة"));
     filterCombo->addItem(QStringLiteral("جميع الحالات"), QStringLiteral("all"));

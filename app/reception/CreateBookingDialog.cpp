@@ -8,6 +8,7 @@
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
 #include "ui/Chips.h"
+#include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/DialogFit.h"
 #include "ui/ProgressRing.h"
@@ -200,7 +201,7 @@ CreateBookingDialog::CreateBookingDialog(Json roomId, std::optional<QString> gue
     d->roomsBusy = new Ui::ProgressRing(body, 24);
     d->roomsBusy->setObjectName(QStringLiteral("createRoomsBusy"));
     col->addWidget(d->roomsBusy, 0, Qt::AlignCenter);
-    d->roomCombo = new QComboBox(body);
+    d->roomCombo = new Ui::ComboBox(body);
     d->roomCombo->setObjectName(QStringLiteral("createRoom"));
     d->roomCombo->setAccessibleName(QStringLiteral("اختيار الغرفة الفندقية"));
     col->addWidget(d->roomCombo);

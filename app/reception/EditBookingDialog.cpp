@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
+#include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
@@ -162,7 +163,7 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
     d->_priceCtrl->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     d->_priceCtrl->setText(Money::fixed2(AppState::safeDouble(jsonAt(b, "total_price"), 0.0)));
     auto* currencyBox = new QVBoxLayout;
-    d->currencyCombo = new QComboBox(body);
+    d->currencyCombo = new Ui::ComboBox(body);
     d->currencyCombo->setObjectName(QStringLiteral("editCurrency"));
     QLabel* currencyLabel = Ui::caption(QStringLiteral("العملة"), d->currencyCombo, body);
     d->currencyCombo->addItem(QStringLiteral("USD ($)"), QStringLiteral("USD"));
@@ -178,7 +179,7 @@ EditBookingDialog::EditBookingDialog(Json booking, std::function<void()> onSaved
         d->refreshView();
     });
 
-    d->statusCombo = new QComboBox(body);
+    d->statusCombo = new Ui::ComboBox(body);
     d->statusCombo->setObjectName(QStringLiteral("editStatus"));
     QLabel* statusLabel = Ui::caption(QStringLiteral("حالة الحجز"), d->statusCombo, body);
     for (const auto& s : kStatuses)

@@ -13,6 +13,7 @@
 #include "ui/Bidi.h"
 #include "ui/CardGrid.h"
 #include "ui/Confirm.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
 #include "ui/PaintedCard.h"
@@ -156,8 +157,8 @@ public:
         Ui::setEmojiIcon(m_edit, QStringLiteral("✏️"));
         m_book = Ui::button(QStringLiteral("حجز جديد"), QString(), this, Ui::Button::Soft, Ui::Tone::Success);
         Ui::setEmojiIcon(m_book, QStringLiteral("➕"));
-        m_delete = Ui::iconButton(QString(), QStringLiteral("حذف النزيل"), QString(), this, Ui::Tone::Danger);
-        Ui::setEmojiIcon(m_delete, QStringLiteral("🗑️"));
+        m_delete =
+            Ui::iconButton(QStringLiteral("🗑️"), QStringLiteral("حذف النزيل"), QString(), this, Ui::Tone::Danger);
         foot->addWidget(m_edit);
         foot->addWidget(m_book);
         foot->addStretch();
@@ -201,7 +202,7 @@ public:
 
         const QString stays =
             textOr(jsonAt(guest, "bookings_count"), QStringLiteral("0")) + QStringLiteral(" إقامة فندقية ▾");
-        m_stays->setText(Ui::rtlLine(stays)); // the count first, at the start side
+        m_stays->setText(stays);
         m_stays->setAccessibleName(stays);
     }
 
@@ -477,7 +478,7 @@ void GuestsTabState::_openGuestForm(const Json& guest) {
         input("guestFormNationality", nationalityCaption, "🌍", text("nationality", QStringLiteral("سوري")));
     row({{form->phone, phoneCaption, 1}, {form->nationality, nationalityCaption, 1}});
 
-    form->idTypeCombo = new QComboBox(body);
+    form->idTypeCombo = new Ui::ComboBox(body);
     form->idTypeCombo->setObjectName(QStringLiteral("guestFormIdType"));
     for (const IdTypeLook& look : kIdTypes)
         form->idTypeCombo->addItem(u(look.formItem), u(look.value));

@@ -10,6 +10,7 @@
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/CardGrid.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
 #include "ui/PaintedCard.h"
@@ -98,8 +99,8 @@ public:
         foot->addStretch();
         m_edit = Ui::button(QStringLiteral("تعديل"), QString(), this, Ui::Button::Link);
         Ui::setEmojiIcon(m_edit, QStringLiteral("✏️"));
-        m_delete = Ui::iconButton(QString(), QStringLiteral("حذف الغرفة"), QString(), this, Ui::Tone::Danger);
-        Ui::setEmojiIcon(m_delete, QStringLiteral("🗑️"));
+        m_delete =
+            Ui::iconButton(QStringLiteral("🗑️"), QStringLiteral("حذف الغرفة"), QString(), this, Ui::Tone::Danger);
         foot->addWidget(m_edit);
         foot->addWidget(m_delete);
         col->addLayout(foot);
@@ -282,7 +283,7 @@ void RoomsTabState::_showRoomDialog(const Json& room) {
     dialog->body()->addLayout(Ui::fieldColumn(numberCaption, number, body));
 
     if (!roomTypes.empty()) {
-        auto* types = new QComboBox(body);
+        auto* types = new Ui::ComboBox(body);
         types->setObjectName(QStringLiteral("roomType"));
         int shown = -1;
         for (size_t i = 0; i < roomTypes.size(); ++i) {
@@ -317,7 +318,7 @@ void RoomsTabState::_showRoomDialog(const Json& room) {
     rates->addLayout(Ui::fieldColumn(sypCaption, syp, body), 1);
     dialog->body()->addLayout(rates);
 
-    auto* status = new QComboBox(body);
+    auto* status = new Ui::ComboBox(body);
     status->setObjectName(QStringLiteral("roomStatus"));
     for (const StatusItem& item : kStatusItems) {
         status->addItem(u(item.label), u(item.value));

@@ -4,6 +4,7 @@
 #include "core/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Chips.h"
+#include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/ProgressRing.h"
@@ -63,7 +64,7 @@ BroadcastNotificationDialog::BroadcastNotificationDialog(std::function<void()> o
     QWidget* body = bodyWidget();
     QVBoxLayout* col = this->body();
 
-    d->targetCombo = new QComboBox(body);
+    d->targetCombo = new Ui::ComboBox(body);
     d->targetCombo->setObjectName(QStringLiteral("broadcastTarget"));
     QFont small = d->targetCombo->font();
     small.setPixelSize(Ui::FontSize::Caption);

@@ -149,7 +149,7 @@ public:
 
     void bind(const Json& message) {
         body->setText(recordText(jsonAt(message, "body")));
-        time->setText(Ui::ltr(recordText(jsonAt(message, "formatted_time"))));
+        time->setText(Ui::isolate(recordText(jsonAt(message, "formatted_time")))); // in its own order: "10:00 ص"
         // The user's own messages at the left, the contact's at the right: physical sides.
         const bool own = jsonAt(message, "is_sender") == Json(true);
         if (own) {

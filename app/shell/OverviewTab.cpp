@@ -866,10 +866,14 @@ void OverviewTabState::refreshView(const Json& data) {
     occupied.subtitle->setText(QStringLiteral("نسبة الإشغال: ") + QString::fromStdString(TextForm::formatDouble(rate)) +
                                QStringLiteral("%"));
     todayBookings.value->setText(asReceived(today, "today_bookings"));
-    revenueSyp->setText(QStringLiteral("🇸🇾 ") + money(jsonAt(today, "today_revenue_syp")) + QStringLiteral(" ل.س"));
-    revenueUsd->setText(Ui::rtl(QStringLiteral("🇺🇸 ") +
-                                Ui::ltr(QStringLiteral("$") + money(jsonAt(today, "today_revenue_usd"))) +
-                                QStringLiteral(" USD")));
+    // The flag, the amount and its sign, each one isolated so that they read in this order from the
+    // start side (a flag is a left-to-right character: it would join the amount, or the "USD").
+    const QString sypFlag = Ui::isolate(QStringLiteral("🇸🇾")) + QLatin1Char(' ');
+    const QString usdFlag = Ui::isolate(QStringLiteral("🇺🇸")) + QLatin1Char(' ');
+    const QString usd = QLatin1Char(' ') + Ui::isolate(QStringLiteral("USD"));
+    revenueSyp->setText(Ui::rtl(sypFlag + Ui::ltr(money(jsonAt(today, "today_revenue_syp"))) + QStringLiteral(" ل.س")));
+    revenueUsd->setText(
+        Ui::rtl(usdFlag + Ui::ltr(QStringLiteral("$") + money(jsonAt(today, "today_revenue_usd"))) + usd));
 
     const QStringList labels = labelsOf(charts);
     revenueChart->setValues(seriesOf(charts, "monthly_revenue_syp"), seriesOf(charts, "monthly_revenue_usd"), labels);
@@ -880,9 +884,9 @@ void OverviewTabState::refreshView(const Json& data) {
     availableChip->setText(QStringLiteral("متاح: ") + asReceived(rooms, "available"));
 
     deletionCount->setText(QStringLiteral("المحذوفات: ") + asReceived(deleted, "count") + QStringLiteral(" حركة"));
-    deletionTotals->setText(
-        Ui::rtl(QStringLiteral("🇸🇾 ") + money(jsonAt(deleted, "total_syp")) + QStringLiteral(" ل.س  |  🇺🇸 ") +
-                Ui::ltr(QStringLiteral("$") + money(jsonAt(deleted, "total_usd"))) + QStringLiteral(" USD")));
+    deletionTotals->setText(Ui::rtl(sypFlag + Ui::ltr(money(jsonAt(deleted, "total_syp"))) +
+                                    QStringLiteral(" ل.س  |  ") + usdFlag +
+                                    Ui::ltr(QStringLiteral("$") + money(jsonAt(deleted, "total_usd"))) + usd));
 
     const char* const currencies[2] = {"syp", "usd"};
     for (int c = 0; c < 2; ++c) {

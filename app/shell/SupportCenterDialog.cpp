@@ -9,6 +9,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/Controls.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
@@ -324,7 +325,7 @@ QWidget* SupportCenterDialog::_buildCreateForm() {
     auto* choices = new QHBoxLayout;
     choices->setSpacing(Ui::Space::Large);
     auto combo = [page](const QString& name, const QString& caption, QComboBox*& out, auto& options) {
-        auto* c = new QComboBox(page);
+        auto* c = new Ui::ComboBox(page);
         c->setObjectName(name);
         for (const Choice& o : options)
             c->addItem(u(o.formLabel), u(o.value));

@@ -8,6 +8,7 @@
 #include "ui/Bidi.h"
 #include "ui/Bubble.h"
 #include "ui/DialogFit.h"
+#include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -77,7 +78,9 @@ public:
             bubble()->styleText(icon, Ui::Bubble::Role::Accent, true);
             bubble()->styleText(name, Ui::Bubble::Role::Accent, true);
         } else {
-            icon->setText(QStringLiteral("👤"));
+            // The hotel's writer in grey (the colour emoji is blue).
+            icon->setPixmap(Ui::greyedEmojiPixmap(QStringLiteral("👤"), icon->font()));
+            icon->setAccessibleName(QStringLiteral("👤"));
             bubble()->setLook(Ui::Bubble::Look::Tinted, Ui::Tone::Neutral);
             bubble()->styleText(icon, Ui::Bubble::Role::Accent);
             bubble()->styleText(name, Ui::Bubble::Role::Main, true);

@@ -5,6 +5,7 @@ namespace Ui {
 namespace {
 constexpr char16_t kLri = 0x2066;
 constexpr char16_t kRli = 0x2067;
+constexpr char16_t kFsi = 0x2068;
 constexpr char16_t kPdi = 0x2069;
 constexpr char16_t kRlm = 0x200F;
 constexpr char16_t kLrm = 0x200E;
@@ -58,6 +59,36 @@ QString rtlLine(const QString& text) {
     if (text.isEmpty())
         return text;
     return QChar(kRli) + text + QChar(kPdi);
+}
+
+QString isolate(const QString& value) {
+    if (value.isEmpty())
+        return value;
+    return QChar(kFsi) + value + QChar(kPdi);
+}
+
+namespace {
+// True when the whole text is one isolate: its first character opens one that its last one closes.
+bool isOneIsolate(const QString& text) {
+    if (text.size() < 2 || text.front().unicode() < 0x2066 || text.front().unicode() > 0x2068 ||
+        text.back().unicode() != kPdi)
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == kPdi && --depth == 0)
+            return i == text.size() - 1;
+    }
+    return false;
+}
+} // namespace
+
+QString inDirection(const QString& text, Qt::LayoutDirection direction) {
+    if (text.isEmpty() || isOneIsolate(text))
+        return text;
+    return QChar(direction == Qt::RightToLeft ? kRli : kLri) + text + QChar(kPdi);
 }
 
 bool readsLeftToRight(const QString& text) {

@@ -21,6 +21,13 @@ QString rtl(const QString& text);
 // widget's direction (push button labels): RIGHT-TO-LEFT ISOLATE … POP DIRECTIONAL ISOLATE. A label
 // that mixes Arabic with a Latin word or a leading icon then reads in its own order.
 QString rtlLine(const QString& text);
+// A value shown as received ("10:00 ص", a name): FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE, so
+// that it reads in its own direction, taken from its first letter, and its neutral characters do not
+// join the text around it. An empty value stays empty.
+QString isolate(const QString& value);
+// A control's label laid out in the control's direction (right to left: the icon that opens the
+// text at the right end): an isolate of that direction; a label that is one already stays as it is.
+QString inDirection(const QString& text, Qt::LayoutDirection direction);
 // True when the text holds no right-to-left letter (it would read wrongly in a right-to-left cell).
 bool readsLeftToRight(const QString& text);
 // The text as a cell shows it in a right-to-left view: isolated when it reads left to right.

@@ -14,6 +14,10 @@ namespace {
 
 const char* const kChipAccessible = "kitChipAccessible";
 
+bool isTile(const QAbstractButton* button) {
+    return button->property("kit").toByteArray() == "tile";
+}
+
 // Qt offers assistive tools only "Toggle" on a checkable button, and toggling flips its state
 // without a click: a chip whose screen acts on its click (a sub-tab, a filter) would turn checked
 // and change nothing. Through this interface both actions are the click itself.
@@ -26,18 +30,24 @@ public:
         return t == QAccessible::Name && text.isEmpty() ? withoutIcons(button()->text()) : text;
     }
 
+    // A tile is a choice: the chosen one reads as checked, whether or not its button is checkable.
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = button()->isCheckable();
-        s.checked = button()->isChecked();
+        const bool tile = isTile(button());
+        s.checkable = button()->isCheckable() || tile;
+        s.checked = button()->isChecked() || (tile && button()->property("selected").toBool());
         s.pressed = button()->isDown();
         return s;
     }
 
     QStringList actionNames() const override {
         QStringList names;
-        if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        if (widget()->isEnabled()) {
+            if (!button()->isCheckable())
+                names << pressAction();
+            if (button()->isCheckable() || isTile(button()))
+                names << toggleAction();
+        }
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -61,6 +71,8 @@ QAccessibleInterface* chipInterface(const QString&, QObject* object) {
     return nullptr;
 }
 
+} // namespace
+
 void installChipAccessibility(QAbstractButton* button) {
     static const bool installed = [] {
         QAccessible::installFactory(chipInterface);
@@ -73,6 +85,8 @@ void installChipAccessibility(QAbstractButton* button) {
     if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(button))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
+
+namespace {
 
 // The width the label gains when the style sheet draws it bold (a checked or selected state).
 int boldExtra(const QPushButton* b) {
@@ -95,7 +109,7 @@ int BoldExtra::of(const QPushButton* button) const {
 }
 
 Chip::Chip(const QString& text, const QString& objectName, QWidget* parent, ChipLook look, Tone tone)
-    : QPushButton(text, parent) {
+    : PushButton(text, parent) {
     installChipAccessibility(this);
     setObjectName(objectName);
     setCheckable(true);
@@ -122,18 +136,18 @@ QSize Chip::minimumSizeHint() const {
 }
 
 SelectionTile::SelectionTile(const QString& text, const QString& objectName, QWidget* parent)
-    : QPushButton(text, parent) {
+    : PushButton(text, parent) {
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(withoutIcons(text));
     installStyle();
     setProperty("kit", QByteArray("tile"));
     setProperty("selected", false);
+    installChipAccessibility(this);
 }
 
 void SelectionTile::setSelectedTile(bool selected) {
     setSelected(this, selected);
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
 }
 
 bool SelectionTile::isSelectedTile() const {

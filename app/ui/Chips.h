@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Controls.h"
 #include "Tokens.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QObject>
 #include <QPushButton>
@@ -30,8 +32,12 @@ private:
     mutable int m_extra = -1;
 };
 
+// Through the accessibility bus the button's press and toggle actions are a click, as a mouse gives,
+// and a tile (Ui::setTile) reads as a checkable choice, checked while selected.
+void installChipAccessibility(QAbstractButton* button);
+
 // Through the accessibility bus its press and toggle actions are a click, as a mouse gives.
-class Chip : public QPushButton {
+class Chip : public PushButton {
 public:
     Chip(const QString& text, const QString& objectName, QWidget* parent, ChipLook look = ChipLook::Solid,
          Tone tone = Tone::Primary);
@@ -46,7 +52,7 @@ private:
 };
 
 // A larger choice with a frame that turns blue when selected ("selected" property).
-class SelectionTile : public QPushButton {
+class SelectionTile : public PushButton {
 public:
     SelectionTile(const QString& text, const QString& objectName, QWidget* parent);
     void setSelectedTile(bool selected);

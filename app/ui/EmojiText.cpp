@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
+#include <algorithm>
 
 namespace Ui {
 
@@ -63,6 +64,40 @@ QPixmap greyedEmojiPixmap(const QString& emoji, const QFont& font) {
     QPixmap out = QPixmap::fromImage(image);
     out.setDevicePixelRatio(image.devicePixelRatio());
     return out;
+}
+
+QPixmap tintedEmojiPixmap(const QString& emoji, const QFont& font, const QColor& colour) {
+    static QHash<QString, QPixmap> cache;
+    const QString key =
+        emoji + QLatin1Char('@') + QString::number(QFontMetrics(font).height()) + colour.name(QColor::HexArgb);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    QImage image = emojiPixmap(emoji, font).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor white(Qt::white);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Dark parts take the colour itself, light ones a paler shade of it: the drawing stays.
+            const double light = qGray(line[x]) / 255.0;
+            const double pale = qBound(0.0, (light - 0.45) * 1.2, 0.75);
+            const auto mix = [pale](int c, int w) { return int(c + (w - c) * pale); };
+            line[x] = qRgba(mix(colour.red(), white.red()), mix(colour.green(), white.green()),
+                            mix(colour.blue(), white.blue()), qAlpha(line[x]));
+        }
+    }
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return *cache.insert(key, out);
+}
+
+bool isColourEmoji(const QString& glyph) {
+    if (glyph.contains(QChar(0xFE0F)))
+        return true;
+    const QList<uint> points = glyph.toUcs4();
+    return !points.isEmpty() && std::all_of(points.begin(), points.end(), [](uint c) {
+        return c >= 0x1F000 || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF);
+    });
 }
 
 void setEmojiIcon(QAbstractButton* button, const QString& emoji) {
@@ -172,11 +207,8 @@ void EmojiLine::setText(const QString& text) {
     // What a person reads, without the marks that keep left-to-right values in order.
     setProperty("fullText", plain(text));
     setAccessibleName(plain(text));
-    struct Segment {
-        bool emoji;
-        QString text;
-    };
-    std::vector<Segment> segments;
+    std::vector<Segment>& segments = m_segments;
+    segments.clear();
     const QList<uint> points = text.toUcs4();
     for (qsizetype i = 0; i < points.size();) {
         const char32_t c = points[i];
@@ -214,7 +246,6 @@ void EmojiLine::setText(const QString& text) {
             m_flow->addWidget(label);
         m_parts.push_back(label);
     }
-    m_textPart = nullptr;
     for (size_t i = 0; i < m_parts.size(); ++i) {
         QLabel* part = m_parts[i];
         if (i >= segments.size()) {
@@ -230,9 +261,9 @@ void EmojiLine::setText(const QString& text) {
             part->setWordWrap(m_wrap);
             part->setText(segments[i].text);
             part->setSizePolicy(m_wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
-            m_textPart = part;
-            m_fullPart = segments[i].text;
         }
+        if (m_row)
+            m_row->setStretchFactor(part, 0);
         part->show();
     }
     if (m_elide)
@@ -245,22 +276,63 @@ void EmojiLine::resizeEvent(QResizeEvent* event) {
         elide();
 }
 
+QSize EmojiLine::minimumSizeHint() const {
+    // A cut line may take any width: it is cut again to the width it gets.
+    const QSize hint = QWidget::minimumSizeHint();
+    return m_elide && m_row ? QSize(0, hint.height()) : hint;
+}
+
 void EmojiLine::elide() {
-    if (!m_textPart || !m_row)
+    if (!m_row)
         return;
-    int used = 0;
-    for (QLabel* part : m_parts)
-        if (part != m_textPart && part->isVisibleTo(this))
-            used += part->sizeHint().width() + m_row->spacing();
+    // The parts in their order as far as they go; where the next one does not fit, the line is cut
+    // there with "…" at its end, and what follows (an emoji that ends the text too) goes with it.
     const QMargins m = contentsMargins();
-    const int room = qMax(20, width() - used - m.left() - m.right() - 4);
-    m_textPart->setText(m_textPart->fontMetrics().elidedText(m_fullPart, Qt::ElideRight, room));
+    const int room = qMax(20, width() - m.left() - m.right() - 4);
+    const int spacing = m_row->spacing();
     // A label aligns by its text's own direction: a left-to-right value (a number, an e-mail)
     // would otherwise stand at the far side of a right-to-left line.
-    m_textPart->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
-                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    m_textPart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_row->setStretchFactor(m_textPart, 1);
+    const Qt::Alignment start =
+        Qt::AlignVCenter | Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    int used = 0;
+    bool cut = false;
+    QLabel* last = nullptr;
+    for (size_t i = 0; i < m_segments.size() && i < m_parts.size(); ++i) {
+        QLabel* part = m_parts[i];
+        const Segment& segment = m_segments[i];
+        m_row->setStretchFactor(part, 0);
+        if (cut) {
+            part->hide();
+            continue;
+        }
+        const int left = room - used - (last ? spacing : 0);
+        const QFontMetrics fm = part->fontMetrics();
+        if (segment.emoji) {
+            const QPixmap pix = emojiPixmap(segment.text, font());
+            if (pix.deviceIndependentSize().width() <= left) {
+                if (!part->text().isEmpty())
+                    part->setPixmap(pix); // it showed the ellipsis before
+            } else {
+                part->setText(fm.inFont(QChar(0x2026)) ? QStringLiteral("…") : QStringLiteral("..."));
+                cut = true;
+            }
+            part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        } else {
+            const bool fits = fm.horizontalAdvance(segment.text) <= left;
+            part->setText(fits ? segment.text : fm.elidedText(segment.text, Qt::ElideRight, qMax(0, left)));
+            cut = !fits;
+            part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        }
+        part->setAlignment(start);
+        part->show();
+        used += (last ? spacing : 0) + part->sizeHint().width();
+        last = part;
+    }
+    if (last) {
+        // The last part shown takes the rest of the line, its content at the start side.
+        last->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_row->setStretchFactor(last, 1);
+    }
 }
 
 } // namespace Ui

@@ -23,6 +23,11 @@ QFont emojiFont(const QFont& base);
 QPixmap emojiPixmap(const QString& emoji, const QFont& font);
 // The same in grey only (an empty state's icon: nothing to show here).
 QPixmap greyedEmojiPixmap(const QString& emoji, const QFont& font);
+// The same in shades of one colour (a red delete icon), its light parts lighter; cached.
+QPixmap tintedEmojiPixmap(const QString& emoji, const QFont& font, const QColor& colour);
+// True when the glyph is drawn from the colour emoji font whatever the text's colour ("🗑️", "📄"),
+// not as a symbol in the text's colour ("✖", "⏻").
+bool isColourEmoji(const QString& glyph);
 // The emoji as the button's icon, at the size of its text (icons are drawn at the start side).
 void setEmojiIcon(QAbstractButton* button, const QString& emoji);
 
@@ -42,8 +47,9 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    // Cuts the text part with "…" to the width it gets.
+    // Cuts the line with "…" at its end to the width it gets (an emoji after the cut goes with it).
     void setElide(bool on) { m_elide = on; }
+    QSize minimumSizeHint() const override;
     void setAlignment(Qt::Alignment a);
 
 protected:
@@ -52,11 +58,15 @@ protected:
 private:
     void elide();
 
+    struct Segment {
+        bool emoji;
+        QString text;
+    };
+
     QHBoxLayout* m_row = nullptr; // a single line
     QLayout* m_flow = nullptr;    // or wrapping parts
     std::vector<QLabel*> m_parts;
-    QLabel* m_textPart = nullptr;
-    QString m_fullPart;
+    std::vector<Segment> m_segments; // what each part shows whole
     QString m_text;
     bool m_wrap;
     bool m_elide = false;

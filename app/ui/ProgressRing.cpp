@@ -79,7 +79,7 @@ QWidget* busyState(QWidget* parent, const QString& objectName, int diameter) {
 }
 
 BusyButton::BusyButton(const QString& icon, const QString& label, const QString& objectName, QWidget* parent, Mode mode)
-    : QPushButton(parent), m_iconText(icon), m_label(label), m_mode(mode), m_timer(new QTimer(this)) {
+    : PushButton(parent), m_iconText(icon), m_label(label), m_mode(mode), m_timer(new QTimer(this)) {
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
     m_timer->setInterval(kStepMs);

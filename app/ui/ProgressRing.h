@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls.h"
 #include "Tokens.h"
 
 #include <QIcon>
@@ -37,7 +38,7 @@ private:
 QWidget* busyState(QWidget* parent, const QString& objectName, int diameter = 36);
 
 // A button whose busy state shows a small ring in place of its icon (or of its whole label).
-class BusyButton : public QPushButton {
+class BusyButton : public PushButton {
 public:
     enum class Mode { ReplaceIcon, ReplaceLabel };
     // icon: the glyph that leads the label when idle ("✓", "💾"); empty for none.

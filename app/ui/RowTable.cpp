@@ -2,6 +2,7 @@
 
 #include "Badges.h"
 #include "Bidi.h"
+#include "Controls.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ RowActions::Entry& RowActions::entry(const QString& key, QWidget* (*make)(RowAct
 
 QPushButton* RowActions::button(const QString& key, const QString& text, const QString& objectName,
                                 std::function<void()> onClick, Button look, Tone tone) {
-    Entry& e = entry(key, [](RowActions* self) -> QWidget* { return new QPushButton(self); });
+    Entry& e = entry(key, [](RowActions* self) -> QWidget* { return new PushButton(self); });
     auto* b = static_cast<QPushButton*>(e.widget);
     e.onClick = std::move(onClick);
     b->setObjectName(objectName);
@@ -61,7 +62,10 @@ QPushButton* RowActions::button(const QString& key, const QString& text, const Q
         b->setText(text);
         b->setAccessibleName(withoutIcons(text));
     }
-    if (b->property("kit").toByteArray() != QByteArray(look == Button::Filled ? "filled" : look == Button::Soft ? "soft" : look == Button::Link ? "link" : "outline") ||
+    if (b->property("kit").toByteArray() != QByteArray(look == Button::Filled ? "filled"
+                                                       : look == Button::Soft ? "soft"
+                                                       : look == Button::Link ? "link"
+                                                                              : "outline") ||
         b->property("tone").toByteArray() != toneName(tone))
         setButton(b, look, tone);
     return b;
@@ -69,9 +73,8 @@ QPushButton* RowActions::button(const QString& key, const QString& text, const Q
 
 QToolButton* RowActions::icon(const QString& key, const QString& glyph, const QString& tooltip,
                               const QString& objectName, std::function<void()> onClick, Tone tone) {
-    Entry& e = entry(key, [](RowActions* self) -> QWidget* {
-        return iconButton(QString(), QString(), QString(), self);
-    });
+    Entry& e =
+        entry(key, [](RowActions* self) -> QWidget* { return iconButton(QString(), QString(), QString(), self); });
     auto* b = static_cast<QToolButton*>(e.widget);
     e.onClick = std::move(onClick);
     b->setObjectName(objectName);
@@ -404,8 +407,8 @@ void RowTable::measure() {
     }
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const Column& col = m_columns[c];
-        m_widths[c] = col.width > 0 ? col.width
-                                    : qMax(qMax(col.minWidth, m_minimums[c]), wanted[c] + 2 * kCellPadding + 8);
+        m_widths[c] =
+            col.width > 0 ? col.width : qMax(qMax(col.minWidth, m_minimums[c]), wanted[c] + 2 * kCellPadding + 8);
     }
     placeColumns();
     m_header->beginBind(-1);

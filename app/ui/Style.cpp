@@ -1,10 +1,15 @@
 #include "Style.h"
 
+#include "Chips.h"
+#include "Controls.h"
 #include "Dialog.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -355,6 +360,7 @@ void installStyle() {
     installed = true;
     qApp->setStyleSheet(applicationStyleSheet());
     installKeyboardRules(); // every screen that has the kit's look has its keys too
+    installControlRules();
 }
 
 void setText(QWidget* label, Text look, Tone tone) {
@@ -386,6 +392,13 @@ void setSelected(QWidget* widget, bool selected) {
     if (widget->property("selected").isValid() && widget->property("selected").toBool() == selected)
         return;
     widget->setProperty("selected", selected);
+    if (widget->property("kit").toByteArray() == "tile" && QAccessible::isActive()) {
+        // A tile is read as checked while selected.
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
     repolish(widget);
@@ -400,6 +413,10 @@ void setTile(QWidget* button) {
     setKit(button, "tile", nullptr);
     if (!button->property("selected").isValid())
         button->setProperty("selected", false);
+    // A radio button or check box tells its checked state itself.
+    if (auto* b = qobject_cast<QAbstractButton*>(button);
+        b && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b))
+        installChipAccessibility(b);
 }
 
 void setInvalid(QWidget* field, bool invalid) {

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include "Bidi.h"
+#include "Controls.h"
 #include "EmojiText.h"
 #include "MeasuredLabel.h"
 
@@ -63,7 +64,7 @@ QLabel* paragraph(const QString& text, QWidget* parent, Text look, Tone tone) {
 
 QPushButton* button(const QString& text, const QString& objectName, QWidget* parent, Button look, Tone tone,
                     const QString& accessibleName) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new PushButton(text, parent);
     b->setObjectName(objectName);
     b->setAccessibleName(accessibleName.isEmpty() ? withoutIcons(text) : accessibleName);
     b->setCursor(Qt::PointingHandCursor);
@@ -73,7 +74,7 @@ QPushButton* button(const QString& text, const QString& objectName, QWidget* par
 
 QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QString& objectName, QWidget* parent,
                         Tone tone) {
-    auto* b = new QToolButton(parent);
+    auto* b = new ToolButton(parent);
     b->setObjectName(objectName);
     b->setText(glyph);
     b->setToolTip(tooltip);

@@ -1,4 +1,5 @@
 #include "ConversationFixture.h"
+#include "TextPlaces.h"
 
 #include "core/ScreenFactory.h"
 #include "shell/MessengerChatTab.h"
@@ -118,6 +119,29 @@ TEST_F(MessengerTest, LoadsTheContactsThenTheFirstContactsConversationWithExactR
     const QRect conversationPanel = rectIn(w(QStringLiteral("messengerConversationPanel")), tab);
     EXPECT_EQ(contactsPanel.width(), 320);
     EXPECT_GT(contactsPanel.left(), conversationPanel.left());
+}
+
+// A time is shown as received: "10:00 ص" reads in its own order (its first letter's direction), not
+// as a left-to-right value that would put "ص" after the digits.
+TEST_F(MessengerTest, ATimeReadsInItsOwnOrder) {
+    backend.onJson("GET", "/chat/messages", 200,
+                   R"({"data":[{"body":"صباح الخير","formatted_time":"10:00 ص"},
+                               {"body":"Hi","formatted_time":"09:30 AM","is_sender":true}]})");
+    openTab();
+    ASSERT_EQ(messageList()->count(), 2);
+    const QString times[] = {QStringLiteral("10:00 ص"), QStringLiteral("09:30 AM")};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = w<Ui::BubbleRow>(QStringLiteral("messengerMessage_%1").arg(i));
+        ASSERT_NE(line, nullptr);
+        auto* time = line->findChild<QLabel*>(QStringLiteral("messageTime"));
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->text(), QChar(0x2068) + times[i] + QChar(0x2069)) << "an isolate of its own direction";
+    }
+    // Laid out in the right-to-left bubble, "ص" stands at the left of the digits, as it reads.
+    auto* time = w<Ui::BubbleRow>(QStringLiteral("messengerMessage_0"))->findChild<QLabel*>("messageTime");
+    const QString shown = time->text();
+    EXPECT_LT(xOf(shown, int(shown.indexOf(QStringLiteral("ص"))), Qt::RightToLeft, time->font()),
+              xOf(shown, int(shown.indexOf(QLatin1Char('1'))), Qt::RightToLeft, time->font()));
 }
 
 TEST_F(MessengerTest, TheFirstContactIsSelectedEvenWhenTheSearchHidesIt) {

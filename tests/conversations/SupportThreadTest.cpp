@@ -5,6 +5,7 @@
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -110,6 +111,37 @@ TEST_F(SupportThreadTest, ShowsTheTicketsConversationWithItsWritersAndDates) {
         EXPECT_EQ(line->bubble()->look(), Ui::Bubble::Look::Tinted);
     }
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+}
+
+// The hotel's writers carry a grey person icon (the emoji's own is blue), the support team its blue mark.
+TEST_F(SupportThreadTest, TheHotelsMessagesCarryAGreyPersonIcon) {
+    openThread();
+    list()->scrollToStart();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Ui::BubbleRow* line = row(i);
+        ASSERT_NE(line, nullptr);
+        auto* icon = line->findChild<QLabel*>(QStringLiteral("threadIcon"));
+        ASSERT_NE(icon, nullptr);
+        if (i == 1) {
+            EXPECT_EQ(icon->text(), QStringLiteral("✓"));
+            continue;
+        }
+        const QImage picture = icon->pixmap().toImage();
+        ASSERT_FALSE(picture.isNull()) << "a picture of the person";
+        int drawn = 0, coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 60)
+                    continue;
+                ++drawn;
+                coloured += c.hsvSaturation() > 40 ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 20);
+        EXPECT_EQ(coloured, 0) << "grey";
+        EXPECT_EQ(icon->accessibleName(), QStringLiteral("👤"));
+    }
 }
 
 TEST_F(SupportThreadTest, TheSupportTeamWritesAtTheRightAndTheHotelAtTheLeftInBothDirections) {

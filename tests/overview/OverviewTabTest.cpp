@@ -539,3 +539,53 @@ TEST_F(OverviewTabTest, EntriesOfAnotherKindStillDrawARow) {
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0], Json(7));
 }
+
+namespace {
+
+// The first and last columns of a picture that hold ink, and those that hold a flag's red.
+struct FlagColumns {
+    int inkLeft = -1, inkRight = -1, redLeft = -1, redRight = -1;
+};
+FlagColumns flagColumns(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    const QColor background = image.pixelColor(2, image.height() / 2);
+    FlagColumns f;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            const int hue = c.hsvHue();
+            if (c.hsvSaturation() > 120 && c.value() > 120 && (hue <= 12 || hue >= 345)) {
+                f.redLeft = f.redLeft < 0 ? x : f.redLeft;
+                f.redRight = x;
+            }
+            if (std::abs(c.lightness() - background.lightness()) > 60 || std::abs(c.hue() - background.hue()) > 30) {
+                f.inkLeft = f.inkLeft < 0 ? x : std::min(f.inkLeft, x);
+                f.inkRight = std::max(f.inkRight, x);
+            }
+        }
+    return f;
+}
+
+} // namespace
+
+// "🇸🇾 " + amount + " ل.س": read from the start side (the right), the flag, then the amount, then its
+// sign; a flag is a left-to-right character and would otherwise join the amount.
+TEST_F(OverviewTabTest, EachAmountLineReadsFlagAmountAndSignFromItsStartSide) {
+    show(R"({"today_stats":{"today_revenue_syp":1200000.5,"today_revenue_usd":250.75},
+             "deletion_logs_summary":{"count":4,"total_syp":7100000,"total_usd":130.125}})");
+    EXPECT_EQ(Ui::plain(text("overviewRevenueSyp")), "🇸🇾 1,200,000.50 ل.س");
+    EXPECT_EQ(Ui::plain(text("overviewRevenueUsd")), "🇺🇸 $250.75 USD");
+    EXPECT_EQ(Ui::plain(text("overviewDeletionTotals")), "🇸🇾 7,100,000.00 ل.س  |  🇺🇸 $130.13 USD");
+    for (const char* name : {"overviewRevenueSyp", "overviewRevenueUsd", "overviewDeletionTotals"}) {
+        SCOPED_TRACE(name);
+        auto* w = tab->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr);
+        const FlagColumns f = flagColumns(w);
+        ASSERT_GE(f.redRight, 0) << "no flag drawn";
+        EXPECT_LE(f.inkRight - f.redRight, 4) << "the flag first, at the right end";
+        // The sign ("ل.س", "USD") ends the line at the left, after the amount.
+        EXPECT_GT(f.redLeft - f.inkLeft, w->fontMetrics().horizontalAdvance(QStringLiteral("USD")));
+    }
+}

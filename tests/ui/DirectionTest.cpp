@@ -2,9 +2,13 @@
 #include "core/MessageBar.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
+#include "ui/Chips.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/EmojiText.h"
 #include "ui/Widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -12,6 +16,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -232,17 +239,18 @@ namespace {
 
 // Where a control's colour emoji stands within its label's ink: the share of the ink's width from
 // its left end to the emoji's middle.
-double emojiAcrossInk(QWidget* w) {
-    const QImage image = w->grab().toImage();
+double emojiAcrossInk(const QImage& image) {
     int emojiFirst = image.width(), emojiLast = -1, inkFirst = image.width(), inkLast = -1;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y) {
             const QColor c = image.pixelColor(x, y);
-            if (c.hsvSaturation() > 80 && c.value() > 80) {
+            if (c.alpha() < 128)
+                continue; // outside a rounded frame
+            // Emoji colours are bright; text (a slate grey included) is dark or unsaturated.
+            if (c.hsvSaturation() > 80 && c.value() > 150) {
                 emojiFirst = std::min(emojiFirst, x);
                 emojiLast = std::max(emojiLast, x);
-            }
-            if (c.lightness() < 100) {
+            } else if (c.lightness() < 160) {
                 inkFirst = std::min(inkFirst, x);
                 inkLast = std::max(inkLast, x);
             }
@@ -252,6 +260,10 @@ double emojiAcrossInk(QWidget* w) {
     if (emojiLast < 0 || last <= first)
         return -1;
     return ((emojiFirst + emojiLast) / 2.0 - first) / (last - first);
+}
+
+double emojiAcrossInk(QWidget* w) {
+    return emojiAcrossInk(w->grab().toImage());
 }
 
 } // namespace
@@ -490,4 +502,101 @@ TEST(Direction, LeftToRightValuesInAFieldStandAtItsStartSideAndReadInTheirOrder)
     moved->setAlignment(Qt::AlignCenter);
     form.dialog.setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(moved->alignment(), Qt::AlignCenter);
+}
+
+namespace {
+
+// The drop-down's current item as drawn, without its frame and arrow.
+QImage comboLabel(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return combo->grab(field.adjusted(2, 2, -2, -2)).toImage();
+}
+
+// One item of the drop-down's open list as drawn.
+QImage listItem(QComboBox* combo, int row) {
+    QAbstractItemView* view = combo->view();
+    return view->viewport()->grab(view->visualRect(view->model()->index(row, 0))).toImage();
+}
+
+} // namespace
+
+// Buttons, chips and drop-downs draw an icon that opens their text at the start side: the right in
+// a right-to-left row, the left in a left-to-right one; an icon that ends the text stays at its end.
+TEST(Direction, AnIconThatOpensALabelStandsAtTheStartSideOfButtonsChipsAndDropDowns) {
+    const struct {
+        const char* text;
+        Qt::LayoutDirection direction;
+        bool atRight;
+    } cases[] = {
+        {"🟢 متاح للاستقبال", Qt::RightToLeft, true},
+        {"🔴 عاجلة", Qt::RightToLeft, true},
+        {"الدعم الفني 🔔", Qt::RightToLeft, false}, // after its text: at the end
+        {"🔔 Notifications Center", Qt::LeftToRight, false},
+        {"🟢 متاح للاستقبال", Qt::LeftToRight, false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(text.toStdString() + (c.direction == Qt::RightToLeft ? " rtl" : " ltr"));
+        QWidget row;
+        row.setLayoutDirection(c.direction);
+        auto* col = new QVBoxLayout(&row);
+        QPushButton* button = Ui::button(text, QStringLiteral("button"), &row, Ui::Button::Outline);
+        auto* chip = new Ui::Chip(text, QStringLiteral("chip"), &row, Ui::ChipLook::Soft);
+        QToolButton* tool = Ui::iconButton(text, QStringLiteral("tip"), QStringLiteral("tool"), &row);
+        auto* combo = new Ui::ComboBox(&row);
+        combo->addItem(text);
+        combo->addItem(text);
+        for (QWidget* w : std::initializer_list<QWidget*>{button, chip, tool, combo})
+            col->addWidget(w);
+        row.resize(420, 220);
+        row.show();
+        QApplication::processEvents();
+        const auto expectSide = [&](double at, const char* what) {
+            ASSERT_GE(at, 0) << what << ": no emoji drawn";
+            if (c.atRight)
+                EXPECT_GT(at, 0.8) << what;
+            else
+                EXPECT_LT(at, 0.2) << what;
+        };
+        expectSide(emojiAcrossInk(button), "push button");
+        expectSide(emojiAcrossInk(chip), "chip");
+        expectSide(emojiAcrossInk(tool), "tool button");
+        expectSide(emojiAcrossInk(comboLabel(combo)), "drop-down");
+        combo->showPopup();
+        QApplication::processEvents();
+        expectSide(emojiAcrossInk(listItem(combo, 1)), "drop-down list"); // not the highlighted one
+        combo->hidePopup();
+    }
+}
+
+// A push button's label reads in the button's direction: "(+)" ends "تسجيل نزيل جديد (+)" at the left
+// in Arabic, where a left-to-right line would put it at the right; an icon given to it stands at the
+// start side, its text beside it.
+TEST(Direction, APushButtonsLabelReadsInItsDirection) {
+    QWidget row;
+    row.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&row);
+    const QString text = QStringLiteral("تسجيل نزيل جديد (+)");
+    QPushButton* plain = Ui::button(text, QStringLiteral("plain"), &row, Ui::Button::Outline);
+    QPushButton* add = Ui::button(text, QStringLiteral("add"), &row, Ui::Button::Outline);
+    Ui::setEmojiIcon(add, QStringLiteral("🟢"));
+    col->addWidget(plain);
+    col->addWidget(add);
+    row.resize(360, 100);
+    row.show();
+    QApplication::processEvents();
+    const QImage label = plain->grab(plain->rect().adjusted(3, 3, -3, -3)).toImage();
+    const double inItsDirection = find(label, drawnAlone(text, plain->font(), Qt::RightToLeft)).score;
+    EXPECT_GT(inItsDirection, 0.8);
+    EXPECT_GT(inItsDirection, find(label, drawnAlone(text, plain->font(), Qt::LeftToRight)).score + 0.1);
+
+    const double icon = emojiAcrossInk(add);
+    ASSERT_GE(icon, 0);
+    EXPECT_GT(icon, 0.85);
+    const Extent e = extentOf(add);
+    EXPECT_NEAR((e.left + e.right) / 2, 0.5, 0.08) << "icon and text together in the middle";
 }

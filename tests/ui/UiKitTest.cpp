@@ -12,6 +12,7 @@
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
 
+#include "TextPlaces.h"
 #include "Wait.h"
 
 #include <QAction>
@@ -68,21 +69,6 @@ TEST(Bidi, LeftToRightValuesAreIsolatedOnlyWhereTheyWouldMove) {
     }
     EXPECT_EQ(Ui::ltr(""), "");
     EXPECT_EQ(Ui::htmlLtr("/a/b"), "<bdi dir=\"ltr\">/a/b</bdi>");
-}
-
-// Where a character lands, from the text engine itself: the left edge of its glyph.
-qreal xOf(const QString& text, int index, Qt::LayoutDirection direction) {
-    QTextLayout layout(text, QApplication::font());
-    QTextOption option;
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1000);
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns(index, 1);
-    EXPECT_FALSE(runs.isEmpty());
-    return runs.isEmpty() ? 0 : runs.first().boundingRect().left();
 }
 
 TEST(Bidi, AnIsolatedPhoneNumberReadsPlusFirstInARightToLeftCell) {

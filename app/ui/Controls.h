@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+
+// The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
+// left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
+// lands at the left end; these draw the label in the control's own direction: the icon at the start
+// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)").
+namespace Ui {
+
+class PushButton : public QPushButton {
+public:
+    explicit PushButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+    explicit PushButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// An icon button in a tone ("tone" property) draws a colour emoji in the tone's colour (a red delete
+// icon): the emoji font draws it in its own colours whatever the text colour.
+class ToolButton : public QToolButton {
+public:
+    explicit ToolButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Its current item and the items of its list read in its direction. The wheel over it changes its
+// value only once it has the focus (see installControlRules).
+class ComboBox : public QComboBox {
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse
+// wheel over one that has no focus scrolls the page under it and leaves its value (scrolling a form
+// would otherwise change the values it passes), and the wheel no longer gives it the focus.
+// Installed once, with the style.
+void installControlRules();
+
+} // namespace Ui
