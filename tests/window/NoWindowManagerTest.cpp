@@ -188,7 +188,7 @@ TEST_F(NoWindowManager, TheWindowBeneathQtsSaveDialogTakesTheKeyboardBackWhenItC
 
         bool answered = false;
         platform::QtSaveFileDialog().ask(beneath, QStringLiteral("حفظ"), QStringLiteral("كشف.pdf"),
-                                         QStringLiteral("ملفات PDF (*.pdf)|*.pdf"),
+                                         QStringLiteral("ملفات PDF (*.pdf)|*.pdf"), 45000,
                                          [&](const std::optional<QString>&) { answered = true; });
         QPointer<QFileDialog> save = beneath->findChild<QFileDialog*>(QStringLiteral("saveFileDialog"));
         ASSERT_TRUE(save);
