@@ -9,8 +9,8 @@
 #include "core/ListLoad.h"
 #include "core/Money.h"
 #include "ui/Badges.h"
-#include "ui/Cells.h"
 #include "ui/Bidi.h"
+#include "ui/Cells.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -131,6 +131,7 @@ void DeletionLogsTabState::build() {
          {QStringLiteral("معاينة")}},
         [this](Ui::TableRow& row, int index) { bindRow(row, index); }, kRowHeight);
     area.table->setHeaderFill(Ui::Colour::HeaderRose);
+    area.table->dataCount = [this] { return int(logs.size()); };
 }
 
 void DeletionLogsTabState::refreshView() {
@@ -143,11 +144,11 @@ void DeletionLogsTabState::refreshView() {
 
     // The busy indicator takes the table's place, also over rows already shown.
     const bool loading = load.busy();
+    if (!loading) {
+        area.table->setRowCount(int(logs.size()), true, dataChanged);
+        dataChanged = false;
+    }
     area.show(loading, !logs.empty());
-    if (loading)
-        return;
-    area.table->setRowCount(int(logs.size()), true, dataChanged);
-    dataChanged = false;
 }
 
 void DeletionLogsTabState::bindRow(Ui::TableRow& row, int index) {

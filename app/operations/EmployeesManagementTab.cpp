@@ -10,6 +10,7 @@
 #include "ui/Checkable.h"
 #include "ui/Dialog.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -171,6 +172,7 @@ void EmployeesManagementTabState::build() {
     table->setAccessibleName(QStringLiteral("الموظفون"));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(employees.size()); };
     col->addWidget(table);
     col->addStretch();
 
@@ -188,14 +190,13 @@ int EmployeesManagementTabState::rowHeightForData() {
 }
 
 void EmployeesManagementTabState::refreshView() {
-    busy->setVisible(isLoading);
-    scrollController->setVisible(!isLoading);
     if (!isLoading) {
         if (dataChanged)
             table->setRowHeight(rowHeightForData());
         table->setRowCount(int(employees.size()), true, dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(isLoading, true, busy, scrollController);
 }
 
 void EmployeesManagementTabState::bindRow(Ui::TableRow& row, int index) {

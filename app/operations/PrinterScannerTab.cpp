@@ -16,6 +16,7 @@
 #include "ui/Chips.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
@@ -361,8 +362,7 @@ QString PrinterScannerTabState::layout() const {
 void PrinterScannerTabState::refreshView() {
     if (saveButton)
         saveButton->setEnabled(hasLoaded);
-    busy->setVisible(isLoading);
-    cards->setVisible(!isLoading);
+    Ui::showLoadState(isLoading, true, busy, cards);
 
     detectButton->setBusy(isDetecting);
     detectingLabel->setVisible(detectedPrinters.isEmpty());

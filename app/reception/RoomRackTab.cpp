@@ -16,6 +16,7 @@
 #include "ui/Chips.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
@@ -58,7 +59,8 @@ const std::array<StateLook, 5> kLooks = {{
     {"available", "🟢 متوفرة جاهزة", "🟢 متوفرة (", "متوفرة (أخضر)", Ui::Tone::Success, "✅"},
     {"booked", "🔵 محجوزة (في انتظار الوصول)", "🔵 محجوزة (", "محجوزة (أزرق)", Ui::Tone::Primary, "📅"},
     {"occupied", "🔴 مسكونة حالياً", "🔴 مسكونة (", "مسكونة (أحمر)", Ui::Tone::Danger, "🛏️"},
-    {"cleaning", "🟡 قيد التنظيف والتعقيم", "🟡 تنظيف (", "تنظيف (أصفر)", Ui::Tone::Warning, "🧹"},
+    {"cleaning", "🟡 قيد التنظيف والتعقيم", "🟡 تنظيف (", "تنظيف (أصفر)", Ui::Tone::Warning,
+     "🧹"},
     {"maintenance", "🟠 قيد الصيانة", "🟠 صيانة (", "صيانة (برتقالي)", Ui::Tone::Orange, "🔧"},
 }};
 
@@ -250,9 +252,11 @@ public:
         case CardState::Booked:
             m_guest->setText(QStringLiteral("👤 ") +
                              orDefault(jsonAt(booking, "guest_name"), QStringLiteral("نزيل حاجز")));
-            m_phone->setText(QStringLiteral("📞 ") + Ui::ltr(orDefault(jsonAt(booking, "guest_phone"), QStringLiteral("—"))));
-            m_dates->setText(QStringLiteral("🗓️ الوصول: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_in"))) +
-                             QStringLiteral(" ⬅️ المغادرة: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_out"))));
+            m_phone->setText(QStringLiteral("📞 ") +
+                             Ui::ltr(orDefault(jsonAt(booking, "guest_phone"), QStringLiteral("—"))));
+            m_dates->setText(
+                QStringLiteral("🗓️ الوصول: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_in"))) +
+                QStringLiteral(" ⬅️ المغادرة: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_out"))));
             setBox(QStringLiteral("🕒 حجز مسبق مؤكد (") + Money::formatNumber(jsonAt(booking, "total_price")) +
                        QStringLiteral(" ") + TextForm::qOf(jsonAt(booking, "currency")) + QStringLiteral(")"),
                    Ui::Tone::Primary);
@@ -261,9 +265,11 @@ public:
         case CardState::Occupied: {
             m_guest->setText(QStringLiteral("👤 ") +
                              orDefault(jsonAt(booking, "guest_name"), QStringLiteral("نزيل مقيم")));
-            m_phone->setText(QStringLiteral("📞 ") + Ui::ltr(orDefault(jsonAt(booking, "guest_phone"), QStringLiteral("—"))));
-            m_dates->setText(QStringLiteral("🗓️ الدخول: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_in"))) +
-                             QStringLiteral(" ⬅️ المغادرة: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_out"))));
+            m_phone->setText(QStringLiteral("📞 ") +
+                             Ui::ltr(orDefault(jsonAt(booking, "guest_phone"), QStringLiteral("—"))));
+            m_dates->setText(
+                QStringLiteral("🗓️ الدخول: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_in"))) +
+                QStringLiteral(" ⬅️ المغادرة: ") + Ui::ltr(TextForm::qOf(jsonAt(booking, "check_out"))));
             const Json& invoice = jsonAt(booking, "invoice");
             if (!invoice.is_null() && jsonAt(invoice, "status") == Json("paid"))
                 setBox(QStringLiteral("✔️ الفاتورة: مسددة (") +
@@ -360,7 +366,7 @@ public:
     QString searchQuery;
 
     std::vector<RoomEntry> entries;
-    quint64 entriesLoad = 0; // counts the loads that rebuilt entries
+    quint64 entriesLoad = 0;     // counts the loads that rebuilt entries
     std::array<int, 6> counts{}; // total, then by CardState order
     bool firstShow = true;
     bool dataChanged = true;
@@ -405,17 +411,18 @@ void RoomRackTabState::build() {
     page->setAttribute(Qt::WA_StaticContents);
     QVBoxLayout* col = scroll.column;
 
-    Ui::Header header = Ui::sectionHeader(QStringLiteral("🗂️ لوحة الغرف وحالتها اللحظية (Room Rack)"),
-                                          QStringLiteral("مراقبة حالة كل غرفة: متوفرة، محجوزة مسبقاً (في انتظار الوصول)، "
-                                                         "مسكونة، تنظيف، صيانة"),
-                                          page);
+    Ui::Header header =
+        Ui::sectionHeader(QStringLiteral("🗂️ لوحة الغرف وحالتها اللحظية (Room Rack)"),
+                          QStringLiteral("مراقبة حالة كل غرفة: متوفرة، محجوزة مسبقاً (في انتظار الوصول)، "
+                                         "مسكونة، تنظيف، صيانة"),
+                          page);
     header.title->setObjectName(QStringLiteral("roomRackTitle"));
     QPushButton* newBooking =
         Ui::button(QStringLiteral("حجز جديد / تسكين (+)"), QStringLiteral("roomRackNewBooking"), page);
     QObject::connect(newBooking, &QPushButton::clicked, m_tab, [this] { _openCreateBookingDialog(Json()); });
     header.trailing->addWidget(newBooking);
-    QToolButton* refresh =
-        Ui::iconButton(QStringLiteral("⟳"), QStringLiteral("تحديث حالة الغرف"), QStringLiteral("roomRackRefresh"), page);
+    QToolButton* refresh = Ui::iconButton(QStringLiteral("⟳"), QStringLiteral("تحديث حالة الغرف"),
+                                          QStringLiteral("roomRackRefresh"), page);
     QObject::connect(refresh, &QToolButton::clicked, m_tab, [this] { _fetchRooms(); });
     header.trailing->addWidget(refresh);
     col->addWidget(header.widget);
@@ -426,7 +433,8 @@ void RoomRackTabState::build() {
     kpiFlow->addWidget(_buildRackKpiItem(QStringLiteral("إجمالي الغرف"), QStringLiteral("🏨"), Ui::Tone::Neutral,
                                          QStringLiteral("total")));
     for (size_t i = 0; i < kLooks.size(); ++i)
-        kpiFlow->addWidget(_buildRackKpiItem(u(kLooks[i].counter), u(kLooks[i].icon), kLooks[i].tone, u(kLooks[i].key)));
+        kpiFlow->addWidget(
+            _buildRackKpiItem(u(kLooks[i].counter), u(kLooks[i].icon), kLooks[i].tone, u(kLooks[i].key)));
     col->addWidget(kpiHost);
 
     // Filter bar
@@ -485,6 +493,7 @@ void RoomRackTabState::build() {
         roomCard->boundLoad = entriesLoad;
     };
     grid->unbindCard = [](QWidget* card) { static_cast<RoomCard*>(card)->unbind(); };
+    grid->dataCount = [this] { return int(shown.size()); };
     col->addWidget(grid);
     col->addStretch();
 }
@@ -502,6 +511,8 @@ Ui::CounterCard* RoomRackTabState::_buildRackKpiItem(const QString& caption, con
 void RoomRackTabState::rebuildEntries() {
     ++entriesLoad;
     entries.clear();
+    // The grid's positions point into the old rooms until the next redraw works them out again.
+    shown.clear();
     entries.reserve(rooms.size());
     counts.fill(0);
     for (const Json& room : rooms) {
@@ -549,14 +560,15 @@ void RoomRackTabState::refreshView() {
         chips[i].second->setChecked(chips[i].first == statusFilter);
     }
 
-    std::vector<int> next = isLoading ? std::vector<int>() : shownIndexes();
-    const bool changed = dataChanged || next != shown;
-    shown = std::move(next);
-    busy->setVisible(isLoading);
-    emptyBox->setVisible(!isLoading && shown.empty());
-    grid->setVisible(!isLoading && !shown.empty());
-    grid->setCount(int(shown.size()), changed);
-    dataChanged = false;
+    // While a load runs the cards keep their rooms (hidden): the keyboard goes back to its card after it.
+    if (!isLoading) {
+        std::vector<int> next = shownIndexes();
+        const bool changed = dataChanged || next != shown;
+        shown = std::move(next);
+        grid->setCount(int(shown.size()), changed);
+        dataChanged = false;
+    }
+    Ui::showLoadState(isLoading, !shown.empty(), busy, grid, emptyBox);
 }
 
 void RoomRackTabState::_fetchRooms() {

@@ -54,9 +54,14 @@ void CardGrid::relayout() {
     updateVisibleCards();
 }
 
+int CardGrid::bindableCount() const {
+    return dataCount ? qBound(0, dataCount(), m_count) : m_count;
+}
+
 void CardGrid::updateVisibleCards() {
+    const int count = bindableCount();
     const int cols = columns();
-    const int rows = (m_count + cols - 1) / cols;
+    const int rows = (count + cols - 1) / cols;
     QRect view;
     if (m_viewport && isVisible())
         view = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
@@ -71,7 +76,7 @@ void CardGrid::updateVisibleCards() {
         lastRow = qMin(rows - 1, view.bottom() / rowStep + 1);
     }
     const int firstPos = firstRow * cols;
-    const int lastPos = qMin(m_count - 1, (lastRow + 1) * cols - 1);
+    const int lastPos = qMin(count - 1, (lastRow + 1) * cols - 1);
 
     for (auto it = m_active.begin(); it != m_active.end();) {
         if (it->first < firstPos || it->first > lastPos) {

@@ -61,7 +61,10 @@ QPushButton* RowActions::button(const QString& key, const QString& text, const Q
         b->setText(text);
         b->setAccessibleName(withoutIcons(text));
     }
-    if (b->property("kit").toByteArray() != QByteArray(look == Button::Filled ? "filled" : look == Button::Soft ? "soft" : look == Button::Link ? "link" : "outline") ||
+    if (b->property("kit").toByteArray() != QByteArray(look == Button::Filled ? "filled"
+                                                       : look == Button::Soft ? "soft"
+                                                       : look == Button::Link ? "link"
+                                                                              : "outline") ||
         b->property("tone").toByteArray() != toneName(tone))
         setButton(b, look, tone);
     return b;
@@ -69,9 +72,8 @@ QPushButton* RowActions::button(const QString& key, const QString& text, const Q
 
 QToolButton* RowActions::icon(const QString& key, const QString& glyph, const QString& tooltip,
                               const QString& objectName, std::function<void()> onClick, Tone tone) {
-    Entry& e = entry(key, [](RowActions* self) -> QWidget* {
-        return iconButton(QString(), QString(), QString(), self);
-    });
+    Entry& e =
+        entry(key, [](RowActions* self) -> QWidget* { return iconButton(QString(), QString(), QString(), self); });
     auto* b = static_cast<QToolButton*>(e.widget);
     e.onClick = std::move(onClick);
     b->setObjectName(objectName);
@@ -338,8 +340,12 @@ TableRow* RowTable::rowAt(int index) const {
     return it == m_active.end() ? nullptr : it->second.row;
 }
 
+int RowTable::bindableCount() const {
+    return dataCount ? qBound(0, dataCount(), m_count) : m_count;
+}
+
 QString RowTable::cellText(int index, int column) {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || index >= bindableCount())
         return {};
     if (TableRow* row = rowAt(index); row && m_active.at(index).generation == m_generation)
         return row->plainText(column);
@@ -380,14 +386,15 @@ void RowTable::measure() {
     for (size_t c = 0; c < m_columns.size(); ++c)
         wanted[c] = bfm.horizontalAdvance(m_columns[c].header);
 
-    if (bindRow && m_count > 0) {
+    const int bindable = bindableCount();
+    if (bindRow && bindable > 0) {
         if (!m_scratch) {
             m_scratch = new TableRow(m_canvas, this);
             m_scratch->hide();
         }
         // Widget cells (and text cells when no measureText is given) from the first rows, bound
         // off screen; the texts of every row through measureText.
-        const int rows = qMin(m_count, measureText ? kMeasuredWidgetRows : kMeasuredTextRows);
+        const int rows = qMin(bindable, measureText ? kMeasuredWidgetRows : kMeasuredTextRows);
         for (int i = 0; i < rows; ++i) {
             m_scratch->beginBind(i);
             bindRow(*m_scratch, i);
@@ -397,15 +404,15 @@ void RowTable::measure() {
         }
         m_scratch->release();
         if (measureText)
-            for (int i = 0; i < m_count; ++i)
+            for (int i = 0; i < bindable; ++i)
                 for (size_t c = 0; c < m_columns.size(); ++c)
                     if (m_columns[c].width == 0)
                         wanted[c] = qMax(wanted[c], bfm.horizontalAdvance(measureText(i, int(c))));
     }
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const Column& col = m_columns[c];
-        m_widths[c] = col.width > 0 ? col.width
-                                    : qMax(qMax(col.minWidth, m_minimums[c]), wanted[c] + 2 * kCellPadding + 8);
+        m_widths[c] =
+            col.width > 0 ? col.width : qMax(qMax(col.minWidth, m_minimums[c]), wanted[c] + 2 * kCellPadding + 8);
     }
     placeColumns();
     m_header->beginBind(-1);
@@ -489,11 +496,12 @@ void RowTable::updateVisibleRows() {
                    .intersected(QRect(QPoint(0, 0), m_canvas->size()));
     else
         view = QRect(0, 0, m_canvas->width(), qMin(m_canvas->height(), 1200));
+    const int bindable = bindableCount();
     int first = 0;
     int last = -1;
-    if (!view.isEmpty() && m_count > 0) {
+    if (!view.isEmpty() && bindable > 0) {
         first = qMax(0, (view.top() - kHeaderHeight) / m_rowHeight - kOverscanRows);
-        last = qMin(m_count - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
+        last = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
     }
 
     for (auto it = m_active.begin(); it != m_active.end();) {

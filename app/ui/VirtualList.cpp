@@ -32,7 +32,11 @@ void VirtualList::setMargins(const QMargins& margins) {
 }
 
 void VirtualList::setCount(int count, bool rebind) {
-    const int n = qMax(0, count);
+    resizeItems(qMax(0, count), rebind);
+    updateItems();
+}
+
+void VirtualList::resizeItems(int n, bool rebind) {
     if (rebind) {
         ++m_generation;
         m_heights.assign(size_t(n), m_estimate);
@@ -50,7 +54,6 @@ void VirtualList::setCount(int count, bool rebind) {
             m_tree[size_t(parent)] += m_tree[size_t(i)];
     }
     release(0, n - 1);
-    updateItems();
 }
 
 void VirtualList::treeAdd(int index, int delta) {
@@ -153,6 +156,11 @@ void VirtualList::updateItems() {
     if (m_inLayout)
         return;
     m_inLayout = true;
+    if (dataCount) {
+        const int held = qMax(0, dataCount());
+        if (held < count())
+            resizeItems(held, false);
+    }
     const int n = count();
     const int width = itemWidth();
     if (width != m_measuredWidth) {
