@@ -1,21 +1,23 @@
+#include "KeyboardUse.h"
 #include "ReceptionTestSupport.h"
 
 #include "reception/BookingsTab.h"
+#include "reception/GuestsTab.h"
 #include "reception/RoomRackTab.h"
+#include "reception/RoomTypesTab.h"
+#include "reception/RoomsTab.h"
 
 #include "core/Api.h"
-#include "ui/CardGrid.h"
-#include <QScrollBar>
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 
-// A keyboard user's presses on list screens that reload after them: the program lives on, the screen
-// shows the new data and the keyboard stays where the user had it.
+// A keyboard user's presses on the reception lists that reload after them: the program lives on,
+// the screen shows the new data and the keyboard stays where the user had it, never in the side bar.
 namespace {
+
+using namespace KeyboardUse;
 
 // Rooms 1..24, all available but for a booked, a cleaning and a maintenance room far down the rack.
 QByteArray rackRooms(const char* bookedStatus, const char* cleaningStatus, const char* maintenanceStatus) {
@@ -36,24 +38,19 @@ QByteArray rackRooms(const char* bookedStatus, const char* cleaningStatus, const
     return rooms + "]}";
 }
 
-// A main window with a side bar before the screen, as in the workstation: a keyboard thrown out of
-// the screen lands there.
-class KeyboardReload : public ReceptionTest {
-protected:
-    void SetUp() override {
-        ReceptionTest::SetUp();
-        auto* col = new QVBoxLayout(host.get());
-        sidebar = new QPushButton(QStringLiteral("لوحة المؤشرات"), host.get());
-        sidebar->setObjectName(QStringLiteral("sidebarOverview"));
-        col->addWidget(sidebar);
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    }
+QByteArray bookingsPage(const char* first, const char* second) {
+    return QByteArray(R"({"data":{"current_page":1,"data":[{"id":1,"status":")") + first +
+           R"(","guest":{"name":"Omar"}},{"id":2,"status":")" + second +
+           R"(","guest":{"name":"Lina"}},{"id":3,"status":"cancelled"}]}})";
+}
 
-    template <class Screen, class Signal> Screen* open(Signal loaded, QSize size = QSize(1150, 640)) {
+class KeyboardReload : public ReceptionTest {
+public:
+    // Builds a screen below the side bar, shows it and waits for its first load.
+    template <class Screen, class Signal> Screen* open(Signal loaded) {
         auto* screen = new Screen(host.get());
-        static_cast<QVBoxLayout*>(host->layout())->addWidget(screen, 1);
-        host->resize(size.width(), size.height() + 60);
+        addScreen(host.get(), screen);
+        host->resize(1150, 700);
         QSignalSpy spy(screen, loaded);
         screen->show();
         EXPECT_TRUE(spy.wait(5000));
@@ -61,35 +58,25 @@ protected:
         return screen;
     }
 
-    // The keyboard on w, as Tab would put it there (its scroll area brings it into view).
-    void focusAsByTab(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(w);
-                break;
-            }
-        w->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w; }));
+protected:
+    void SetUp() override {
+        ReceptionTest::SetUp();
+        sidebar = addSidebar(host.get());
     }
 
-    // Tab from where the keyboard is until it reaches the control named name.
-    void tabTo(const QString& name) {
-        for (int i = 0; i < 100 && focusName() != name; ++i) {
-            press(Qt::Key_Tab);
-        }
-        ASSERT_EQ(focusName(), name);
-    }
-
-    static void press(Qt::Key key) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard reaches nothing";
-        QTest::keyClick(QApplication::focusWidget(), key);
-        // What the key has posted (layouts, scrolling) runs before the next key, as between a person's keys.
+    // Presses key where the keyboard is and waits until the screen has loaded again.
+    template <class Screen, class Signal> void pressAndWaitForReload(Screen* screen, Signal loaded, Qt::Key key) {
+        QSignalSpy reloaded(screen, loaded);
+        press(key);
+        ASSERT_TRUE(reloaded.wait(5000)) << "the press reloads the screen";
         QCoreApplication::processEvents();
     }
 
-    static QString focusName() {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
+    // The delete question the press opened, answered yes; the keyboard goes back beneath.
+    static void answerYes(const char* dialog, const char* yes) {
+        QWidget* question = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (question = modal<QWidget>(dialog)) != nullptr; }));
+        click(question, QString::fromLatin1(yes));
     }
 
     QPushButton* sidebar = nullptr;
@@ -115,13 +102,12 @@ TEST_F(KeyboardReload, SpaceOnARackCardsButtonSendsItsActionAndTheRackShowsTheRe
         auto* rack = open<RoomRackTab>(&RoomRackTab::roomsLoaded);
         backend.once(c.method, c.path, HttpResponse::json(200, "{}"));
         backend.onJson("GET", "/staff/rooms", 200, rackRooms("occupied", "available", "available"));
-        const QString name = QStringLiteral("roomCardAction_%1").arg(c.roomId);
+        // Down the rack by Tab from the search field, card by card, as a person gets there.
         focusAsByTab(rack->findChild<QWidget*>(QStringLiteral("roomRackSearch")));
+        const QString name = QStringLiteral("roomCardAction_%1").arg(c.roomId);
         tabTo(name);
 
-        QSignalSpy reloaded(rack, &RoomRackTab::roomsLoaded);
-        press(Qt::Key_Space);
-        ASSERT_TRUE(reloaded.wait(5000)) << "the action reloads the rack";
+        pressAndWaitForReload(rack, &RoomRackTab::roomsLoaded, Qt::Key_Space);
         EXPECT_EQ(backend.count(c.method, c.path), 1);
         EXPECT_EQ(rack->cardStateOf(c.roomId), QString::fromUtf8(c.stateAfter));
         EXPECT_EQ(rack->shownRoomIds().size(), 24u);
@@ -133,6 +119,117 @@ TEST_F(KeyboardReload, SpaceOnARackCardsButtonSendsItsActionAndTheRackShowsTheRe
         delete rack;
         MessageBar::resetForTests();
         drainRequests();
+    }
+}
+
+TEST_F(KeyboardReload, TheBookingsListKeepsTheKeyboardOnItsFilterAndOnTheRowThroughEachReload) {
+    struct Case {
+        const char* name;
+        const char* control;
+        Qt::Key key;
+        QByteArray method;
+        QByteArray path;
+        const char* statusQuery;   // the filter of the reload
+        const char* keyboardAfter; // the control, or the row's suffix that the control keeps
+    };
+    const Case cases[] = {
+        {"filter, Down", "bookingsStatusFilter", Qt::Key_Down, "", "", "confirmed", "bookingsStatusFilter"},
+        {"filter, Up back to all", "bookingsStatusFilter", Qt::Key_Up, "", "", "all", "bookingsStatusFilter"},
+        {"confirm", "bookingConfirm_1", Qt::Key_Space, "PUT", "/staff/bookings/1/status", "all", "_1"},
+        {"check-in", "bookingCheckIn_2", Qt::Key_Space, "POST", "/staff/bookings/2/check-in", "all", "_2"},
+        {"refresh", "bookingsRefresh", Qt::Key_Space, "", "", "all", "bookingsRefresh"},
+    };
+    backend.onJson("GET", "/staff/bookings", 200, bookingsPage("pending", "confirmed"));
+    auto* tab = open<BookingsTab>(&BookingsTab::bookingsLoaded);
+    auto* filter = tab->findChild<QComboBox*>(QStringLiteral("bookingsStatusFilter"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the first list; a write's reload brings the booking's next status.
+        backend.onJson("GET", "/staff/bookings", 200, bookingsPage("pending", "confirmed"));
+        QSignalSpy reset(tab, &BookingsTab::bookingsLoaded);
+        click(tab, "bookingsRefresh");
+        ASSERT_TRUE(reset.wait(5000));
+        if (!c.method.isEmpty()) {
+            backend.once(c.method, c.path, HttpResponse::json(200, "{}"));
+            backend.onJson("GET", "/staff/bookings", 200, bookingsPage("confirmed", "checked_in"));
+        }
+        focusAsByTab(tab->findChild<QWidget*>(QString::fromLatin1(c.control)));
+        backend.clearRequests();
+        pressAndWaitForReload(tab, &BookingsTab::bookingsLoaded, c.key);
+        EXPECT_EQ(backend.last().target, "/api/staff/bookings?status=" + QByteArray(c.statusQuery));
+        EXPECT_EQ(filter->currentData().toString(), QString::fromLatin1(c.statusQuery));
+        const QString after = QString::fromLatin1(c.keyboardAfter);
+        if (after.startsWith('_'))
+            EXPECT_TRUE(focusName().endsWith(after) && focusInside(tab)) << "on " << focusName().toStdString();
+        else
+            EXPECT_EQ(focusName(), after);
+        EXPECT_NE(QApplication::focusWidget(), sidebar);
+    }
+    // The keyboard user goes on from the filter: the next key works the filter, not the side bar.
+    focusAsByTab(filter);
+    pressAndWaitForReload(tab, &BookingsTab::bookingsLoaded, Qt::Key_Down);
+    pressAndWaitForReload(tab, &BookingsTab::bookingsLoaded, Qt::Key_Down);
+    EXPECT_EQ(filter->currentData().toString(), QStringLiteral("checked_in"));
+    EXPECT_EQ(focusName(), QStringLiteral("bookingsStatusFilter"));
+}
+
+TEST_F(KeyboardReload, ACardOrRowButtonThatReloadsLeavesTheKeyboardInItsList) {
+    // Rooms: the delete icon deletes at once. Guests and room types: after the question's yes.
+    backend.onJson("GET", "/staff/rooms", 200,
+                   R"({"data":[{"id":1,"room_number":"101","status":"available"},{"id":2,"room_number":"102"},
+                       {"id":3,"room_number":"103"}]})");
+    backend.onJson("GET", "/staff/guests", 200, R"({"data":[{"id":7,"name":"Sami"},{"id":8,"name":"Lina"}]})");
+    backend.onJson("GET", "/staff/room-types", 200, R"({"data":[{"id":3,"name":"Suite"},{"id":4,"name":"Double"}]})");
+    struct Case {
+        const char* name;
+        std::function<QWidget*(KeyboardReload&)> open;
+        const char* control;
+        QByteArray method;
+        QByteArray path;
+        QByteArray reply;
+        const char* question; // the delete question and its yes, or nullptr
+        const char* yes;
+        const char* list; // where the keyboard is after the reload
+    };
+    const Case cases[] = {
+        {"rooms, delete icon", [](KeyboardReload& t) { return t.open<RoomsTab>(&RoomsTab::roomsLoaded); },
+         "roomsDelete_2", "DELETE", "/staff/rooms/2", "{}", nullptr, nullptr, "roomsGrid"},
+        {"rooms, refresh", [](KeyboardReload& t) { return t.open<RoomsTab>(&RoomsTab::roomsLoaded); }, "roomsRefresh",
+         "", "", "", nullptr, nullptr, "roomsRefresh"},
+        {"guests, delete icon", [](KeyboardReload& t) { return t.open<GuestsTab>(&GuestsTab::guestsLoaded); },
+         "guestDelete_8", "DELETE", "/staff/guests/8", "{}", "guestDeleteConfirm", "guestDeleteYes", "guestsGrid"},
+        {"guests, refresh", [](KeyboardReload& t) { return t.open<GuestsTab>(&GuestsTab::guestsLoaded); },
+         "guestsRefresh", "", "", "", nullptr, nullptr, "guestsRefresh"},
+        {"room types, delete icon",
+         [](KeyboardReload& t) { return t.open<RoomTypesTab>(&RoomTypesTab::roomTypesLoaded); }, "roomTypeDelete_4",
+         "DELETE", "/staff/room-types/4", R"({"status":"success"})", "roomTypeDeleteConfirm", "roomTypeDeleteYes",
+         "roomTypesTable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* screen = c.open(*this);
+        if (!c.method.isEmpty())
+            backend.once(c.method, c.path, HttpResponse::json(200, c.reply));
+        const int loadsBefore = int(backend.requests().size());
+        focusAsByTab(screen->findChild<QWidget*>(QString::fromLatin1(c.control)));
+        press(Qt::Key_Space);
+        if (c.question)
+            answerYes(c.question, c.yes);
+        // The write (if any), then the reload, have come back and the list is shown again.
+        ASSERT_TRUE(
+            waitUntil([&] { return int(backend.requests().size()) >= loadsBefore + (c.method.isEmpty() ? 1 : 2); }));
+        drainRequests();
+        QWidget* list = screen->findChild<QWidget*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        QCoreApplication::processEvents();
+        if (qobject_cast<QAbstractButton*>(list))
+            EXPECT_EQ(focusName(), QString::fromLatin1(c.list));
+        else
+            EXPECT_TRUE(focusInside(list)) << "on " << focusName().toStdString();
+        EXPECT_NE(QApplication::focusWidget(), sidebar);
+        delete screen;
+        MessageBar::resetForTests();
     }
 }
 
