@@ -1,5 +1,7 @@
 #include "CardGrid.h"
 
+#include "TabChain.h"
+
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -91,9 +93,11 @@ void CardGrid::updateVisibleCards() {
         }
     }
     const int cw = cardWidth();
+    bool cameIn = false;
     for (int pos = firstPos; pos <= lastPos; ++pos) {
         auto it = m_active.find(pos);
         if (it == m_active.end()) {
+            cameIn = true;
             QWidget* card = nullptr;
             if (!m_free.empty()) {
                 card = m_free.back();
@@ -114,6 +118,13 @@ void CardGrid::updateVisibleCards() {
         const QRect r(col * (cw + m_shape.gap), row * rowStep, cw, ch);
         b.card->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
         b.card->show();
+    }
+    if (cameIn) {
+        std::vector<QWidget*> inOrder;
+        inOrder.reserve(m_active.size());
+        for (const auto& [pos, b] : m_active)
+            inOrder.push_back(b.card);
+        orderTabChain(this, inOrder);
     }
 }
 

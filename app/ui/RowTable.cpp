@@ -2,6 +2,7 @@
 
 #include "Badges.h"
 #include "Bidi.h"
+#include "TabChain.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
@@ -516,10 +517,13 @@ void RowTable::updateVisibleRows() {
     }
     const int w = m_canvas->width();
     bool grew = false;
+    bool cameIn = false;
     for (int i = first; i <= last; ++i) {
         auto it = m_active.find(i);
-        if (it == m_active.end())
+        if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;
+            cameIn = true;
+        }
         Bound& b = it->second;
         const QRect r(0, kHeaderHeight + i * m_rowHeight, w, m_rowHeight);
         if (b.row->geometry() != r)
@@ -539,6 +543,13 @@ void RowTable::updateVisibleRows() {
             b.row->place();
         }
         b.row->show();
+    }
+    if (cameIn) {
+        std::vector<QWidget*> inOrder;
+        inOrder.reserve(m_active.size());
+        for (const auto& [i, b] : m_active)
+            inOrder.push_back(b.row);
+        orderTabChain(this, inOrder);
     }
     if (grew) {
         // A row in view needs more room than the measured rows did: widen and lay out again.

@@ -1,5 +1,7 @@
 #include "VirtualList.h"
 
+#include "TabChain.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -132,6 +134,7 @@ QWidget* VirtualList::bound(int index) {
             w->ensurePolished(); // fonts from the style sheet, before anything is measured
         }
         it = m_active.emplace(index, Bound{w, m_generation - 1}).first;
+        m_tabOrderStale = true;
     }
     Bound& b = it->second;
     if (b.generation != m_generation) {
@@ -233,6 +236,14 @@ void VirtualList::place(int first, int last, int value) {
         const QRect r(m_margins.left(), itemTop(i) - value, width, m_heights[size_t(i)]);
         w->setGeometry(QStyle::visualRect(layoutDirection(), area, r));
         w->show();
+    }
+    if (m_tabOrderStale) {
+        m_tabOrderStale = false;
+        std::vector<QWidget*> inOrder;
+        inOrder.reserve(m_active.size());
+        for (const auto& [i, b] : m_active)
+            inOrder.push_back(b.widget);
+        orderTabChain(this, inOrder);
     }
 }
 

@@ -86,6 +86,7 @@ private:
     int m_measuredWidth = -1;
     bool m_stickToEnd = false;
     bool m_inLayout = false;
+    bool m_tabOrderStale = false; // an item came into view: the Tab order follows the indexes again
     quint64 m_generation = 0;
     struct Bound {
         QWidget* widget;

@@ -446,11 +446,8 @@ TEST_F(EmployeesTabTest, AfterACreationOrASavedPermissionTheKeyboardIsBackOnItsB
     };
     QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
     backend.onJson("GET", "/staff/employees", 200, kList);
-    tab = new EmployeesManagementTab(host.get());
-    KeyboardUse::addScreen(host.get(), tab);
+    tab = KeyboardUse::openBelowSidebar<EmployeesManagementTab>(host.get(), &EmployeesManagementTab::employeesLoaded);
     loaded = std::make_unique<QSignalSpy>(tab, &EmployeesManagementTab::employeesLoaded);
-    tab->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->count() == 1; }, 5000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.onJson(c.method, c.path, 200, R"({"status":"success"})");

@@ -581,12 +581,7 @@ TEST_F(CashBook, TheKeyboardStaysOnThePageThroughAReloadFromTheKeyboard) {
         {"delete", "accountDelete_2", true, "accountsTable"},
     };
     QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
-    tab = new CashBookTab(host.get());
-    KeyboardUse::addScreen(host.get(), tab);
-    QSignalSpy loaded(tab, &CashBookTab::entriesLoaded);
-    tab->show();
-    ASSERT_TRUE(loaded.wait(5000));
-    QCoreApplication::processEvents();
+    tab = KeyboardUse::openBelowSidebar<CashBookTab>(host.get(), &CashBookTab::entriesLoaded);
     backend.onJson("DELETE", "/staff/accounts/2", 200, "{}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,12 +596,7 @@ TEST_F(CashBook, TheKeyboardStaysOnThePageThroughAReloadFromTheKeyboard) {
         }
         waitForLoads(loadsBefore + 1);
         QCoreApplication::processEvents();
-        QWidget* after = tab->findChild<QWidget*>(QString::fromLatin1(c.keyboardAfter));
-        ASSERT_NE(after, nullptr);
-        if (qobject_cast<QAbstractButton*>(after))
-            EXPECT_EQ(KeyboardUse::focusName(), QString::fromLatin1(c.keyboardAfter));
-        else
-            EXPECT_TRUE(KeyboardUse::focusInside(after)) << "on " << KeyboardUse::focusName().toStdString();
+        KeyboardUse::expectKeyboardOn(tab, QString::fromLatin1(c.keyboardAfter));
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         MessageBar::resetForTests();
     }

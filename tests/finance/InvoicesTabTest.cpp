@@ -722,12 +722,8 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.onJson("GET", "/staff/invoices", 200, kInvoices);
-        tab = new InvoicesTab(host.get());
-        KeyboardUse::addScreen(host.get(), tab);
+        tab = KeyboardUse::openBelowSidebar<InvoicesTab>(host.get(), &InvoicesTab::invoicesLoaded);
         QSignalSpy loaded(tab, &InvoicesTab::invoicesLoaded);
-        tab->show();
-        ASSERT_TRUE(loaded.wait(5000));
-        QCoreApplication::processEvents();
         backend.once("POST", "/staff/invoices/2/pay",
                      HttpResponse::json(200, R"({"invoice":{"id":2,"status":"paid"}})"));
         backend.on("GET", "/staff/invoices", HttpResponse{200, "application/json", paidList, c.reloadDelayMs, false});
@@ -738,7 +734,7 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         if (c.reloadDelayMs > 0) {
             EXPECT_TRUE(busy()) << "the receipt opens while the list reloads";
         }
-        ASSERT_TRUE(waitUntil([&] { return loaded.count() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
         EXPECT_EQ(buttonText("invoicePay_2"), QStringLiteral("<none>")) << "the reload shows it paid";
         receipt()->reject();
         ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr || !receipt()->isVisible(); }));

@@ -14,18 +14,6 @@ namespace {
 using namespace KeyboardUse;
 
 class KeyboardReload : public OperationsTest {
-public:
-    // Builds a tab below the side bar and waits for its first load.
-    template <class Tab, class Signal> QWidget* openBelowSidebar(Signal loaded) {
-        auto* tab = new Tab(host.get());
-        addScreen(host.get(), tab);
-        QSignalSpy spy(tab, loaded);
-        tab->show();
-        EXPECT_TRUE(spy.wait(5000));
-        QCoreApplication::processEvents();
-        return tab;
-    }
-
 protected:
     void SetUp() override {
         OperationsTest::SetUp();
@@ -44,7 +32,7 @@ protected:
 TEST_F(KeyboardReload, SpaceOnAListsButtonThatReloadsLeavesTheKeyboardInTheList) {
     struct Case {
         const char* name;
-        std::function<QWidget*(KeyboardReload&)> open;
+        std::function<QWidget*(QWidget* window)> open;
         const char* control;
         QByteArray method;
         QByteArray path;
@@ -55,28 +43,29 @@ TEST_F(KeyboardReload, SpaceOnAListsButtonThatReloadsLeavesTheKeyboardInTheList)
         const char* keyboardAfter; // the control, or the list the keyboard stays in
     };
     const Case cases[] = {
-        {"cleaning done", [](KeyboardReload& t) { return t.openBelowSidebar<CleaningTab>(&CleaningTab::queueLoaded); },
+        {"cleaning done",
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<CleaningTab>(w, &CleaningTab::queueLoaded); },
          "cleaningComplete_42", "POST", "/staff/cleaning/42/complete", "/staff/cleaning",
          R"({"data":[{"id":41,"room_number":"305"},{"id":43}]})", nullptr, nullptr, "cleaningQueue"},
         {"cleaning refresh",
-         [](KeyboardReload& t) { return t.openBelowSidebar<CleaningTab>(&CleaningTab::queueLoaded); },
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<CleaningTab>(w, &CleaningTab::queueLoaded); },
          "cleaningRefresh", "", "", "/staff/cleaning", "", nullptr, nullptr, "cleaningRefresh"},
         {"maintenance repaired",
-         [](KeyboardReload& t) { return t.openBelowSidebar<MaintenanceTab>(&MaintenanceTab::ticketsLoaded); },
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<MaintenanceTab>(w, &MaintenanceTab::ticketsLoaded); },
          "maintenanceRepair_7", "PUT", "/staff/maintenance/7/status", "/staff/maintenance",
          R"({"data":{"data":[{"id":7,"status":"completed"},{"id":8,"status":"in_progress"}]}})", nullptr, nullptr,
          "maintenanceTable"},
         {"maintenance refresh",
-         [](KeyboardReload& t) { return t.openBelowSidebar<MaintenanceTab>(&MaintenanceTab::ticketsLoaded); },
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<MaintenanceTab>(w, &MaintenanceTab::ticketsLoaded); },
          "maintenanceRefresh", "", "", "/staff/maintenance", "", nullptr, nullptr, "maintenanceRefresh"},
         {"complaint replied",
-         [](KeyboardReload& t) { return t.openBelowSidebar<ComplaintsTab>(&ComplaintsTab::complaintsLoaded); },
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<ComplaintsTab>(w, &ComplaintsTab::complaintsLoaded); },
          "complaintReply_2", "PUT", "/staff/complaints/2", "/staff/complaints", "", "complaintReplySave",
          "complaintReplyDialog", "complaintReply_2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* tab = c.open(*this);
+        QWidget* tab = c.open(host.get());
         if (!c.method.isEmpty())
             backend.once(c.method, c.path, HttpResponse::json(200, R"({"status":"success"})"));
         if (!c.listAfter.isEmpty())
@@ -92,13 +81,8 @@ TEST_F(KeyboardReload, SpaceOnAListsButtonThatReloadsLeavesTheKeyboardInTheList)
         WAIT_TRUE(backend.count("GET", c.listPath) == loadsBefore + 1, 5000);
         drainRequests();
         QCoreApplication::processEvents();
-        QWidget* after = tab->findChild<QWidget*>(QString::fromLatin1(c.keyboardAfter));
-        ASSERT_NE(after, nullptr);
-        WAIT_TRUE(after->isVisible(), 5000);
-        if (qobject_cast<QAbstractButton*>(after))
-            EXPECT_EQ(focusName(), QString::fromLatin1(c.keyboardAfter));
-        else
-            EXPECT_TRUE(focusInside(after)) << "on " << focusName().toStdString();
+        WAIT_TRUE(tab->findChild<QWidget*>(QString::fromLatin1(c.keyboardAfter))->isVisible(), 5000);
+        expectKeyboardOn(tab, QString::fromLatin1(c.keyboardAfter));
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         delete tab;
         MessageBar::resetForTests();

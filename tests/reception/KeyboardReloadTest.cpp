@@ -45,22 +45,10 @@ QByteArray bookingsPage(const char* first, const char* second) {
 }
 
 class KeyboardReload : public ReceptionTest {
-public:
-    // Builds a screen below the side bar, shows it and waits for its first load.
-    template <class Screen, class Signal> Screen* open(Signal loaded) {
-        auto* screen = new Screen(host.get());
-        addScreen(host.get(), screen);
-        host->resize(1150, 700);
-        QSignalSpy spy(screen, loaded);
-        screen->show();
-        EXPECT_TRUE(spy.wait(5000));
-        QCoreApplication::processEvents();
-        return screen;
-    }
-
 protected:
     void SetUp() override {
         ReceptionTest::SetUp();
+        host->resize(1150, 760); // the rack scrolls: its cards far down are bound as Tab gets there
         sidebar = addSidebar(host.get());
     }
 
@@ -99,7 +87,7 @@ TEST_F(KeyboardReload, SpaceOnARackCardsButtonSendsItsActionAndTheRackShowsTheRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.onJson("GET", "/staff/rooms", 200, rackRooms("booked", "cleaning", "maintenance"));
-        auto* rack = open<RoomRackTab>(&RoomRackTab::roomsLoaded);
+        auto* rack = openBelowSidebar<RoomRackTab>(host.get(), &RoomRackTab::roomsLoaded);
         backend.once(c.method, c.path, HttpResponse::json(200, "{}"));
         backend.onJson("GET", "/staff/rooms", 200, rackRooms("occupied", "available", "available"));
         // Down the rack by Tab from the search field, card by card, as a person gets there.
@@ -140,7 +128,7 @@ TEST_F(KeyboardReload, TheBookingsListKeepsTheKeyboardOnItsFilterAndOnTheRowThro
         {"refresh", "bookingsRefresh", Qt::Key_Space, "", "", "all", "bookingsRefresh"},
     };
     backend.onJson("GET", "/staff/bookings", 200, bookingsPage("pending", "confirmed"));
-    auto* tab = open<BookingsTab>(&BookingsTab::bookingsLoaded);
+    auto* tab = openBelowSidebar<BookingsTab>(host.get(), &BookingsTab::bookingsLoaded);
     auto* filter = tab->findChild<QComboBox*>(QStringLiteral("bookingsStatusFilter"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +170,7 @@ TEST_F(KeyboardReload, ACardOrRowButtonThatReloadsLeavesTheKeyboardInItsList) {
     backend.onJson("GET", "/staff/room-types", 200, R"({"data":[{"id":3,"name":"Suite"},{"id":4,"name":"Double"}]})");
     struct Case {
         const char* name;
-        std::function<QWidget*(KeyboardReload&)> open;
+        std::function<QWidget*(QWidget* window)> open;
         const char* control;
         QByteArray method;
         QByteArray path;
@@ -192,22 +180,25 @@ TEST_F(KeyboardReload, ACardOrRowButtonThatReloadsLeavesTheKeyboardInItsList) {
         const char* list; // where the keyboard is after the reload
     };
     const Case cases[] = {
-        {"rooms, delete icon", [](KeyboardReload& t) { return t.open<RoomsTab>(&RoomsTab::roomsLoaded); },
-         "roomsDelete_2", "DELETE", "/staff/rooms/2", "{}", nullptr, nullptr, "roomsGrid"},
-        {"rooms, refresh", [](KeyboardReload& t) { return t.open<RoomsTab>(&RoomsTab::roomsLoaded); }, "roomsRefresh",
-         "", "", "", nullptr, nullptr, "roomsRefresh"},
-        {"guests, delete icon", [](KeyboardReload& t) { return t.open<GuestsTab>(&GuestsTab::guestsLoaded); },
+        {"rooms, delete icon",
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<RoomsTab>(w, &RoomsTab::roomsLoaded); }, "roomsDelete_2",
+         "DELETE", "/staff/rooms/2", "{}", nullptr, nullptr, "roomsGrid"},
+        {"rooms, refresh", [](QWidget* w) -> QWidget* { return openBelowSidebar<RoomsTab>(w, &RoomsTab::roomsLoaded); },
+         "roomsRefresh", "", "", "", nullptr, nullptr, "roomsRefresh"},
+        {"guests, delete icon",
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<GuestsTab>(w, &GuestsTab::guestsLoaded); },
          "guestDelete_8", "DELETE", "/staff/guests/8", "{}", "guestDeleteConfirm", "guestDeleteYes", "guestsGrid"},
-        {"guests, refresh", [](KeyboardReload& t) { return t.open<GuestsTab>(&GuestsTab::guestsLoaded); },
+        {"guests, refresh",
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<GuestsTab>(w, &GuestsTab::guestsLoaded); },
          "guestsRefresh", "", "", "", nullptr, nullptr, "guestsRefresh"},
         {"room types, delete icon",
-         [](KeyboardReload& t) { return t.open<RoomTypesTab>(&RoomTypesTab::roomTypesLoaded); }, "roomTypeDelete_4",
-         "DELETE", "/staff/room-types/4", R"({"status":"success"})", "roomTypeDeleteConfirm", "roomTypeDeleteYes",
-         "roomTypesTable"},
+         [](QWidget* w) -> QWidget* { return openBelowSidebar<RoomTypesTab>(w, &RoomTypesTab::roomTypesLoaded); },
+         "roomTypeDelete_4", "DELETE", "/staff/room-types/4", R"({"status":"success"})", "roomTypeDeleteConfirm",
+         "roomTypeDeleteYes", "roomTypesTable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* screen = c.open(*this);
+        QWidget* screen = c.open(host.get());
         if (!c.method.isEmpty())
             backend.once(c.method, c.path, HttpResponse::json(200, c.reply));
         const int loadsBefore = int(backend.requests().size());
@@ -219,14 +210,9 @@ TEST_F(KeyboardReload, ACardOrRowButtonThatReloadsLeavesTheKeyboardInItsList) {
         ASSERT_TRUE(
             waitUntil([&] { return int(backend.requests().size()) >= loadsBefore + (c.method.isEmpty() ? 1 : 2); }));
         drainRequests();
-        QWidget* list = screen->findChild<QWidget*>(QString::fromLatin1(c.list));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return screen->findChild<QWidget*>(QString::fromLatin1(c.list))->isVisible(); }));
         QCoreApplication::processEvents();
-        if (qobject_cast<QAbstractButton*>(list))
-            EXPECT_EQ(focusName(), QString::fromLatin1(c.list));
-        else
-            EXPECT_TRUE(focusInside(list)) << "on " << focusName().toStdString();
+        expectKeyboardOn(screen, QString::fromLatin1(c.list));
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         delete screen;
         MessageBar::resetForTests();

@@ -2,9 +2,11 @@
 
 #include "TestTime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +31,18 @@ inline QPushButton* addSidebar(QWidget* window) {
 
 inline void addScreen(QWidget* window, QWidget* screen) {
     static_cast<QVBoxLayout*>(window->layout())->addWidget(screen, 1);
+}
+
+// Builds a screen below the side bar, shows it and waits for its first load (loaded: the signal of
+// a load's end).
+template <class Screen, class Signal> Screen* openBelowSidebar(QWidget* window, Signal loaded) {
+    auto* screen = new Screen(window);
+    addScreen(window, screen);
+    QSignalSpy spy(screen, loaded);
+    screen->show();
+    EXPECT_TRUE(spy.wait(scaledMs(5000)));
+    QCoreApplication::processEvents();
+    return screen;
 }
 
 inline QString focusName() {
@@ -67,6 +81,16 @@ inline void tabTo(const QString& name) {
 inline bool focusInside(const QWidget* root) {
     QWidget* w = QApplication::focusWidget();
     return w && root && root->isAncestorOf(w);
+}
+
+// The keyboard is on the button named name inside screen, or (a list's name) on a control in it.
+inline void expectKeyboardOn(QWidget* screen, const QString& name) {
+    QWidget* place = screen->findChild<QWidget*>(name);
+    ASSERT_NE(place, nullptr) << name.toStdString();
+    if (qobject_cast<QAbstractButton*>(place))
+        EXPECT_EQ(focusName(), name);
+    else
+        EXPECT_TRUE(focusInside(place)) << "on " << focusName().toStdString() << ", not in " << name.toStdString();
 }
 
 } // namespace KeyboardUse

@@ -191,4 +191,42 @@ TEST(ListData, NoListBindsARecordTheDataNoLongerHoldsThroughAnEmptyingReload) {
     }
 }
 
+// Recycled cards and rows take the Tab order of their positions: Tab from the first record's button
+// reaches every record in turn, scrolling the page down to the last one.
+TEST(ListData, TabGoesThroughTheRecordsInTheirOrderWhateverWidgetsShowThem) {
+    const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
+        {"card grid", guardedGrid},
+        {"row table", guardedTable},
+    };
+    for (const auto& [name, make] : subjects) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Subject> s = make();
+        s->data = listRecords(80, QStringLiteral("r"));
+        s->setCount(80);
+        s->window->resize(700, 500);
+        s->window->show();
+        s->window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s->window.get()));
+        QCoreApplication::processEvents();
+        // Down and back up first, so that the widgets in view have served other positions before.
+        s->bar->setValue(s->bar->maximum());
+        QCoreApplication::processEvents();
+        s->bar->setValue(0);
+        QCoreApplication::processEvents();
+
+        ASSERT_NE(s->buttonAt(0), nullptr);
+        s->buttonAt(0)->setFocus(Qt::TabFocusReason);
+        WAIT_TRUE(QApplication::focusWidget() == s->buttonAt(0), 2000);
+        QStringList reached{QApplication::focusWidget()->property("text").toString()};
+        for (int i = 1; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            reached << (b ? b->text() : QStringLiteral("(left the list)"));
+        }
+        const std::vector<QString> all = listRecords(80, QStringLiteral("r"));
+        EXPECT_EQ(reached, QStringList(all.begin(), all.end()));
+    }
+}
+
 } // namespace
