@@ -129,9 +129,12 @@ private:
         m_had = nullptr;
         if (!w)
             return;
-        if (m_page && m_page->widget() && m_page->widget()->isAncestorOf(w))
-            m_page->ensureWidgetVisible(w);
         w->setFocus(Qt::OtherFocusReason);
+        // In view within each area that scrolls it, from the innermost (a table that scrolls
+        // sideways) to the page, as Tab would have brought it there.
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+                area->ensureWidgetVisible(w);
     }
 
     QWidget* m_part;
