@@ -120,11 +120,7 @@ void CardGrid::updateVisibleCards() {
         b.card->show();
     }
     if (cameIn) {
-        std::vector<QWidget*> inOrder;
-        inOrder.reserve(m_active.size());
-        for (const auto& [pos, b] : m_active)
-            inOrder.push_back(b.card);
-        orderTabChain(this, inOrder);
+        orderTabChain(this, m_active, [](const Bound& b) { return b.card; });
     }
 }
 

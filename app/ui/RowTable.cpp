@@ -545,11 +545,7 @@ void RowTable::updateVisibleRows() {
         b.row->show();
     }
     if (cameIn) {
-        std::vector<QWidget*> inOrder;
-        inOrder.reserve(m_active.size());
-        for (const auto& [i, b] : m_active)
-            inOrder.push_back(b.row);
-        orderTabChain(this, inOrder);
+        orderTabChain(this, m_active, [](const Bound& b) { return b.row; });
     }
     if (grew) {
         // A row in view needs more room than the measured rows did: widen and lay out again.

@@ -12,4 +12,14 @@ namespace Ui {
 // was first made for, and Tab jumps about the list or leaves it before its end.
 void orderTabChain(QWidget* container, const std::vector<QWidget*>& items);
 
+// The same for a list's map of positions in view to what it binds there (widgetOf gives the widget).
+template <class Active, class WidgetOf>
+void orderTabChain(QWidget* container, const Active& active, WidgetOf widgetOf) {
+    std::vector<QWidget*> inOrder;
+    inOrder.reserve(active.size());
+    for (const auto& entry : active)
+        inOrder.push_back(widgetOf(entry.second));
+    orderTabChain(container, inOrder);
+}
+
 } // namespace Ui

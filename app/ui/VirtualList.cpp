@@ -239,11 +239,7 @@ void VirtualList::place(int first, int last, int value) {
     }
     if (m_tabOrderStale) {
         m_tabOrderStale = false;
-        std::vector<QWidget*> inOrder;
-        inOrder.reserve(m_active.size());
-        for (const auto& [i, b] : m_active)
-            inOrder.push_back(b.widget);
-        orderTabChain(this, inOrder);
+        orderTabChain(this, m_active, [](const Bound& b) { return b.widget; });
     }
 }
 

@@ -20,6 +20,13 @@
 // is hidden, a refill that shows it before the count is set.
 namespace {
 
+std::vector<QString> listRecords(int n, const QString& prefix) {
+    std::vector<QString> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(prefix + QString::number(i));
+    return out;
+}
+
 class ButtonItem : public QWidget {
 public:
     explicit ButtonItem(QWidget* parent) : QWidget(parent), button(new QPushButton(this)) {
@@ -48,6 +55,17 @@ struct Subject {
             return QStringLiteral("gone");
         }
         return data[size_t(position)];
+    }
+
+    // The list with n records, shown in its active window.
+    void showWith(int n, const QString& prefix) {
+        data = listRecords(n, prefix);
+        setCount(n);
+        window->resize(700, 500);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
     }
 
     // A page that scrolls as a whole: a control above, then the list.
@@ -132,13 +150,6 @@ std::unique_ptr<Subject> guardedList() {
     return s;
 }
 
-std::vector<QString> listRecords(int n, const QString& prefix) {
-    std::vector<QString> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(prefix + QString::number(i));
-    return out;
-}
-
 TEST(ListData, NoListBindsARecordTheDataNoLongerHoldsThroughAnEmptyingReload) {
     const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
         {"card grid", guardedGrid},
@@ -148,13 +159,9 @@ TEST(ListData, NoListBindsARecordTheDataNoLongerHoldsThroughAnEmptyingReload) {
     for (const auto& [name, make] : subjects) {
         SCOPED_TRACE(name);
         std::unique_ptr<Subject> s = make();
-        s->data = listRecords(300, QStringLiteral("old "));
-        s->setCount(300);
-        s->window->resize(700, 500);
-        s->window->show();
-        s->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s->window.get()));
-        QCoreApplication::processEvents();
+        s->showWith(300, QStringLiteral("old "));
+        if (HasFatalFailure())
+            return;
 
         // The keyboard on a record far down the list.
         s->bar->setValue(s->bar->maximum() / 2);
@@ -201,13 +208,9 @@ TEST(ListData, TabGoesThroughTheRecordsInTheirOrderWhateverWidgetsShowThem) {
     for (const auto& [name, make] : subjects) {
         SCOPED_TRACE(name);
         std::unique_ptr<Subject> s = make();
-        s->data = listRecords(80, QStringLiteral("r"));
-        s->setCount(80);
-        s->window->resize(700, 500);
-        s->window->show();
-        s->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s->window.get()));
-        QCoreApplication::processEvents();
+        s->showWith(80, QStringLiteral("r"));
+        if (HasFatalFailure())
+            return;
         // Down and back up first, so that the widgets in view have served other positions before.
         s->bar->setValue(s->bar->maximum());
         QCoreApplication::processEvents();
