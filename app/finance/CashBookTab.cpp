@@ -15,6 +15,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -283,6 +284,7 @@ void CashBookTabState::build() {
     table->setAccessibleName(QStringLiteral("القيود المالية"));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int position) { bindRow(row, shown[size_t(position)]); };
+    table->dataCount = [this] { return int(shown.size()); };
     tableScrollController = table->horizontalScrollBar();
     col->addWidget(table);
     col->addStretch();
@@ -290,6 +292,8 @@ void CashBookTabState::build() {
 
 void CashBookTabState::rebuildKeys() {
     keys.clear();
+    // The table's positions point into the old entries until the next redraw works them out again.
+    shown.clear();
     keys.reserve(entries.size());
     usd = {};
     syp = {};
@@ -341,18 +345,16 @@ void CashBookTabState::refreshView() {
         chip->setChecked(value == currencyFilter);
 
     const bool loading = isLoading();
-    busy->setVisible(loading);
-    content->setVisible(!loading);
-    if (loading)
-        return;
-    std::vector<int> next = shownIndexes();
-    const bool changed = dataChanged || next != shown;
-    shown = std::move(next);
-    emptyBox->setVisible(shown.empty());
-    table->setVisible(!shown.empty());
-    if (changed)
-        table->setRowCount(int(shown.size()), true, dataChanged);
-    dataChanged = false;
+    if (!loading) {
+        std::vector<int> next = shownIndexes();
+        const bool changed = dataChanged || next != shown;
+        shown = std::move(next);
+        if (changed)
+            table->setRowCount(int(shown.size()), true, dataChanged);
+        dataChanged = false;
+        Ui::showLoadState(false, !shown.empty(), nullptr, table, emptyBox);
+    }
+    Ui::showLoadState(loading, true, busy, content);
 }
 
 void CashBookTabState::bindRow(Ui::TableRow& row, int index) {

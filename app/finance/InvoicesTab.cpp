@@ -19,6 +19,7 @@
 #include "ui/Confirm.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -218,6 +219,7 @@ void InvoicesTabState::buildTable() {
     table->setAccessibleName(tr(QStringLiteral("الفواتير"), QStringLiteral("Invoices")));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(invoices.size()); };
     tableScrollController = table->horizontalScrollBar();
     tableArea->addWidget(table);
 }
@@ -276,13 +278,11 @@ void InvoicesTabState::refreshView() {
         tr(QStringLiteral("لا توجد فواتير تطابق شروط البحث."), QStringLiteral("No invoices match search criteria.")));
 
     const bool loading = isLoading();
-    busy->setVisible(loading);
-    emptyBox->setVisible(!loading && invoices.empty());
-    table->setVisible(!loading && !invoices.empty());
     if (!loading) {
         table->setRowCount(int(invoices.size()), true, dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(loading, !invoices.empty(), busy, table, emptyBox);
 }
 
 void InvoicesTabState::bindRow(Ui::TableRow& row, int index) {

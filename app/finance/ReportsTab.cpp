@@ -13,6 +13,7 @@
 #include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -395,6 +396,7 @@ void ReportsTabState::buildStatement(QWidget* page, QVBoxLayout* col) {
     table->setStriped(true);
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(rows().size()); };
     v->addWidget(table);
     col->addWidget(statement);
 }
@@ -421,10 +423,9 @@ void ReportsTabState::refreshView() {
     fromGroup->setVisible(period == QLatin1String("custom"));
     toGroup->setVisible(period == QLatin1String("custom"));
 
-    busy->setVisible(isLoading());
-    statement->setVisible(!isLoading());
     if (!isLoading())
         refreshStatement();
+    Ui::showLoadState(isLoading(), true, busy, statement);
 }
 
 void ReportsTabState::refreshStatement() {

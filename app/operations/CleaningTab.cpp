@@ -8,6 +8,7 @@
 #include "core/ListLoad.h"
 #include "core/MessageBar.h"
 #include "ui/CardGrid.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -161,6 +162,7 @@ void CleaningTabState::build() {
         static_cast<QueueCard*>(card)->bind(position, rooms[size_t(position)]);
     };
     grid->unbindCard = [](QWidget* card) { static_cast<QueueCard*>(card)->unbind(); };
+    grid->dataCount = [this] { return int(rooms.size()); };
     list.column->addWidget(grid);
     list.column->addStretch();
     col->addWidget(scrollController, 1);
@@ -169,14 +171,12 @@ void CleaningTabState::build() {
 
 void CleaningTabState::refreshView() {
     const bool loading = load.busy();
-    busy->setVisible(loading);
-    content->setVisible(!loading);
-    if (loading)
-        return;
-    emptyBox->setVisible(rooms.empty());
-    scrollController->setVisible(!rooms.empty());
-    grid->setCount(int(rooms.size()), dataChanged);
-    dataChanged = false;
+    if (!loading) {
+        grid->setCount(int(rooms.size()), dataChanged);
+        dataChanged = false;
+        Ui::showLoadState(false, !rooms.empty(), nullptr, scrollController, emptyBox);
+    }
+    Ui::showLoadState(loading, true, busy, content);
 }
 
 void CleaningTabState::_fetchCleaning() {

@@ -149,6 +149,7 @@ void ComplaintsTabState::build() {
          {QStringLiteral("الرد الإداري")},
          {QStringLiteral("الإجراء")}},
         [this](Ui::TableRow& row, int index) { bindRow(row, index); }, kRowHeight);
+    area.table->dataCount = [this] { return int(complaints.size()); };
     col->addWidget(panel, 1);
 }
 
@@ -156,11 +157,11 @@ void ComplaintsTabState::refreshView() {
     // Decided when drawn: the owner reads the list and changes nothing.
     createButton->setVisible(!AppState::isReadOnlyOwner());
     const bool loading = load.busy();
+    if (!loading) {
+        area.table->setRowCount(int(complaints.size()), true, dataChanged);
+        dataChanged = false;
+    }
     area.show(loading, !complaints.empty());
-    if (loading)
-        return;
-    area.table->setRowCount(int(complaints.size()), true, dataChanged);
-    dataChanged = false;
 }
 
 void ComplaintsTabState::bindRow(Ui::TableRow& row, int index) {

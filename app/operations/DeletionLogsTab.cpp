@@ -132,6 +132,7 @@ void DeletionLogsTabState::build() {
          {QStringLiteral("معاينة")}},
         [this](Ui::TableRow& row, int index) { bindRow(row, index); }, kRowHeight);
     area.table->setHeaderFill(Ui::Colour::HeaderRose);
+    area.table->dataCount = [this] { return int(logs.size()); };
 }
 
 void DeletionLogsTabState::refreshView() {
@@ -144,11 +145,11 @@ void DeletionLogsTabState::refreshView() {
 
     // The busy indicator takes the table's place, also over rows already shown.
     const bool loading = load.busy();
+    if (!loading) {
+        area.table->setRowCount(int(logs.size()), true, dataChanged);
+        dataChanged = false;
+    }
     area.show(loading, !logs.empty());
-    if (loading)
-        return;
-    area.table->setRowCount(int(logs.size()), true, dataChanged);
-    dataChanged = false;
 }
 
 void DeletionLogsTabState::bindRow(Ui::TableRow& row, int index) {

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -172,6 +173,7 @@ void EmployeesManagementTabState::build() {
     table->setAccessibleName(QStringLiteral("الموظفون"));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(employees.size()); };
     col->addWidget(table);
     col->addStretch();
 
@@ -189,14 +191,13 @@ int EmployeesManagementTabState::rowHeightForData() {
 }
 
 void EmployeesManagementTabState::refreshView() {
-    busy->setVisible(isLoading);
-    scrollController->setVisible(!isLoading);
     if (!isLoading) {
         if (dataChanged)
             table->setRowHeight(rowHeightForData());
         table->setRowCount(int(employees.size()), true, dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(isLoading, true, busy, scrollController);
 }
 
 void EmployeesManagementTabState::bindRow(Ui::TableRow& row, int index) {

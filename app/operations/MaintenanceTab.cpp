@@ -10,6 +10,7 @@
 #include "ui/Badges.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/Widgets.h"
@@ -107,16 +108,16 @@ void MaintenanceTabState::build() {
                                  {QStringLiteral("ملاحظات")},
                                  {QStringLiteral("الإجراء")}},
                                 [this](Ui::TableRow& row, int index) { bindRow(row, index); });
+    table->dataCount = [this] { return int(tickets.size()); };
 }
 
 void MaintenanceTabState::refreshView() {
     const bool loading = load.busy();
-    busy->setVisible(loading);
-    scrollController->setVisible(!loading);
-    if (loading)
-        return;
-    table->setRowCount(int(tickets.size()), true, dataChanged);
-    dataChanged = false;
+    if (!loading) {
+        table->setRowCount(int(tickets.size()), true, dataChanged);
+        dataChanged = false;
+    }
+    Ui::showLoadState(loading, true, busy, scrollController);
 }
 
 void MaintenanceTabState::bindRow(Ui::TableRow& row, int index) {

@@ -17,6 +17,7 @@
 #include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
@@ -362,8 +363,7 @@ QString PrinterScannerTabState::layout() const {
 void PrinterScannerTabState::refreshView() {
     if (saveButton)
         saveButton->setEnabled(hasLoaded);
-    busy->setVisible(isLoading);
-    cards->setVisible(!isLoading);
+    Ui::showLoadState(isLoading, true, busy, cards);
 
     detectButton->setBusy(isDetecting);
     detectingLabel->setVisible(detectedPrinters.isEmpty());

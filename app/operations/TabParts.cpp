@@ -1,6 +1,7 @@
 #include "TabParts.h"
 
 #include "core/Api.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -51,9 +52,7 @@ Ui::RowTable* pageTable(const Ui::ScrollPage& page, const QString& objectName, c
 }
 
 void ListArea::show(bool loading, bool hasRows) const {
-    busy->setVisible(loading);
-    empty->setVisible(!loading && !hasRows);
-    list->setVisible(!loading && hasRows);
+    Ui::showLoadState(loading, hasRows, busy, list, empty);
 }
 
 QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent) {

@@ -21,7 +21,8 @@ Ui::RowTable* pageTable(const Ui::ScrollPage& page, const QString& objectName, c
                         std::vector<Ui::RowTable::Column> columns, std::function<void(Ui::TableRow&, int)> bindRow,
                         int rowHeight = 48);
 
-// Where a list stands: the busy indicator while it loads, else its empty text or the list itself.
+// Where a list stands: the busy indicator while it loads, else its empty text or the list itself
+// (Ui::showLoadState: give the list its count first).
 struct ListArea {
     QWidget* busy = nullptr;
     QWidget* empty = nullptr;

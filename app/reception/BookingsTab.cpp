@@ -14,6 +14,7 @@
 #include "ui/Confirm.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -144,19 +145,19 @@ void BookingsTabState::build() {
     table->setAccessibleName(QStringLiteral("الحجوزات"));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(bookings.size()); };
     tableScrollController = table->horizontalScrollBar();
     col->addWidget(table);
     col->addStretch();
 }
 
 void BookingsTabState::refreshView() {
-    busy->setVisible(isLoading);
-    content->setVisible(!isLoading);
     filterCombo->setCurrentIndex(filterCombo->findData(statusFilter));
     if (!isLoading) {
         table->setRowCount(int(bookings.size()), true, dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(isLoading, true, busy, content);
 }
 
 void BookingsTabState::bindRow(Ui::TableRow& row, int index) {

@@ -16,6 +16,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
@@ -371,6 +372,7 @@ void GuestsTabState::build() {
         static_cast<GuestCard*>(card)->bind(position, guests[size_t(position)]);
     };
     grid->unbindCard = [](QWidget* card) { static_cast<GuestCard*>(card)->unbind(); };
+    grid->dataCount = [this] { return int(guests.size()); };
     col->addWidget(grid);
     col->addStretch();
 }
@@ -379,13 +381,11 @@ void GuestsTabState::refreshView() {
     subtitle->setText(QStringLiteral("إجمالي النزلاء المسجلين: ") + QString::number(guests.size()) +
                       QStringLiteral(" نزيل · بطاقات بيانات كاملة، إمكانية التعديل والحجز السريع"));
     const bool loading = isLoading();
-    busy->setVisible(loading);
-    emptyBox->setVisible(!loading && guests.empty());
-    grid->setVisible(!loading && !guests.empty());
     if (!loading) {
         grid->setCount(int(guests.size()), dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(loading, !guests.empty(), busy, grid, emptyBox);
 }
 
 void GuestsTabState::pressCard(int index, CardAction action) {

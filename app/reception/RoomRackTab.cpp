@@ -17,6 +17,7 @@
 #include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
@@ -493,6 +494,7 @@ void RoomRackTabState::build() {
         roomCard->boundLoad = entriesLoad;
     };
     grid->unbindCard = [](QWidget* card) { static_cast<RoomCard*>(card)->unbind(); };
+    grid->dataCount = [this] { return int(shown.size()); };
     col->addWidget(grid);
     col->addStretch();
 }
@@ -510,6 +512,8 @@ Ui::CounterCard* RoomRackTabState::_buildRackKpiItem(const QString& caption, con
 void RoomRackTabState::rebuildEntries() {
     ++entriesLoad;
     entries.clear();
+    // The grid's positions point into the old rooms until the next redraw works them out again.
+    shown.clear();
     entries.reserve(rooms.size());
     counts.fill(0);
     for (const Json& room : rooms) {
@@ -557,14 +561,15 @@ void RoomRackTabState::refreshView() {
         chips[i].second->setChecked(chips[i].first == statusFilter);
     }
 
-    std::vector<int> next = isLoading ? std::vector<int>() : shownIndexes();
-    const bool changed = dataChanged || next != shown;
-    shown = std::move(next);
-    busy->setVisible(isLoading);
-    emptyBox->setVisible(!isLoading && shown.empty());
-    grid->setVisible(!isLoading && !shown.empty());
-    grid->setCount(int(shown.size()), changed);
-    dataChanged = false;
+    // While a load runs the cards keep their rooms (hidden): the keyboard goes back to its card after it.
+    if (!isLoading) {
+        std::vector<int> next = shownIndexes();
+        const bool changed = dataChanged || next != shown;
+        shown = std::move(next);
+        grid->setCount(int(shown.size()), changed);
+        dataChanged = false;
+    }
+    Ui::showLoadState(isLoading, !shown.empty(), busy, grid, emptyBox);
 }
 
 void RoomRackTabState::_fetchRooms() {

@@ -7,6 +7,7 @@
 #include "core/WriteAction.h"
 #include "ui/Confirm.h"
 #include "ui/Dialog.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
@@ -87,6 +88,7 @@ void RoomTypesTabState::build() {
     table->setAccessibleName(QStringLiteral("أنواع الغرف"));
     table->setPageViewport(scrollController->viewport());
     table->bindRow = [this](Ui::TableRow& row, int index) { bindRow(row, index); };
+    table->dataCount = [this] { return int(roomTypes.size()); };
     pageCol->addWidget(table);
     pageCol->addStretch();
     col->addWidget(panel, 1);
@@ -96,13 +98,11 @@ void RoomTypesTabState::refreshView() {
     const bool loading = load.busy();
     // The owner is asked at every redraw: the add button and the row actions never show to the owner.
     addButton->setVisible(!AppState::isReadOnlyOwner());
-    busy->setVisible(loading);
-    emptyText->setVisible(!loading && roomTypes.empty());
-    scrollController->setVisible(!loading && !roomTypes.empty());
     if (!loading) {
         table->setRowCount(int(roomTypes.size()), true, dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(loading, !roomTypes.empty(), busy, scrollController, emptyText);
 }
 
 void RoomTypesTabState::bindRow(Ui::TableRow& row, int index) {

@@ -13,6 +13,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
@@ -226,18 +227,18 @@ void RoomsTabState::build() {
         static_cast<RoomCard*>(card)->bind(position, rooms[size_t(position)]);
     };
     grid->unbindCard = [](QWidget* card) { static_cast<RoomCard*>(card)->unbind(); };
+    grid->dataCount = [this] { return int(rooms.size()); };
     col->addWidget(grid);
     col->addStretch();
 }
 
 void RoomsTabState::refreshView() {
     const bool loading = load.busy();
-    busy->setVisible(loading);
-    scrollController->setVisible(!loading);
     if (!loading) {
         grid->setCount(int(rooms.size()), dataChanged);
         dataChanged = false;
     }
+    Ui::showLoadState(loading, true, busy, scrollController);
 }
 
 void RoomsTabState::_fetchRooms() {

@@ -10,6 +10,7 @@
 #include "ui/Bubble.h"
 #include "ui/ElidedLabel.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -303,6 +304,8 @@ QWidget* MessengerChatTabState::buildContactsPanel(QWidget* parent) {
         item->setObjectName(QString());
         item->setProperty("contactIndex", -1);
     };
+    // New contacts are filtered at the next redraw: until then the shown lines point into the old ones.
+    contactsList->dataCount = [this] { return contactsChanged ? 0 : int(shownContacts.size()); };
     contactsScrollController = contactsList->verticalScrollBar();
     col->addWidget(contactsList, 1);
     return panel;
@@ -387,6 +390,7 @@ QWidget* MessengerChatTabState::buildConversationPanel(QWidget* parent) {
         line->bind(messages[size_t(index)]);
     };
     messagesList->unbindItem = [](QWidget* item) { item->setObjectName(QString()); };
+    messagesList->dataCount = [this] { return int(messages.size()); };
     messagesScrollController = messagesList->verticalScrollBar();
     conv->addWidget(messagesList, 1);
     conv->addWidget(Ui::divider(conversation));
@@ -431,9 +435,7 @@ void MessengerChatTabState::refreshView() {
         contactsChanged = false;
         contactsList->setCount(int(shownContacts.size()), true);
     }
-    contactsBusy->setVisible(isLoadingContacts);
-    contactsEmpty->setVisible(!isLoadingContacts && shownContacts.empty());
-    contactsList->setVisible(!isLoadingContacts && !shownContacts.empty());
+    Ui::showLoadState(isLoadingContacts, !shownContacts.empty(), contactsBusy, contactsList, contactsEmpty);
 
     const bool hasContact = !selectedContact.is_null();
     noContact->setVisible(!hasContact);
@@ -456,9 +458,7 @@ void MessengerChatTabState::refreshView() {
         messagesChanged = false;
         messagesList->setCount(int(messages.size()), true);
     }
-    messagesBusy->setVisible(isLoadingMessages);
-    messagesEmpty->setVisible(!isLoadingMessages && messages.empty());
-    messagesList->setVisible(!isLoadingMessages && !messages.empty());
+    Ui::showLoadState(isLoadingMessages, !messages.empty(), messagesBusy, messagesList, messagesEmpty);
 }
 
 void MessengerChatTabState::_fetchContacts() {

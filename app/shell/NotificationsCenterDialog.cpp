@@ -12,6 +12,7 @@
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/DialogFit.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -334,10 +335,7 @@ void NotificationsCenterDialogState::refreshView() {
     markAllButton->setVisible(hasUnread);
 
     rebuildList();
-    const bool loading = load.busy();
-    busy->setVisible(loading);
-    empty->setVisible(!loading && passing.empty());
-    scrollController->setVisible(!loading && !passing.empty());
+    Ui::showLoadState(load.busy(), !passing.empty(), busy, scrollController, empty);
 }
 
 void NotificationsCenterDialogState::rebuildList() {

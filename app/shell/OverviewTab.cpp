@@ -14,6 +14,7 @@
 #include "ui/Cells.h"
 #include "ui/EmojiText.h"
 #include "ui/FittedFigure.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/RowTable.h"
 #include "ui/Widgets.h"
 
@@ -562,6 +563,7 @@ QWidget* OverviewTabState::buildDeletions() {
     deletionTable->setHeaderFill(Ui::Colour::HeaderRose);
     deletionTable->setPageViewport(scrollController->viewport());
     deletionTable->bindRow = [this](Ui::TableRow& row, int index) { bindDeletion(row, index); };
+    deletionTable->dataCount = [this] { return int(deletions.size()); };
     col->addWidget(deletionTable);
     return panel;
 }
@@ -819,6 +821,7 @@ QWidget* OverviewTabState::buildLatestBookings() {
     bookingsTable->setAccessibleName(QStringLiteral("أحدث الحجوزات المسجلة بالفندق"));
     bookingsTable->setPageViewport(scrollController->viewport());
     bookingsTable->bindRow = [this](Ui::TableRow& row, int index) { bindBooking(row, index); };
+    bookingsTable->dataCount = [this] { return int(bookings.size()); };
     col->addWidget(bookingsTable);
     return f;
 }
@@ -905,9 +908,8 @@ void OverviewTabState::refreshView(const Json& data) {
         return;
     listsBuilt = true;
     deletions = listAt(deleted, "recent");
-    deletionEmpty->setVisible(deletions.empty());
-    deletionTable->setVisible(!deletions.empty());
     deletionTable->setRowCount(int(deletions.size()), true, true);
+    Ui::showLoadState(false, !deletions.empty(), nullptr, deletionTable, deletionEmpty);
 
     const Json& invoices = listAt(data, "recent_invoices");
     invoicesEmpty->setVisible(invoices.empty());
@@ -919,9 +921,8 @@ void OverviewTabState::refreshView(const Json& data) {
     rebuildComplaints(complaints);
 
     bookings = listAt(data, "recent_bookings");
-    bookingsEmpty->setVisible(bookings.empty());
-    bookingsTable->setVisible(!bookings.empty());
     bookingsTable->setRowCount(int(bookings.size()), true, true);
+    Ui::showLoadState(false, !bookings.empty(), nullptr, bookingsTable, bookingsEmpty);
 }
 
 OverviewTab::OverviewTab(std::function<void(const QString& key)> switchToTarget, int* scrollPosition, QWidget* parent)

@@ -12,6 +12,7 @@
 #include "ui/Controls.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -192,13 +193,11 @@ void SupportCenterDialogState::refreshView() {
     toggle->setAccessibleName(Ui::withoutIcons(toggle->text()));
     views->setCurrentWidget(showCreateForm ? formView : listView);
 
-    busy->setVisible(isLoading);
-    empty->setVisible(!isLoading && tickets.empty());
-    list->setVisible(!isLoading && !tickets.empty());
     if (ticketsChanged) {
         ticketsChanged = false;
         list->setCount(int(tickets.size()), true);
     }
+    Ui::showLoadState(isLoading, !tickets.empty(), busy, list, empty);
 
     departmentCombo->setCurrentIndex(departmentCombo->findData(department));
     priorityCombo->setCurrentIndex(priorityCombo->findData(priority));
@@ -293,6 +292,7 @@ QWidget* SupportCenterDialog::_buildTicketsList() {
         card->setObjectName(QStringLiteral("supportTicket_") + QString::number(index));
         card->bind(ticket);
     };
+    d->list->dataCount = [this] { return int(d->tickets.size()); };
     d->list->unbindItem = [](QWidget* item) {
         auto* card = static_cast<TicketCard*>(item);
         card->setProperty("ticketIndex", -1);

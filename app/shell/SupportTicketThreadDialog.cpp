@@ -9,6 +9,7 @@
 #include "ui/Bubble.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
+#include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
@@ -120,12 +121,11 @@ public:
     void refreshView() {
         number->setText(Ui::cellText(recordText(jsonAt(ticket, "ticket_number"), QStringLiteral("#TICKET"))));
         subject->setText(recordText(jsonAt(ticket, "subject"), QString()));
-        busy->setVisible(isLoading);
-        list->setVisible(!isLoading);
         if (messagesChanged) {
             messagesChanged = false;
             list->setCount(int(messages.size()), true);
         }
+        Ui::showLoadState(isLoading, true, busy, list);
         send->setBusy(isSending);
     }
 };
@@ -173,6 +173,7 @@ SupportTicketThreadDialog::SupportTicketThreadDialog(Json ticketId, QWidget* par
         line->bind(d->messages[size_t(index)]);
     };
     d->list->unbindItem = [](QWidget* item) { item->setObjectName(QString()); };
+    d->list->dataCount = [this] { return int(d->messages.size()); };
     d->scrollController = d->list->verticalScrollBar();
     col->addWidget(d->list, 1);
     col->addWidget(Ui::divider(body));

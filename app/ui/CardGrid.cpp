@@ -1,5 +1,7 @@
 #include "CardGrid.h"
 
+#include "TabChain.h"
+
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,9 +56,14 @@ void CardGrid::relayout() {
     updateVisibleCards();
 }
 
+int CardGrid::bindableCount() const {
+    return dataCount ? qBound(0, dataCount(), m_count) : m_count;
+}
+
 void CardGrid::updateVisibleCards() {
+    const int count = bindableCount();
     const int cols = columns();
-    const int rows = (m_count + cols - 1) / cols;
+    const int rows = (count + cols - 1) / cols;
     QRect view;
     if (m_viewport && isVisible())
         view = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
@@ -71,7 +78,7 @@ void CardGrid::updateVisibleCards() {
         lastRow = qMin(rows - 1, view.bottom() / rowStep + 1);
     }
     const int firstPos = firstRow * cols;
-    const int lastPos = qMin(m_count - 1, (lastRow + 1) * cols - 1);
+    const int lastPos = qMin(count - 1, (lastRow + 1) * cols - 1);
 
     for (auto it = m_active.begin(); it != m_active.end();) {
         if (it->first < firstPos || it->first > lastPos) {
@@ -86,9 +93,11 @@ void CardGrid::updateVisibleCards() {
         }
     }
     const int cw = cardWidth();
+    bool cameIn = false;
     for (int pos = firstPos; pos <= lastPos; ++pos) {
         auto it = m_active.find(pos);
         if (it == m_active.end()) {
+            cameIn = true;
             QWidget* card = nullptr;
             if (!m_free.empty()) {
                 card = m_free.back();
@@ -109,6 +118,9 @@ void CardGrid::updateVisibleCards() {
         const QRect r(col * (cw + m_shape.gap), row * rowStep, cw, ch);
         b.card->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
         b.card->show();
+    }
+    if (cameIn) {
+        orderTabChain(this, m_active, [](const Bound& b) { return b.card; });
     }
 }
 

@@ -34,6 +34,10 @@ public:
     std::function<void(QWidget* card, int position)> bindCard;
     // A card leaves the view: release what names it (object names) so nothing finds a stale card.
     std::function<void(QWidget* card)> unbindCard;
+    // How many records the screen's data holds right now. No position from there on is bound, whatever
+    // runs between a change of the data and setCount (a reload that empties it first, a scroll while
+    // the grid is hidden); without it, the count is taken on trust.
+    std::function<int()> dataCount;
 
     // The number of cards; rebind: the data behind positions changed, so every card binds again.
     void setCount(int count, bool rebind);
@@ -52,6 +56,8 @@ protected:
 
 private:
     void relayout();
+    // The positions that may be bound now: the count, within what the data still holds.
+    int bindableCount() const;
 
     Shape m_shape;
     QPointer<QWidget> m_viewport;

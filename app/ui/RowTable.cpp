@@ -3,6 +3,7 @@
 #include "Badges.h"
 #include "Bidi.h"
 #include "Controls.h"
+#include "TabChain.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
@@ -341,8 +342,12 @@ TableRow* RowTable::rowAt(int index) const {
     return it == m_active.end() ? nullptr : it->second.row;
 }
 
+int RowTable::bindableCount() const {
+    return dataCount ? qBound(0, dataCount(), m_count) : m_count;
+}
+
 QString RowTable::cellText(int index, int column) {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || index >= bindableCount())
         return {};
     if (TableRow* row = rowAt(index); row && m_active.at(index).generation == m_generation)
         return row->plainText(column);
@@ -383,14 +388,15 @@ void RowTable::measure() {
     for (size_t c = 0; c < m_columns.size(); ++c)
         wanted[c] = bfm.horizontalAdvance(m_columns[c].header);
 
-    if (bindRow && m_count > 0) {
+    const int bindable = bindableCount();
+    if (bindRow && bindable > 0) {
         if (!m_scratch) {
             m_scratch = new TableRow(m_canvas, this);
             m_scratch->hide();
         }
         // Widget cells (and text cells when no measureText is given) from the first rows, bound
         // off screen; the texts of every row through measureText.
-        const int rows = qMin(m_count, measureText ? kMeasuredWidgetRows : kMeasuredTextRows);
+        const int rows = qMin(bindable, measureText ? kMeasuredWidgetRows : kMeasuredTextRows);
         for (int i = 0; i < rows; ++i) {
             m_scratch->beginBind(i);
             bindRow(*m_scratch, i);
@@ -400,7 +406,7 @@ void RowTable::measure() {
         }
         m_scratch->release();
         if (measureText)
-            for (int i = 0; i < m_count; ++i)
+            for (int i = 0; i < bindable; ++i)
                 for (size_t c = 0; c < m_columns.size(); ++c)
                     if (m_columns[c].width == 0)
                         wanted[c] = qMax(wanted[c], bfm.horizontalAdvance(measureText(i, int(c))));
@@ -492,11 +498,12 @@ void RowTable::updateVisibleRows() {
                    .intersected(QRect(QPoint(0, 0), m_canvas->size()));
     else
         view = QRect(0, 0, m_canvas->width(), qMin(m_canvas->height(), 1200));
+    const int bindable = bindableCount();
     int first = 0;
     int last = -1;
-    if (!view.isEmpty() && m_count > 0) {
+    if (!view.isEmpty() && bindable > 0) {
         first = qMax(0, (view.top() - kHeaderHeight) / m_rowHeight - kOverscanRows);
-        last = qMin(m_count - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
+        last = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
     }
 
     for (auto it = m_active.begin(); it != m_active.end();) {
@@ -511,10 +518,13 @@ void RowTable::updateVisibleRows() {
     }
     const int w = m_canvas->width();
     bool grew = false;
+    bool cameIn = false;
     for (int i = first; i <= last; ++i) {
         auto it = m_active.find(i);
-        if (it == m_active.end())
+        if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;
+            cameIn = true;
+        }
         Bound& b = it->second;
         const QRect r(0, kHeaderHeight + i * m_rowHeight, w, m_rowHeight);
         if (b.row->geometry() != r)
@@ -534,6 +544,9 @@ void RowTable::updateVisibleRows() {
             b.row->place();
         }
         b.row->show();
+    }
+    if (cameIn) {
+        orderTabChain(this, m_active, [](const Bound& b) { return b.row; });
     }
     if (grew) {
         // A row in view needs more room than the measured rows did: widen and lay out again.

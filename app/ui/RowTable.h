@@ -25,8 +25,8 @@ class RowActions : public QWidget {
 public:
     explicit RowActions(QWidget* parent);
 
-    QPushButton* button(const QString& key, const QString& text, const QString& objectName, std::function<void()> onClick,
-                        Button look = Button::Outline, Tone tone = Tone::Primary);
+    QPushButton* button(const QString& key, const QString& text, const QString& objectName,
+                        std::function<void()> onClick, Button look = Button::Outline, Tone tone = Tone::Primary);
     QToolButton* icon(const QString& key, const QString& glyph, const QString& tooltip, const QString& objectName,
                       std::function<void()> onClick, Tone tone = Tone::Neutral);
     // A plain text in place of buttons (a read-only user's "معاينة فقط").
@@ -99,7 +99,7 @@ class RowTable : public QScrollArea {
 public:
     struct Column {
         QString header;
-        int width = 0;     // a fixed width, or 0: fit the header and the texts of measureText
+        int width = 0; // a fixed width, or 0: fit the header and the texts of measureText
         int minWidth = 110;
     };
 
@@ -110,6 +110,10 @@ public:
 
     // Fills a row for a record index (0 .. rowCount-1).
     std::function<void(TableRow& row, int index)> bindRow;
+    // How many records the screen's data holds right now. No index from there on is bound, whatever
+    // runs between a change of the data and setRowCount (a reload that empties it first, a scroll
+    // while the table is hidden); without it, the row count is taken on trust.
+    std::function<int()> dataCount;
     // The text of a cell, for fitting the column widths (columns of width 0); optional.
     std::function<QString(int index, int column)> measureText;
     // Widget cells take at least this width (badges, action buttons); measured from a bound row
@@ -158,6 +162,8 @@ private:
     void placeColumns();
     void relayout();
     TableRow* takeRow();
+    // The indexes that may be bound now: the row count, within what the data still holds.
+    int bindableCount() const;
 
     std::vector<Column> m_columns;
     std::vector<int> m_widths;

@@ -1,5 +1,7 @@
 #include "VirtualList.h"
 
+#include "TabChain.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -32,7 +34,11 @@ void VirtualList::setMargins(const QMargins& margins) {
 }
 
 void VirtualList::setCount(int count, bool rebind) {
-    const int n = qMax(0, count);
+    resizeItems(qMax(0, count), rebind);
+    updateItems();
+}
+
+void VirtualList::resizeItems(int n, bool rebind) {
     if (rebind) {
         ++m_generation;
         m_heights.assign(size_t(n), m_estimate);
@@ -50,7 +56,6 @@ void VirtualList::setCount(int count, bool rebind) {
             m_tree[size_t(parent)] += m_tree[size_t(i)];
     }
     release(0, n - 1);
-    updateItems();
 }
 
 void VirtualList::treeAdd(int index, int delta) {
@@ -129,6 +134,7 @@ QWidget* VirtualList::bound(int index) {
             w->ensurePolished(); // fonts from the style sheet, before anything is measured
         }
         it = m_active.emplace(index, Bound{w, m_generation - 1}).first;
+        m_tabOrderStale = true;
     }
     Bound& b = it->second;
     if (b.generation != m_generation) {
@@ -153,6 +159,11 @@ void VirtualList::updateItems() {
     if (m_inLayout)
         return;
     m_inLayout = true;
+    if (dataCount) {
+        const int held = qMax(0, dataCount());
+        if (held < count())
+            resizeItems(held, false);
+    }
     const int n = count();
     const int width = itemWidth();
     if (width != m_measuredWidth) {
@@ -225,6 +236,10 @@ void VirtualList::place(int first, int last, int value) {
         const QRect r(m_margins.left(), itemTop(i) - value, width, m_heights[size_t(i)]);
         w->setGeometry(QStyle::visualRect(layoutDirection(), area, r));
         w->show();
+    }
+    if (m_tabOrderStale) {
+        m_tabOrderStale = false;
+        orderTabChain(this, m_active, [](const Bound& b) { return b.widget; });
     }
 }
 

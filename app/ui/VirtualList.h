@@ -25,6 +25,10 @@ public:
     std::function<void(QWidget* item, int index)> bindItem;
     // An item leaves the view: release what names it (object names) so nothing finds a stale item.
     std::function<void(QWidget* item)> unbindItem;
+    // How many records the screen's data holds right now. No index from there on is bound, whatever
+    // runs between a change of the data and setCount (a reload that empties it first, a scroll while
+    // the list is hidden): the list ends there until setCount. Without it, the count is taken on trust.
+    std::function<int()> dataCount;
 
     void setSpacing(int spacing);
     void setMargins(const QMargins& margins);
@@ -59,6 +63,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void resizeItems(int count, bool rebind);
     int itemWidth() const;
     int indexAt(int y) const;
     int maxValue() const;
@@ -81,6 +86,7 @@ private:
     int m_measuredWidth = -1;
     bool m_stickToEnd = false;
     bool m_inLayout = false;
+    bool m_tabOrderStale = false; // an item came into view: the Tab order follows the indexes again
     quint64 m_generation = 0;
     struct Bound {
         QWidget* widget;

@@ -1,5 +1,6 @@
 #include "AdminTestSupport.h"
 #include "CaptureStdout.h"
+#include "KeyboardUse.h"
 #include "core/ModalLayer.h"
 
 #include "operations/EmployeesManagementTab.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -427,6 +429,52 @@ TEST_F(EmployeesTabTest, TheReadOnlyOwnerSeesBothButtonsButNothingOpens) {
     }
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+// A manager at the keyboard: a write through either dialog closes it, the list reloads, and the
+// keyboard is back on the button that opened the dialog, not in the side bar.
+TEST_F(EmployeesTabTest, AfterACreationOrASavedPermissionTheKeyboardIsBackOnItsButton) {
+    struct Case {
+        const char* name;
+        const char* button;
+        const char* dialog;
+        std::function<void(QDialog*)> fill;
+        const char* submit;
+        QByteArray method;
+        QByteArray path;
+    };
+    const Case cases[] = {
+        {"create", "employeesCreate", "createEmployeeDialog",
+         [](QDialog* d) {
+             child<QLineEdit>(d, "createEmployeeName")->setText("ريم");
+             child<QLineEdit>(d, "createEmployeeEmail")->setText("reem@yasmin.test");
+             child<QLineEdit>(d, "createEmployeePassword")->setText("pw");
+         },
+         "createEmployeeSubmit", "POST", "/staff/employees"},
+        {"permissions", "employeePermissions_6", "permissionsDialog",
+         [](QDialog* d) { child<QCheckBox>(d, "permissionCheck_invoices")->click(); }, "permissionsSave", "PUT",
+         "/staff/employees/6/permissions"},
+    };
+    QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
+    backend.onJson("GET", "/staff/employees", 200, kList);
+    tab = KeyboardUse::openBelowSidebar<EmployeesManagementTab>(host.get(), &EmployeesManagementTab::employeesLoaded);
+    loaded = std::make_unique<QSignalSpy>(tab, &EmployeesManagementTab::employeesLoaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.onJson(c.method, c.path, 200, R"({"status":"success"})");
+        KeyboardUse::focusAsByTab(child<QWidget>(tab, c.button));
+        KeyboardUse::press(Qt::Key_Space);
+        QDialog* d = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (d = modal(c.dialog)) != nullptr; }, 2000));
+        c.fill(d);
+        const int loadsBefore = int(loaded->count());
+        click(d, c.submit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->count() == loadsBefore + 1; }, 5000));
+        EXPECT_EQ(backend.count(c.method, c.path), 1);
+        EXPECT_EQ(KeyboardUse::focusName(), QString::fromLatin1(c.button));
+        EXPECT_NE(QApplication::focusWidget(), sidebar);
+        MessageBar::resetForTests();
+    }
 }
 
 } // namespace

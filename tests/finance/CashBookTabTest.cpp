@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "KeyboardUse.h"
 #include "core/ModalLayer.h"
 
 #include "finance/CashBookTab.h"
@@ -580,6 +581,41 @@ TEST_F(CashBook, RepliesAfterTheTabClosedAreDropped) {
     QTest::qWait(500);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     EXPECT_EQ(loads(), 1);
+}
+
+// The cash book worked with the keyboard: a refresh by Space and a deletion from a row (after its
+// reason) reload the page, and the keyboard stays on the page, never in the side bar.
+TEST_F(CashBook, TheKeyboardStaysOnThePageThroughAReloadFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        const char* control;
+        bool withReason;
+        const char* keyboardAfter; // the control, or the table the keyboard stays in
+    };
+    const Case cases[] = {
+        {"refresh", "accountsRefresh", false, "accountsRefresh"},
+        {"delete", "accountDelete_2", true, "accountsTable"},
+    };
+    QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
+    tab = KeyboardUse::openBelowSidebar<CashBookTab>(host.get(), &CashBookTab::entriesLoaded);
+    backend.onJson("DELETE", "/staff/accounts/2", 200, "{}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int loadsBefore = loads();
+        KeyboardUse::focusAsByTab(tab->findChild<QWidget*>(QString::fromLatin1(c.control)));
+        KeyboardUse::press(Qt::Key_Space);
+        if (c.withReason) {
+            QDialog* d = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (d = modal<QDialog>(kEntryReason.dialog)) != nullptr; }));
+            d->findChild<QPlainTextEdit*>(QString::fromLatin1(kEntryReason.field))->setPlainText("خطأ إدخال");
+            click(d, QString::fromLatin1(kEntryReason.confirm));
+        }
+        waitForLoads(loadsBefore + 1);
+        QCoreApplication::processEvents();
+        KeyboardUse::expectKeyboardOn(tab, QString::fromLatin1(c.keyboardAfter));
+        EXPECT_NE(QApplication::focusWidget(), sidebar);
+        MessageBar::resetForTests();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FinanceTestSupport.h"
+#include "KeyboardUse.h"
 #include "core/ModalLayer.h"
 
 #include "core/ScreenFactory.h"
@@ -735,6 +736,49 @@ TEST_F(Invoices, BothFinanceListsAreRegisteredSubTabs) {
     EXPECT_NE(dynamic_cast<InvoicesTab*>(invoices.get()), nullptr);
     EXPECT_NE(dynamic_cast<CashBookTab*>(accounts.get()), nullptr);
     EXPECT_EQ(invoices->layoutDirection(), Qt::RightToLeft);
+}
+
+// A keyboard user pays an invoice with Space: the list reloads, the receipt opens and is closed, and
+// the keyboard is back on that invoice's row, whether the reload ends before the receipt opens or
+// while it is open; never in the side bar.
+TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnTheRow) {
+    const QByteArray paidList = QByteArray(kInvoices).replace(R"("id":2,"invoice_number":"INV-2","status":"unpaid")",
+                                                              R"("id":2,"invoice_number":"INV-2","status":"paid")");
+    ASSERT_NE(paidList, QByteArray(kInvoices));
+    struct Case {
+        const char* name;
+        int reloadDelayMs;
+    };
+    const Case cases[] = {{"reload before the receipt", 0}, {"reload while the receipt is open", 500}};
+    QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.onJson("GET", "/staff/invoices", 200, kInvoices);
+        tab = KeyboardUse::openBelowSidebar<InvoicesTab>(host.get(), &InvoicesTab::invoicesLoaded);
+        QSignalSpy loaded(tab, &InvoicesTab::invoicesLoaded);
+        backend.once("POST", "/staff/invoices/2/pay",
+                     HttpResponse::json(200, R"({"invoice":{"id":2,"status":"paid"}})"));
+        backend.on("GET", "/staff/invoices", HttpResponse{200, "application/json", paidList, c.reloadDelayMs, false});
+
+        KeyboardUse::focusAsByTab(tab->findChild<QWidget*>(QStringLiteral("invoicePay_2")));
+        KeyboardUse::press(Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return receipt() != nullptr; }));
+        if (c.reloadDelayMs > 0) {
+            EXPECT_TRUE(busy()) << "the receipt opens while the list reloads";
+        }
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+        EXPECT_EQ(buttonText("invoicePay_2"), QStringLiteral("<none>")) << "the reload shows it paid";
+        receipt()->reject();
+        ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr || !receipt()->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QStringLiteral("_2")); }))
+            << "on " << KeyboardUse::focusName().toStdString();
+        EXPECT_TRUE(KeyboardUse::focusInside(table()));
+        EXPECT_NE(QApplication::focusWidget(), sidebar);
+        delete tab;
+        tab = nullptr;
+        MessageBar::resetForTests();
+        drainRequests();
+    }
 }
 
 } // namespace
