@@ -19,6 +19,7 @@ struct Entry {
     std::function<bool()> onOutsideClick;
     QPointer<QWidget> returnTo; // the window that takes input again once the dialog has gone
     QPointer<QWidget> opener;   // the control the user was on there when it opened
+    QString openerName;         // its name then: a recycled row's control is renamed for its new record
     QPointer<QWidget> screen;   // the part it was opened from, which takes the keyboard when the opener has gone
 };
 
@@ -354,6 +355,7 @@ void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
         if (e.dialog == dialog) { // shown again: it still returns where it first came from
             entry.returnTo = e.returnTo;
             entry.opener = e.opener;
+            entry.openerName = e.openerName;
             entry.screen = e.screen;
         }
     if (entry.returnTo == dialog)
@@ -361,6 +363,7 @@ void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
     if (!entry.opener && entry.returnTo) {
         QWidget* place = placeIn(entry.returnTo);
         entry.opener = place && place->window() == entry.returnTo ? place : entry.returnTo->focusWidget();
+        entry.openerName = entry.opener ? entry.opener->objectName() : QString();
     }
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog; });
     list.push_back(std::move(entry));
@@ -395,6 +398,24 @@ QWidget* firstStopIn(QWidget* screen) {
     return area;
 }
 
+// The control that opened a dialog, when it is still there for the same thing: a list recycles its
+// widgets and renames them after the record they show, so a renamed control now stands for another
+// record (Return there would act on it), and the record's control, if it is still listed, carries
+// the name. A control that holds the keyboard without taking it by Tab (a page keeping the keyboard
+// while its list reloads) still counts: it hands it on when it gets it back.
+QWidget* openerNow(const Entry& left) {
+    QWidget* opener = left.opener;
+    const auto usable = [](QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
+    if (opener && opener->objectName() == left.openerName && usable(opener))
+        return opener;
+    if (left.openerName.isEmpty() || !left.screen)
+        return nullptr;
+    for (QWidget* w : left.screen->findChildren<QWidget*>(left.openerName))
+        if (usable(w) && takesFocus(w))
+            return w;
+    return nullptr;
+}
+
 // The keyboard goes back to the control that opened the dialog, or to its screen when that control
 // has gone or is hidden now (its row reloaded): never to whatever Qt moved it to meanwhile.
 void giveBackFocus(const Entry& left) {
@@ -404,8 +425,8 @@ void giveBackFocus(const Entry& left) {
     const auto& have = barriers();
     if (std::any_of(have.begin(), have.end(), [window](const auto& b) { return b && b->covered() == window; }))
         return; // another dialog still stands above it
-    QWidget* target = left.opener;
-    if (!target || target->window() != window || !takesFocus(target))
+    QWidget* target = openerNow(left);
+    if (!target || target->window() != window)
         target = firstStopIn(left.screen);
     if (!target || target->window() != window)
         return;
@@ -415,7 +436,7 @@ void giveBackFocus(const Entry& left) {
 
 } // namespace
 
-void leave(QWidget* dialog) {
+void leave(QWidget* dialog, Leaving how) {
     auto& list = entries();
     std::optional<Entry> left;
     for (const Entry& e : list)
@@ -426,7 +447,8 @@ void leave(QWidget* dialog) {
         return;
     sync();
     if (left) {
-        giveBackFocus(*left);
+        if (how == Leaving::Hidden)
+            giveBackFocus(*left);
         // The keyboard goes back: to the dialog beneath, or to the window it was opened over.
         if (activeDialog())
             bringInputForward();

@@ -24,7 +24,10 @@ void install();
 // dialog stays open) the dialog is brought forward instead (restored when minimised).
 void enter(QWidget* dialog, std::function<bool()> onOutsideClick);
 // The dialog was hidden or is going away: its barriers go, and the window beneath takes input.
-void leave(QWidget* dialog);
+// Destroyed while open (its screen is going with it, as a rule), it gives no control the keyboard:
+// the screen's children may be half gone.
+enum class Leaving { Hidden, Destroyed };
+void leave(QWidget* dialog, Leaving how = Leaving::Hidden);
 
 // The topmost open dialog of the layer, or nullptr.
 QWidget* topDialog();

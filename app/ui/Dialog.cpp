@@ -182,7 +182,7 @@ Dialog::Dialog(QWidget* parent, const QString& objectName, int width, BodyKind b
 
 Dialog::~Dialog() {
     // ~QDialog hides it without reaching setVisible below.
-    ModalLayer::leave(this);
+    ModalLayer::leave(this, ModalLayer::Leaving::Destroyed);
 }
 
 void Dialog::setVisible(bool visible) {

@@ -20,13 +20,25 @@ bool takesKeyboard(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
 
-// The first control inside within, in tab order, that can take the keyboard.
+// The first control inside within, in tab order, that can take the keyboard: a control of its own
+// rather than the scroll area that holds the page.
 QWidget* firstControlIn(QWidget* within) {
+    QWidget* area = nullptr;
     QWidget* w = within->nextInFocusChain();
     for (int guard = 0; w && w != within && guard < 100000; ++guard, w = w->nextInFocusChain())
-        if (within->isAncestorOf(w) && takesKeyboard(w))
-            return w;
-    return nullptr;
+        if (within->isAncestorOf(w) && takesKeyboard(w)) {
+            if (!qobject_cast<QScrollArea*>(w))
+                return w;
+            if (!area)
+                area = w;
+        }
+    return area;
+}
+
+// The record a recycled list's control is named after: "_2" of "invoicePay_2".
+QString recordOf(const QString& name) {
+    const qsizetype cut = name.lastIndexOf(QLatin1Char('_'));
+    return cut > 0 ? name.mid(cut) : QString();
 }
 
 // The page that scrolls the part as a whole, when the part lies inside one.
@@ -99,13 +111,23 @@ private:
             return w;
         if (inside(m_had) && m_had->objectName() == m_name && takesKeyboard(m_had))
             return m_had;
-        // The control is gone or hidden (a row's button that its record no longer offers): the first
-        // one near it, from its own row outwards.
-        for (QWidget* around = inside(m_had) && m_had != m_part ? m_had->parentWidget() : nullptr; around;
-             around = around == m_part ? nullptr : around->parentWidget())
-            if (around->isVisible())
-                if (QWidget* w = firstControlIn(around))
-                    return w;
+        // The control is gone or hidden (a row's button that its record no longer offers): another
+        // control of the same record in its row ("invoicePrint_2" for "invoicePay_2"). A recycled row
+        // that shows another record now is no place for it: Return there would act on that record.
+        const QString record = recordOf(m_name);
+        if (!record.isEmpty() && inside(m_had) && m_had != m_part) {
+            for (QWidget* around = m_had->parentWidget(); around && around != m_part; around = around->parentWidget()) {
+                if (!around->isVisible())
+                    continue;
+                for (QWidget* w : around->findChildren<QWidget*>())
+                    if (recordOf(w->objectName()) == record && takesKeyboard(w))
+                        return w;
+            }
+        }
+        // Else the screen's first control.
+        QWidget* screen = m_page && m_page->widget() ? m_page->widget() : m_part->parentWidget();
+        if (QWidget* w = screen ? firstControlIn(screen) : nullptr)
+            return w;
         return firstControlIn(m_part);
     }
 

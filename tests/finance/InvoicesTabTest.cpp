@@ -745,11 +745,21 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
     const QByteArray paidList = QByteArray(kInvoices).replace(R"("id":2,"invoice_number":"INV-2","status":"unpaid")",
                                                               R"("id":2,"invoice_number":"INV-2","status":"paid")");
     ASSERT_NE(paidList, QByteArray(kInvoices));
+    // The paid invoice leaves the list (an "unpaid" filter): its row's widget shows another unpaid
+    // invoice now, whose "سداد" must not be where the keyboard lands.
+    const QByteArray otherList = R"({"data":{"data":[
+ {"id":1,"invoice_number":"INV-1","status":"paid","total":10},
+ {"id":6,"invoice_number":"INV-6","status":"unpaid","total":60}]}})";
     struct Case {
         const char* name;
         int reloadDelayMs;
+        QByteArray reload;
+        const char* record; // the record whose control takes the keyboard, or nullptr: the screen's first
     };
-    const Case cases[] = {{"reload before the receipt", 0}, {"reload while the receipt is open", 500}};
+    const Case cases[] = {{"reload before the receipt", 0, paidList, "_2"},
+                          {"reload while the receipt is open", 500, paidList, "_2"},
+                          {"record gone, reload before the receipt", 0, otherList, nullptr},
+                          {"record gone, reload while the receipt is open", 500, otherList, nullptr}};
     QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,7 +768,7 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         QSignalSpy loaded(tab, &InvoicesTab::invoicesLoaded);
         backend.once("POST", "/staff/invoices/2/pay",
                      HttpResponse::json(200, R"({"invoice":{"id":2,"status":"paid"}})"));
-        backend.on("GET", "/staff/invoices", HttpResponse{200, "application/json", paidList, c.reloadDelayMs, false});
+        backend.on("GET", "/staff/invoices", HttpResponse{200, "application/json", c.reload, c.reloadDelayMs, false});
 
         KeyboardUse::focusAsByTab(tab->findChild<QWidget*>(QStringLiteral("invoicePay_2")));
         KeyboardUse::press(Qt::Key_Space);
@@ -770,9 +780,16 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         EXPECT_EQ(buttonText("invoicePay_2"), QStringLiteral("<none>")) << "the reload shows it paid";
         receipt()->reject();
         ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr || !receipt()->isVisible(); }));
-        ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QStringLiteral("_2")); }))
-            << "on " << KeyboardUse::focusName().toStdString();
-        EXPECT_TRUE(KeyboardUse::focusInside(table()));
+        if (c.record) {
+            ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QLatin1String(c.record)); }))
+                << "on " << KeyboardUse::focusName().toStdString();
+            EXPECT_TRUE(KeyboardUse::focusInside(table()));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(KeyboardUse::focusName().endsWith(QStringLiteral("_6")))
+                << "on " << KeyboardUse::focusName().toStdString();
+            EXPECT_TRUE(KeyboardUse::focusInside(tab)) << "on " << KeyboardUse::focusName().toStdString();
+        }
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         delete tab;
         tab = nullptr;
