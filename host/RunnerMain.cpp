@@ -3,8 +3,9 @@
 #include "CommandLine.h"
 #include "HostApplication.h"
 #include "HostWindow.h"
-#include "SystemTheme.h"
+#include "QuitSignals.h"
 #include "StartupMarks.h"
+#include "SystemTheme.h"
 
 #include <memory>
 
@@ -19,6 +20,8 @@ int RunnerMain(int argc, char** argv) {
     static int qtArgc = 1;
     HostApplication app(qtArgc, qtArgv);
     StartupMarks::mark("application");
+    // From here on a termination signal waits for the event loop (held while the window is made).
+    QuitSignals quitSignals;
     // Only the main window's close ends the loop, as its quit-when-closed flag says.
     app.setQuitOnLastWindowClosed(false);
     project.dataDir = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
@@ -30,6 +33,12 @@ int RunnerMain(int argc, char** argv) {
         return 1;
     }
     window->SetQuitWhenClosed(true);
+    // A logout, kill or service manager ends the workstation as a close of its window does: the
+    // view released, the children ended, exit code 0.
+    QObject::connect(&quitSignals, &QuitSignals::received, window.get(), [&window] {
+        if (!window->close())
+            QCoreApplication::exit(0);
+    });
     app.exec();
     window.reset();
     return 0;

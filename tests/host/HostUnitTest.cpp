@@ -4,6 +4,7 @@
 #include "HostIcon.h"
 #include "HostWindow.h"
 #include "LinuxSystemTheme.h"
+#include "QuitSignals.h"
 #include "SystemTheme.h"
 #include "ViewController.h"
 #include "Wait.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using Scheme = SystemTheme::Scheme;
@@ -119,6 +121,27 @@ TEST(LinuxSystemTheme, PreferenceSources) {
     EXPECT_EQ(LinuxSystemTheme::fromGtkTheme("Adwaita:dark"), Scheme::Dark);
     EXPECT_EQ(LinuxSystemTheme::fromGtkTheme("Adwaita"), Scheme::Light);
     EXPECT_EQ(LinuxSystemTheme::fromGtkTheme(""), std::nullopt);
+}
+
+// Each termination signal reaches the event loop in its order instead of ending the process; the
+// default actions are back once the object is gone.
+TEST(QuitSignals, EachSignalReachesTheLoopAndTheDefaultsReturn) {
+    const std::vector<int> sent = {SIGTERM, SIGHUP, SIGINT, SIGTERM};
+    std::vector<int> received;
+    {
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received,
+                         [&](int signalNumber) { received.push_back(signalNumber); });
+        for (int signalNumber : sent)
+            ASSERT_EQ(std::raise(signalNumber), 0);
+        WAIT_TRUE(received.size() == sent.size(), 5000);
+    }
+    EXPECT_EQ(received, sent);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action = {};
+        ASSERT_EQ(sigaction(signalNumber, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signalNumber;
+    }
 }
 
 namespace {
