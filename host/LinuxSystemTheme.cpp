@@ -42,14 +42,14 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {
-    // Reading the preference costs a bus connection or a child process, tens of milliseconds: it is
-    // read once the event loop runs, so the first frame does not wait for it, and the window
-    // follows as soon as the answer is in.
-    QTimer::singleShot(0, this, [this] {
-        _connectPortal();
-        _refresh();
-    });
+LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {}
+
+void LinuxSystemTheme::watch() {
+    if (m_watching)
+        return;
+    m_watching = true;
+    _connectPortal();
+    _refresh();
 }
 
 void LinuxSystemTheme::_connectPortal() {

@@ -26,6 +26,7 @@ public:
 protected:
     virtual bool OnWindowCreated();
     virtual void OnWindowDestroyed();
+    SystemTheme& theme() const { return m_theme; }
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

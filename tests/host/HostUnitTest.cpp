@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Scheme = SystemTheme::Scheme;
@@ -158,6 +159,11 @@ public:
     void applyToWindow(QWindow* window, Scheme scheme) override {
         applied.push_back({window, scheme, window->isVisible()});
     }
+    void watch() override {
+        ++watchCalls;
+        if (onWatch)
+            onWatch();
+    }
     void change(Scheme scheme) {
         current = scheme;
         emit preferenceChanged();
@@ -165,6 +171,8 @@ public:
 
     Scheme current = Scheme::Dark;
     std::vector<Applied> applied;
+    int watchCalls = 0;
+    std::function<void()> onWatch;
 };
 
 // Stands in for the application module: one child that counts its paints and what it saw.
@@ -219,6 +227,9 @@ protected:
 } // namespace
 
 TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
+    // The desktop's preference is first asked for once the first frame is on screen.
+    int paintsShownAtWatch = -1;
+    theme.onWatch = [&] { paintsShownAtWatch = g_probe ? g_probe->paintsWhileShown : -1; };
     HostWindow window(project, theme, factoryFor(&fakeEntry));
     ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
 
@@ -240,10 +251,14 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     EXPECT_EQ(g_probe->paintsWhileShown, 0);
     EXPECT_EQ(g_probe->parentWidget()->size(), QSize(1280, 720)); // the view fills the client area
 
+    EXPECT_EQ(theme.watchCalls, 0);
+
     WAIT_TRUE(window.isVisible(), 5000);
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
     EXPECT_EQ(window.size(), QSize(1280, 720));
     EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
+    WAIT_TRUE(theme.watchCalls == 1, 5000);
+    EXPECT_GE(paintsShownAtWatch, 1);
 }
 
 TEST_F(HostWindowTest, PreferenceChangeIsAppliedAgainButNoPreferenceChangesNothing) {
