@@ -256,7 +256,7 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     WAIT_TRUE(window.isVisible(), 5000);
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
     EXPECT_EQ(window.size(), QSize(1280, 720));
-    EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
+    EXPECT_TRUE(window.childContent()->isAncestorOf(g_probe));
     WAIT_TRUE(theme.watchCalls == 1, 5000);
     EXPECT_GE(paintsShownAtWatch, 1);
 }
@@ -282,7 +282,7 @@ TEST_F(HostWindowTest, FailedStartNeverShowsTheWindow) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
     QTest::qWait(50);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.centralWidget(), nullptr);
+    EXPECT_EQ(window.childContent(), nullptr);
 }
 
 TEST_F(HostWindowTest, MissingModuleFilesFailWithTheMessage) {
@@ -299,7 +299,7 @@ TEST_F(HostWindowTest, ClosingReleasesTheViewAndEndsTheLoopWithZero) {
     ASSERT_TRUE(window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
     window->SetQuitWhenClosed(true);
     WAIT_TRUE(window->isVisible(), 5000);
-    QPointer<QWidget> view = window->centralWidget();
+    QPointer<QWidget> view = window->childContent();
     ASSERT_TRUE(view);
 
     QEventLoop loop;
