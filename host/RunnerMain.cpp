@@ -1,6 +1,7 @@
 #include "RunnerMain.h"
 
 #include "CommandLine.h"
+#include "FontConfigWarmUp.h"
 #include "HostApplication.h"
 #include "HostWindow.h"
 #include "QuitSignals.h"
@@ -11,6 +12,7 @@
 
 int RunnerMain(int argc, char** argv) {
     StartupMarks::mark("main");
+    FontConfigWarmUp fonts;
     // The arguments are the application entry's; Qt sees only the program name, so that none of
     // them is taken as one of Qt's own options.
     HostProject project;
@@ -28,6 +30,8 @@ int RunnerMain(int argc, char** argv) {
 
     auto theme = SystemTheme::create();
     auto window = std::make_unique<HostWindow>(project, *theme);
+    // The module's first text reads the font configuration: ready by now, read while Qt connected.
+    fonts.wait();
     if (!window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720))) {
         window.reset();
         return 1;
