@@ -2,6 +2,7 @@
 
 #include "HostApplication.h"
 #include "StartupMarks.h"
+#include "SystemTheme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,8 +43,10 @@ void HostWindow::OnWindowDestroyed() {
     m_viewController.reset();
 }
 
-// What waits for the first frame on screen: the window icon; and, for the start-up benchmark only
-// (TARVELO_BENCH_FIRST_FRAME=1), the CLOCK_MONOTONIC time at which that frame was done.
+// What waits for the first frame on screen: the window icon and the desktop's dark or light
+// preference (a bus call or a child process, which the frame would otherwise share the machine
+// with); and, for the start-up benchmark only (TARVELO_BENCH_FIRST_FRAME=1), the CLOCK_MONOTONIC
+// time at which that frame was done.
 void HostWindow::_watchFirstFrame() {
     // Application-wide: a view covered by opaque children gets no paint event of its own.
     qApp->installEventFilter(this);
@@ -57,10 +60,11 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool benchmark = qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1";
         if (benchmark)
             StartupMarks::mark("paint");
-        QTimer::singleShot(0, this, [benchmark] {
+        QTimer::singleShot(0, this, [this, benchmark] {
             if (benchmark)
                 StartupMarks::printFirstFrame();
             HostApplication::applyWindowIcon();
+            theme().watch();
         });
     }
     return TopLevelWindow::eventFilter(watched, event);

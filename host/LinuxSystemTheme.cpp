@@ -1,5 +1,6 @@
 #include "LinuxSystemTheme.h"
 
+#include "ChildProcess.h"
 #include "PortalSettingsInterface.h"
 
 #include <QDBusConnection>
@@ -41,14 +42,14 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {
-    // Reading the preference costs a bus connection or a child process, tens of milliseconds: it is
-    // read once the event loop runs, so the first frame does not wait for it, and the window
-    // follows as soon as the answer is in.
-    QTimer::singleShot(0, this, [this] {
-        _connectPortal();
-        _refresh();
-    });
+LinuxSystemTheme::LinuxSystemTheme(QObject* parent) : SystemTheme(parent) {}
+
+void LinuxSystemTheme::watch() {
+    if (m_watching)
+        return;
+    m_watching = true;
+    _connectPortal();
+    _refresh();
 }
 
 void LinuxSystemTheme::_connectPortal() {
@@ -80,7 +81,8 @@ void LinuxSystemTheme::_refresh() {
         _readGSettings();
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(m_portal->asyncCall(QStringLiteral("Read"), kAppearance, kColorScheme), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_portal->asyncCall(QStringLiteral("Read"), kAppearance, kColorScheme), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
@@ -166,6 +168,7 @@ void LinuxSystemTheme::_readGSettings() {
     auto* process = new QProcess(this);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    ChildProcess::endWithThisProcess(*process);
     auto* limit = new QTimer(process);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
@@ -201,6 +204,8 @@ void LinuxSystemTheme::_watchGSettings() {
     m_monitor = new QProcess(this);
     m_monitor->setStandardInputFile(QProcess::nullDevice());
     m_monitor->setStandardErrorFile(QProcess::nullDevice());
+    // It would wait for changes for ever: it ends with the host, also when the host is killed.
+    ChildProcess::endWithThisProcess(*m_monitor);
     connect(m_monitor, &QProcess::readyReadStandardOutput, this, [this] {
         m_monitor->readAllStandardOutput();
         _refresh();

@@ -17,10 +17,11 @@ public:
     explicit LinuxSystemTheme(QObject* parent = nullptr);
     ~LinuxSystemTheme() override;
 
-    // The last preference read; the first read starts once the event loop runs and
-    // preferenceChanged() tells when an answer differs from what was known.
+    // The last preference read; preferenceChanged() tells when an answer differs from what was known.
     Scheme preference() override;
     void applyToWindow(QWindow* window, Scheme scheme) override;
+    // The first read goes out here: a bus call or a child process, tens of milliseconds.
+    void watch() override;
 
     // The three sources' values; nullopt when the source gave nothing usable.
     static std::optional<Scheme> fromPortalValue(const QVariant& value);
@@ -36,6 +37,7 @@ private:
     void _settleFromGtkTheme();
 
     Scheme m_scheme = Scheme::Unknown; // the last answer; Unknown until one is in
+    bool m_watching = false;
 
     PortalSettingsInterface* m_portal = nullptr;
     QProcess* m_monitor = nullptr;

@@ -17,6 +17,8 @@ public:
     virtual Scheme preference() = 0;
     // Dark or light title bar for a created native window.
     virtual void applyToWindow(QWindow* window, Scheme scheme) = 0;
+    // Starts reading the preference and following its changes. Until then preference() is Unknown.
+    virtual void watch() {}
 
     // The implementation for this desktop.
     static std::unique_ptr<SystemTheme> create(QObject* parent = nullptr);

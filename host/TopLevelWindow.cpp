@@ -4,9 +4,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QVBoxLayout>
 #include <QWindow>
 
-TopLevelWindow::TopLevelWindow(SystemTheme& theme, QWidget* parent) : QMainWindow(parent), m_theme(theme) {
+TopLevelWindow::TopLevelWindow(SystemTheme& theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
     setObjectName(QStringLiteral("hostWindow"));
     connect(&m_theme, &SystemTheme::preferenceChanged, this, &TopLevelWindow::_applyTheme);
 }
@@ -40,10 +41,18 @@ QRect TopLevelWindow::ClientArea() const {
 }
 
 void TopLevelWindow::AttachChildContent(QWidget* content) {
+    if (m_childContent && m_childContent != content && layout())
+        layout()->removeWidget(m_childContent); // its owner deletes it
     m_childContent = content;
     if (!content)
         return;
-    setCentralWidget(content);
+    auto* fill = qobject_cast<QVBoxLayout*>(layout());
+    if (!fill) {
+        fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSpacing(0);
+    }
+    fill->addWidget(content);
     content->resize(ClientArea().size());
     content->setFocus();
 }
@@ -64,7 +73,7 @@ bool TopLevelWindow::OnWindowCreated() {
 void TopLevelWindow::OnWindowDestroyed() {}
 
 void TopLevelWindow::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
+    QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
     m_childContent = nullptr;
@@ -74,7 +83,7 @@ void TopLevelWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopLevelWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::ThemeChange)
         _applyTheme();
 }
@@ -84,7 +93,7 @@ bool TopLevelWindow::event(QEvent* event) {
     // when nothing inside has had it yet.
     if (event->type() == QEvent::WindowActivate && m_childContent && !focusWidget())
         m_childContent->setFocus();
-    return QMainWindow::event(event);
+    return QWidget::event(event);
 }
 
 void TopLevelWindow::_applyTheme() {

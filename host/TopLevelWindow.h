@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
 
 class SystemTheme;
 
 // A top-level window created hidden, with a title bar that follows the desktop's dark or light
 // preference, one child content filling it, and optionally the end of the event loop when closed.
-class TopLevelWindow : public QMainWindow {
+// A plain widget: a main window's layout (docks, tool bars, status bar) would be code and memory
+// that the start maps for nothing.
+class TopLevelWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TopLevelWindow(SystemTheme& theme, QWidget* parent = nullptr);
@@ -20,12 +23,14 @@ public:
     QRect ClientArea() const;
     // The content becomes the window's only child, fitted to the client area, and takes the focus.
     void AttachChildContent(QWidget* content);
+    QWidget* childContent() const { return m_childContent; }
     void SetQuitWhenClosed(bool quitWhenClosed);
     bool ShowNormal();
 
 protected:
     virtual bool OnWindowCreated();
     virtual void OnWindowDestroyed();
+    SystemTheme& theme() const { return m_theme; }
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -36,5 +41,5 @@ private:
 
     SystemTheme& m_theme;
     bool m_quitWhenClosed = false;
-    QWidget* m_childContent = nullptr;
+    QPointer<QWidget> m_childContent;
 };

@@ -1,5 +1,7 @@
 #include "QProcessRunner.h"
 
+#include "ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
@@ -15,6 +17,8 @@ void QProcessRunner::run(const QString& program, const QStringList& arguments, i
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // A converter or a query works for the workstation: it ends with it, however it ends.
+    ChildProcess::endWithThisProcess(*process);
 
     auto finished = std::make_shared<bool>(false);
     auto finish = [process, finished, done = std::move(done)](ProcessResult result) {
@@ -58,6 +62,7 @@ void QProcessRunner::run(const QString& program, const QStringList& arguments, i
 }
 
 bool QProcessRunner::startDetached(const QString& program, const QStringList& arguments) {
+    // The user's from now on (a print window): it stays when the workstation ends.
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

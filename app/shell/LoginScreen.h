@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/Tokens.h"
+
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class LoginScreenState;
@@ -15,6 +18,10 @@ public:
     ~LoginScreen() override;
 
     const std::function<void()>& onLoginSuccess() const { return m_onLoginSuccess; }
+
+    // The tones its widgets take: the start's style sheet carries these tones' rules alone.
+    static constexpr std::initializer_list<Ui::Tone> kTones = {Ui::Tone::Neutral, Ui::Tone::Accent, Ui::Tone::Yellow,
+                                                               Ui::Tone::Danger};
 
 protected:
     void showEvent(QShowEvent* event) override;

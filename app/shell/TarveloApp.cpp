@@ -1,6 +1,7 @@
 #include "TarveloApp.h"
 
 #include "AppRootScreen.h"
+#include "LoginScreen.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "ui/Style.h"
@@ -12,8 +13,9 @@
 
 TarveloApp::TarveloApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tarveloApp"));
-    // One application style sheet for every screen and dialog, set before the first of them is built.
-    Ui::installStyle();
+    // One application style sheet for every screen and dialog, set before the first of them is built:
+    // the login screen, whose tones it starts with.
+    Ui::installStyle(LoginScreen::kTones);
     StartupMarks::mark("style-sheet");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

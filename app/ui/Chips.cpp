@@ -116,8 +116,7 @@ Chip::Chip(const QString& text, const QString& objectName, QWidget* parent, Chip
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(withoutIcons(text));
     installStyle();
-    setProperty("kit", QByteArray(look == ChipLook::Solid ? "chip" : "softChip"));
-    setProperty("tone", QByteArray(toneName(tone)));
+    setLook(this, look == ChipLook::Solid ? "chip" : "softChip", tone);
 }
 
 void Chip::setLabel(const QString& text) {

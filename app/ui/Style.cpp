@@ -17,6 +17,17 @@ namespace Ui {
 
 namespace {
 
+constexpr unsigned toneBit(Tone tone) {
+    return 1u << static_cast<int>(tone);
+}
+
+constexpr unsigned kEveryTone = [] {
+    unsigned bits = 0;
+    for (Tone t : kAllTones)
+        bits |= toneBit(t);
+    return bits;
+}();
+
 QString c(QRgb rgb) {
     return css(rgb);
 }
@@ -119,7 +130,7 @@ const char* boxName(Box look) {
     return "card";
 }
 
-QString buildSheet() {
+QString buildSheet(unsigned tones) {
     using namespace Palette;
     QString s;
     s.reserve(24000);
@@ -287,6 +298,8 @@ QString buildSheet() {
             .arg(Radius::Small));
 
     for (Tone t : kAllTones) {
+        if (!(tones & toneBit(t)))
+            continue;
         const ToneColours k = toneColours(t);
         const QString tone = QString::fromLatin1(toneName(t));
         if (t != Tone::Neutral)
@@ -337,52 +350,97 @@ QString buildSheet() {
     return s;
 }
 
-void setKit(QWidget* w, const char* kit, const char* tone) {
+void setKit(QWidget* w, const char* kit, std::optional<Tone> tone) {
     const bool polished = w->testAttribute(Qt::WA_WState_Polished);
-    w->setProperty("kit", QByteArray(kit));
-    if (tone)
-        w->setProperty("tone", QByteArray(tone));
+    setLook(w, kit, tone);
     if (polished)
         repolish(w);
+}
+
+// The sheet carries the rules of the tones named when it was installed and of those used since: at
+// start only the first screen's are parsed and matched against every widget (most of the sheet is
+// the tones' rules). A rule of a tone only ever matches a widget of that tone, so the missing ones
+// change no look; the first widget of another tone brings in every tone's rules before it is
+// polished.
+struct SheetState {
+    bool installed = false;
+    unsigned tones = 0; // toneBit() of each tone in the sheet
+};
+
+SheetState& sheetState() {
+    static SheetState state;
+    return state;
+}
+
+void installSheet() {
+    SheetState& state = sheetState();
+    state.installed = true;
+    qApp->setStyleSheet(state.tones == kEveryTone ? applicationStyleSheet() : buildSheet(state.tones));
+}
+
+void useTone(Tone tone) {
+    SheetState& state = sheetState();
+    if (!state.installed || (state.tones & toneBit(tone)) || !qApp)
+        return;
+    state.tones = kEveryTone;
+    installSheet();
 }
 
 } // namespace
 
 QString applicationStyleSheet() {
-    static const QString sheet = buildSheet();
+    static const QString sheet = buildSheet(kEveryTone);
     return sheet;
 }
 
-void installStyle() {
-    static bool installed = false;
-    if (installed || !qApp)
+void installStyle(std::initializer_list<Tone> firstTones) {
+    SheetState& state = sheetState();
+    if (state.installed || !qApp)
         return;
-    installed = true;
-    qApp->setStyleSheet(applicationStyleSheet());
+    // Without a list, before a screen that says which tones it takes: every one of them.
+    state.tones = firstTones.size() == 0 ? kEveryTone : 0;
+    for (Tone tone : firstTones)
+        state.tones |= toneBit(tone);
+    installSheet();
     installKeyboardRules(); // every screen that has the kit's look has its keys too
     installControlRules();
 }
 
+void resetStyleForTests() {
+    sheetState() = SheetState();
+    if (qApp)
+        qApp->setStyleSheet(QString());
+}
+
+void setLook(QWidget* widget, const char* kit, std::optional<Tone> tone) {
+    if (tone)
+        useTone(*tone);
+    widget->setProperty("kit", QByteArray(kit));
+    if (tone)
+        widget->setProperty("tone", QByteArray(toneName(*tone)));
+}
+
 void setText(QWidget* label, Text look, Tone tone) {
     installStyle();
-    setKit(label, textName(look), toneName(tone));
+    setKit(label, textName(look), tone);
 }
 
 void setButton(QWidget* button, Button look, Tone tone) {
     installStyle();
-    setKit(button, buttonName(look), toneName(tone));
+    setKit(button, buttonName(look), tone);
 }
 
 void setBox(QWidget* frame, Box look, Tone tone) {
     installStyle();
     if (look != Box::Divider)
         frame->setAttribute(Qt::WA_StyledBackground, true);
-    setKit(frame, boxName(look), toneName(tone));
+    setKit(frame, boxName(look), tone);
 }
 
 void setTone(QWidget* widget, Tone tone) {
     if (widget->property("tone").toByteArray() == toneName(tone))
         return;
+    useTone(tone);
     widget->setProperty("tone", QByteArray(toneName(tone)));
     if (widget->testAttribute(Qt::WA_WState_Polished))
         repolish(widget);
@@ -410,7 +468,7 @@ void setSelected(QWidget* widget, bool selected) {
 
 void setTile(QWidget* button) {
     installStyle();
-    setKit(button, "tile", nullptr);
+    setKit(button, "tile", std::nullopt);
     if (!button->property("selected").isValid())
         button->setProperty("selected", false);
     // A radio button or check box tells its checked state itself.

@@ -3,6 +3,8 @@
 #include "Tokens.h"
 
 #include <QString>
+#include <initializer_list>
+#include <optional>
 
 class QWidget;
 
@@ -49,8 +51,16 @@ enum class Button { Filled, Soft, Outline, ToneOutline, Link, Nav };
 // large card (16 radius) that stands alone on a page.
 enum class Box { Card, Panel, Surface, Tinted, Page, Divider, Sidebar, SidebarRaised, Code, Toolbar, Plain, CardLarge };
 
-void installStyle(); // sets the application style sheet and the keyboard rules (once; later calls do nothing)
-QString applicationStyleSheet();
+// Sets the application style sheet and the keyboard and control rules (once; later calls do
+// nothing). Named first tones: the sheet
+// starts with the rules of these tones alone (those of the screen built next, so that the start
+// parses and matches no more), and the first widget of any other tone brings in the rest.
+void installStyle(std::initializer_list<Tone> firstTones = {});
+QString applicationStyleSheet(); // the whole sheet, every tone's rules included
+void resetStyleForTests();       // no application style sheet, as before the first installStyle()
+
+// The "kit" (and "tone") properties that the sheet's rules select on, for a widget not yet polished.
+void setLook(QWidget* widget, const char* kit, std::optional<Tone> tone = std::nullopt);
 
 // Set the look of a widget (re-polishes it when it was already polished).
 void setText(QWidget* label, Text look, Tone tone = Tone::Neutral);

@@ -81,8 +81,7 @@ QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QStr
     b->setAccessibleName(tooltip);
     b->setCursor(Qt::PointingHandCursor);
     installStyle();
-    b->setProperty("kit", QByteArray("icon"));
-    b->setProperty("tone", QByteArray(toneName(tone)));
+    setLook(b, "icon", tone);
     return b;
 }
 
@@ -242,8 +241,7 @@ QLabel* note(const QString& text, Tone tone, QWidget* parent) {
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     installStyle();
-    l->setProperty("kit", QByteArray("note"));
-    l->setProperty("tone", QByteArray(toneName(tone)));
+    setLook(l, "note", tone);
     setNoteText(l, text);
     return l;
 }

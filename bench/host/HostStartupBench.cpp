@@ -144,7 +144,7 @@ struct Phase {
 const Phase kPhases[] = {
     {"main", "process start to main: loading the host and Qt"},
     {"application", "Qt application, display connection"},
-    {"native-window", "main window (native, hidden), theme watcher"},
+    {"native-window", "main window (native, hidden)"},
     {"module-loaded", "module load (data/app.so)"},
     {"process-state", "process state: hooks, screens, server address"},
     {"theme-fonts", "theme and fonts: locale, substitutions, palette"},

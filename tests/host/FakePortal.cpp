@@ -36,7 +36,8 @@ void FakePortal::setColorScheme(uint value) {
 
 QDBusVariant FakePortal::Read(const QString& nameSpace, const QString& key) {
     ++m_reads;
-    if (nameSpace != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme")) {
+    if (!m_knowsColorScheme || nameSpace != QStringLiteral("org.freedesktop.appearance") ||
+        key != QStringLiteral("color-scheme")) {
         sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such setting"));
         return {};
     }

@@ -16,6 +16,9 @@ public:
     bool registerOnSessionBus();
     // Stores the value and announces the change as the real portal does.
     void setColorScheme(uint value);
+    // false: the colour scheme is a setting it does not have (as on desktops whose portal lacks
+    // it), so that the host asks GSettings.
+    void setKnowsColorScheme(bool knows) { m_knowsColorScheme = knows; }
     int reads() const { return m_reads; }
 
 public slots:
@@ -24,5 +27,6 @@ public slots:
 private:
     uint m_colorScheme = 0;
     int m_reads = 0;
+    bool m_knowsColorScheme = true;
     bool m_registered = false;
 };

@@ -1,6 +1,7 @@
 // The built host as a process on a private X server: failure exits, the window it maps, its theme
-// property following the desktop portal, its DPI scaling, the exit code on close, and the
-// installed tree (cmake --install) with its desktop entry and icon.
+// property following the desktop portal, its DPI scaling, the exit code on close or on a
+// termination signal, no child left behind, and the installed tree (cmake --install) with its
+// desktop entry and icon.
 #include "FakePortal.h"
 #include "XvfbDisplay.h"
 
@@ -12,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -79,6 +83,8 @@ protected:
         }
         if (display)
             display->setResources({});
+        if (portal)
+            portal->setKnowsColorScheme(true);
     }
 
     void startHost(const QString& program, XvfbDisplay* on = nullptr) {
@@ -87,6 +93,8 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), (on ? on : display)->displayName());
         env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         env.remove(QStringLiteral("GTK_THEME"));
+        for (const QString& name : extraEnv.keys())
+            env.insert(name, extraEnv.value(name));
         host.setProcessEnvironment(env);
         host.start(program, {QStringLiteral("an-argument")});
         ASSERT_TRUE(host.waitForStarted(5000));
@@ -113,6 +121,7 @@ protected:
 
     static inline XvfbDisplay* display = nullptr;
     static inline FakePortal* portal = nullptr;
+    QProcessEnvironment extraEnv; // added to the host's environment
     QProcess host;
 };
 
@@ -259,6 +268,137 @@ TEST_F(HostProcessTest, UnderAWindowManagerTheFrameStandsAtTheOriginWithItsTitle
     std::cout << "screenshot: " << path.toStdString() << std::endl;
 
     closeAndExpectZero(*window, &managed);
+}
+
+namespace {
+
+QByteArray readProcFile(qint64 pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Running processes (zombies aside) whose parent is `parent` (when above 0) or whose environment
+// holds `marker` ("NAME=value"); `parent` itself is not one of them.
+std::vector<qint64> processesOf(qint64 parent, const QByteArray& marker) {
+    std::vector<qint64> found;
+    if (marker.isEmpty())
+        return found; // every environment would match
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || pid == parent)
+            continue;
+        const QByteArray stat = readProcFile(pid, "stat");
+        const qsizetype end = stat.lastIndexOf(')'); // the command's name may hold spaces
+        if (end < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(end + 2).split(' '); // state, parent, ...
+        if (fields.size() < 2 || fields[0] == "Z")
+            continue;
+        if ((parent > 0 && fields[1].toLongLong() == parent) ||
+            readProcFile(pid, "environ").split('\0').contains(marker))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// The host on a desktop whose portal lacks the colour scheme: it asks GSettings (a stand-in on
+// PATH that answers "prefer-dark" and whose monitor waits for ever) and keeps the monitor
+// running. Everything the host starts carries the marker in its environment.
+class HostChildrenTest : public HostProcessTest {
+protected:
+    void SetUp() override {
+        HostProcessTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(bin.isValid());
+        log = bin.filePath(QStringLiteral("gsettings.log"));
+        QFile script(bin.filePath(QStringLiteral("gsettings")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "echo \"$$ $1\" >> '" +
+                     log.toUtf8() +
+                     "'\n"
+                     "case \"$1\" in\n"
+                     "get) echo \"'prefer-dark'\" ;;\n"
+                     "monitor) exec sleep 600 ;;\n"
+                     "esac\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        marker = QStringLiteral("TARVELO_TEST_CHILD_OF=%1").arg(QCoreApplication::applicationPid()).toUtf8();
+        extraEnv.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        extraEnv.insert(QString::fromUtf8(marker.split('=')[0]), QString::fromUtf8(marker.split('=')[1]));
+        portal->setKnowsColorScheme(false);
+    }
+
+    void TearDown() override {
+        HostProcessTest::TearDown();
+        for (qint64 pid : processesOf(0, marker))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    // Starts the host and waits for its window and its running monitor; the monitor's process id.
+    qint64 startWithMonitor() {
+        QFile::remove(log);
+        startHost(binDir() + QStringLiteral("/tarvelo"));
+        const uint32_t window = waitForWindow();
+        EXPECT_NE(window, 0u) << host.readAllStandardError().toStdString();
+        // The answer came from GSettings: the window follows it.
+        EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "dark"; }, 5000));
+        qint64 monitor = 0;
+        waitUntil(
+            [&] {
+                QFile file(log);
+                if (file.open(QIODevice::ReadOnly))
+                    for (const QByteArray& line : file.readAll().split('\n'))
+                        if (line.endsWith(" monitor"))
+                            monitor = line.split(' ')[0].toLongLong();
+                return monitor > 0 && readProcFile(monitor, "cmdline").startsWith("sleep");
+            },
+            5000);
+        const std::vector<qint64> children = processesOf(host.processId(), marker);
+        EXPECT_NE(std::find(children.begin(), children.end(), monitor), children.end())
+            << "the monitor is not running as the host's child";
+        return monitor;
+    }
+
+    // Nothing the host started is left running once it has ended.
+    void expectNoChildLeft() {
+        if (waitUntil([&] { return processesOf(0, marker).empty(); }, 5000))
+            return;
+        for (qint64 pid : processesOf(0, marker)) {
+            ADD_FAILURE() << "left running: " << pid << " "
+                          << readProcFile(pid, "cmdline").replace('\0', ' ').toStdString();
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+
+    QTemporaryDir bin;
+    QString log;
+    QByteArray marker;
+};
+
+} // namespace
+
+TEST_F(HostChildrenTest, TerminationSignalsEndLikeACloseWithNoChildLeft) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        ASSERT_GT(startWithMonitor(), 0) << "no monitor";
+        ASSERT_EQ(::kill(pid_t(host.processId()), signalNumber), 0);
+        ASSERT_TRUE(waitForExit(10000)) << "the host did not end";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0);
+        EXPECT_FALSE(host.readAllStandardError().contains(kFailure));
+        expectNoChildLeft();
+    }
+}
+
+TEST_F(HostChildrenTest, AKilledHostLeavesNoMonitorBehind) {
+    ASSERT_GT(startWithMonitor(), 0) << "no monitor";
+    host.kill(); // SIGKILL: the host runs no code of its own any more
+    ASSERT_TRUE(waitForExit(10000));
+    EXPECT_EQ(host.exitStatus(), QProcess::CrashExit);
+    expectNoChildLeft();
 }
 
 namespace {

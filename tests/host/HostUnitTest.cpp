@@ -4,6 +4,7 @@
 #include "HostIcon.h"
 #include "HostWindow.h"
 #include "LinuxSystemTheme.h"
+#include "QuitSignals.h"
 #include "SystemTheme.h"
 #include "ViewController.h"
 #include "Wait.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Scheme = SystemTheme::Scheme;
@@ -121,6 +124,27 @@ TEST(LinuxSystemTheme, PreferenceSources) {
     EXPECT_EQ(LinuxSystemTheme::fromGtkTheme(""), std::nullopt);
 }
 
+// Each termination signal reaches the event loop in its order instead of ending the process; the
+// default actions are back once the object is gone.
+TEST(QuitSignals, EachSignalReachesTheLoopAndTheDefaultsReturn) {
+    const std::vector<int> sent = {SIGTERM, SIGHUP, SIGINT, SIGTERM};
+    std::vector<int> received;
+    {
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received,
+                         [&](int signalNumber) { received.push_back(signalNumber); });
+        for (int signalNumber : sent)
+            ASSERT_EQ(std::raise(signalNumber), 0);
+        WAIT_TRUE(received.size() == sent.size(), 5000);
+    }
+    EXPECT_EQ(received, sent);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action = {};
+        ASSERT_EQ(sigaction(signalNumber, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signalNumber;
+    }
+}
+
 namespace {
 
 class FakeSystemTheme : public SystemTheme {
@@ -135,6 +159,11 @@ public:
     void applyToWindow(QWindow* window, Scheme scheme) override {
         applied.push_back({window, scheme, window->isVisible()});
     }
+    void watch() override {
+        ++watchCalls;
+        if (onWatch)
+            onWatch();
+    }
     void change(Scheme scheme) {
         current = scheme;
         emit preferenceChanged();
@@ -142,6 +171,8 @@ public:
 
     Scheme current = Scheme::Dark;
     std::vector<Applied> applied;
+    int watchCalls = 0;
+    std::function<void()> onWatch;
 };
 
 // Stands in for the application module: one child that counts its paints and what it saw.
@@ -196,6 +227,9 @@ protected:
 } // namespace
 
 TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
+    // The desktop's preference is first asked for once the first frame is on screen.
+    int paintsShownAtWatch = -1;
+    theme.onWatch = [&] { paintsShownAtWatch = g_probe ? g_probe->paintsWhileShown : -1; };
     HostWindow window(project, theme, factoryFor(&fakeEntry));
     ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
 
@@ -217,10 +251,14 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     EXPECT_EQ(g_probe->paintsWhileShown, 0);
     EXPECT_EQ(g_probe->parentWidget()->size(), QSize(1280, 720)); // the view fills the client area
 
+    EXPECT_EQ(theme.watchCalls, 0);
+
     WAIT_TRUE(window.isVisible(), 5000);
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
     EXPECT_EQ(window.size(), QSize(1280, 720));
-    EXPECT_TRUE(window.centralWidget()->isAncestorOf(g_probe));
+    EXPECT_TRUE(window.childContent()->isAncestorOf(g_probe));
+    WAIT_TRUE(theme.watchCalls == 1, 5000);
+    EXPECT_GE(paintsShownAtWatch, 1);
 }
 
 TEST_F(HostWindowTest, PreferenceChangeIsAppliedAgainButNoPreferenceChangesNothing) {
@@ -244,7 +282,7 @@ TEST_F(HostWindowTest, FailedStartNeverShowsTheWindow) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
     QTest::qWait(50);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.centralWidget(), nullptr);
+    EXPECT_EQ(window.childContent(), nullptr);
 }
 
 TEST_F(HostWindowTest, MissingModuleFilesFailWithTheMessage) {
@@ -261,7 +299,7 @@ TEST_F(HostWindowTest, ClosingReleasesTheViewAndEndsTheLoopWithZero) {
     ASSERT_TRUE(window->CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
     window->SetQuitWhenClosed(true);
     WAIT_TRUE(window->isVisible(), 5000);
-    QPointer<QWidget> view = window->centralWidget();
+    QPointer<QWidget> view = window->childContent();
     ASSERT_TRUE(view);
 
     QEventLoop loop;

@@ -174,6 +174,35 @@ TEST_F(LoginScreenTest, LoginOutcomes) {
     }
 }
 
+// The start's style sheet carries the rules of the login screen's tones alone: each of its widgets,
+// in each state of the screen, takes one of them (another would bring in the whole sheet at start).
+TEST_F(LoginScreenTest, EveryWidgetTakesOneOfTheTonesTheStartSheetCarries) {
+    m_backend->onJson("POST", "/auth/login", 401, R"({"message":"no"})");
+    LoginScreen* screen = makeScreen();
+    QStringList declared;
+    for (Ui::Tone tone : LoginScreen::kTones)
+        declared << QString::fromLatin1(Ui::toneName(tone));
+    const auto expectDeclaredTones = [&](const char* state) {
+        int toned = 0;
+        for (QWidget* widget : screen->findChildren<QWidget*>()) {
+            const QVariant tone = widget->property("tone");
+            if (!tone.isValid())
+                continue;
+            ++toned;
+            EXPECT_TRUE(declared.contains(tone.toString()))
+                << state << ": " << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                << " takes " << tone.toString().toStdString();
+        }
+        EXPECT_GT(toned, 0) << state;
+    };
+    expectDeclaredTones("start");
+    submit(QString(), QStringLiteral("pw"));
+    expectDeclaredTones("refused fields");
+    submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));
+    ASSERT_TRUE(waitForIdle());
+    expectDeclaredTones("failed login");
+}
+
 TEST_F(LoginScreenTest, EmptyFieldsAreRefusedWithoutARequest) {
     m_backend->onJson("POST", "/auth/login", 401, R"({"message":"no"})");
     makeScreen();

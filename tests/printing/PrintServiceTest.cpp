@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -382,6 +383,24 @@ TEST(QtSaveFileDialogTest, FilterBecomesTheToolkitForm) {
               QStringLiteral("ملفات PDF (*.pdf);;ملفات HTML (*.html);;جميع الملفات (*.*)"));
     EXPECT_EQ(platform::QtSaveFileDialog::toQtFilter(QStringLiteral("Pages|*.htm;*.html")),
               QStringLiteral("Pages (*.htm *.html)"));
+}
+
+// A converter or a printer query ends with the workstation, also when the workstation is killed;
+// a print window is the user's and stays.
+TEST_F(PrintServiceTest, ChildrenEndWithTheWorkstationButThePrintWindowStays) {
+    const QString probe = QStringLiteral(TARVELO_PARENT_DEATH_PROBE);
+    auto runner = platform::createProcessRunner();
+    std::optional<platform::ProcessResult> result;
+    runner->run(probe, {}, 5000, [&](const platform::ProcessResult& r) { result = r; });
+    WAIT_TRUE(result.has_value(), 5000);
+    ASSERT_TRUE(result->succeeded());
+    EXPECT_EQ(result->standardOutput.trimmed(), QByteArray::number(SIGTERM));
+
+    const QString written = dir.filePath(QStringLiteral("detached"));
+    ASSERT_TRUE(runner->startDetached(probe, {written}));
+    QByteArray answer;
+    WAIT_TRUE((answer = readAll(written)).endsWith('\n'), 5000);
+    EXPECT_EQ(answer.trimmed(), "0");
 }
 
 } // namespace

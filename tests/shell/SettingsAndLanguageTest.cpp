@@ -10,10 +10,12 @@
 #include "shell/LoginScreen.h"
 #include "shell/SettingsAndLanguageDialog.h"
 #include "shell/TarveloApp.h"
+#include "ui/Style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -203,6 +205,36 @@ TEST_F(SettingsFixture, DialogOpenedInEnglishWithAnIncompleteUser) {
     EXPECT_EQ(child(&dialog, "settingsCloseButton")->accessibleName(), "إغلاق");
     child(&dialog, "dialogLogoutButton")->click();
     EXPECT_EQ(logoutRequests, 1);
+}
+
+// The start's style sheet carries the login screen's tones alone: the login screen and, after a
+// login, the shell with its overview look pixel for pixel as they do under the whole sheet.
+TEST_F(SettingsFixture, TheStartsStyleSheetChangesNoLook) {
+    login(R"({"role":"manager","name":"Sara","hotel_name":"Palm"})");
+    QImage pictures[2][2]; // [whole sheet from the start][login screen, shell]
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole sheet" : "the login screen's tones");
+        Ui::resetStyleForTests();
+        if (whole)
+            Ui::installStyle();
+        auto* app = new TarveloApp(m_window.get());
+        m_window->layout()->addWidget(app);
+        app->show();
+        QApplication::processEvents();
+        // The login screen took no tone the start's sheet lacks.
+        EXPECT_EQ(qApp->styleSheet() == Ui::applicationStyleSheet(), whole);
+        pictures[whole][0] = m_window->grab().toImage();
+        app->rootScreen()->_onLoginSuccess();
+        auto* shell = qobject_cast<MainDashboardScreen*>(app->rootScreen()->currentScreen());
+        ASSERT_NE(shell, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !shell->isLoading(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(qApp->styleSheet(), Ui::applicationStyleSheet());
+        pictures[whole][1] = m_window->grab().toImage();
+        delete app;
+    }
+    EXPECT_EQ(pictures[0][0], pictures[1][0]) << "the login screen";
+    EXPECT_EQ(pictures[0][1], pictures[1][1]) << "the shell";
 }
 
 // Through the real root: each login builds a shell that starts at the overview, each logout a login

@@ -348,6 +348,43 @@ TEST(Widgets, AccessibleNamesCarryNoReadingOrderMarks) {
     EXPECT_EQ(Ui::button("💾 حفظ " + Ui::ltr("PDF"), "b", &host)->accessibleName(), "حفظ PDF");
 }
 
+// A sheet that starts with some tones' rules: a widget of another tone, new or re-toned, looks as it
+// would under the whole sheet, which it brings in before it is polished; the others keep their look.
+TEST(Style, AToneTheSheetLacksBringsInTheWholeSheet) {
+    const auto fill = [](Ui::Tone tone) { return QColor(Ui::toneColours(tone).strong); };
+    for (const bool retone : {false, true}) {
+        SCOPED_TRACE(retone ? "re-toned" : "new");
+        Ui::resetStyleForTests();
+        Ui::installStyle({Ui::Tone::Accent});
+        EXPECT_FALSE(qApp->styleSheet().contains(QStringLiteral("[tone=\"danger\"]")));
+        QWidget host;
+        auto* row = new QHBoxLayout(&host);
+        QPushButton* accent = Ui::button("a", "accent", &host, Ui::Button::Filled, Ui::Tone::Accent);
+        row->addWidget(accent);
+        host.show();
+        QApplication::processEvents();
+        ASSERT_EQ(accent->palette().color(QPalette::Button), fill(Ui::Tone::Accent));
+
+        QPushButton* danger = accent;
+        if (retone) {
+            Ui::setTone(accent, Ui::Tone::Danger);
+        } else {
+            danger = Ui::button("d", "danger", &host, Ui::Button::Filled, Ui::Tone::Danger);
+            row->addWidget(danger);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(qApp->styleSheet(), Ui::applicationStyleSheet());
+        EXPECT_EQ(danger->palette().color(QPalette::Button), fill(Ui::Tone::Danger));
+        if (!retone) {
+            EXPECT_EQ(accent->palette().color(QPalette::Button), fill(Ui::Tone::Accent));
+        }
+    }
+    // The later tests start from the whole sheet.
+    Ui::resetStyleForTests();
+    Ui::installStyle();
+    EXPECT_EQ(qApp->styleSheet(), Ui::applicationStyleSheet());
+}
+
 // The look of a selected item reaches its own labels and follows a later change.
 TEST(Style, SelectionRestylesAnItemAndItsLabels) {
     Ui::installStyle();
