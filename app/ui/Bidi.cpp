@@ -85,8 +85,48 @@ bool isOneIsolate(const QString& text) {
 }
 } // namespace
 
+namespace {
+// Whether a text lays out the same in a paragraph of either direction as in one of its own: it
+// starts and ends with a strong letter of that direction and has no strong letter of the other one
+// nor any explicit mark (the runs between its letters resolve to the same levels either way).
+bool readsTheSameEitherWay(const QString& text, Qt::LayoutDirection direction) {
+    const bool rtl = direction == Qt::RightToLeft;
+    const auto own = [rtl](QChar::Direction d) {
+        return rtl ? d == QChar::DirR || d == QChar::DirAL : d == QChar::DirL;
+    };
+    if (!own(text.front().direction()) || !own(text.back().direction()))
+        return false;
+    for (QChar ch : text) {
+        switch (ch.direction()) {
+        case QChar::DirL:
+            if (rtl)
+                return false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (!rtl)
+                return false;
+            break;
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+} // namespace
+
 QString inDirection(const QString& text, Qt::LayoutDirection direction) {
-    if (text.isEmpty() || isOneIsolate(text))
+    if (text.isEmpty() || isOneIsolate(text) || readsTheSameEitherWay(text, direction))
         return text;
     return QChar(direction == Qt::RightToLeft ? kRli : kLri) + text + QChar(kPdi);
 }

@@ -26,7 +26,10 @@ QString rtlLine(const QString& text);
 // join the text around it. An empty value stays empty.
 QString isolate(const QString& value);
 // A control's label laid out in the control's direction (right to left: the icon that opens the
-// text at the right end): an isolate of that direction; a label that is one already stays as it is.
+// text at the right end): an isolate of that direction; a label that is one already stays as it is,
+// and so does one that reads the same in either paragraph direction (it opens and closes with a
+// letter of that direction and holds none of the other), since a mark would only cost a fallback
+// font lookup for its glyph.
 QString inDirection(const QString& text, Qt::LayoutDirection direction);
 // True when the text holds no right-to-left letter (it would read wrongly in a right-to-left cell).
 bool readsLeftToRight(const QString& text);
