@@ -116,39 +116,28 @@ QWidget* valueControl(QObject* o) {
     return nullptr;
 }
 
-class ControlRules : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Wheel:
-            if (QWidget* control = valueControl(watched); control && !control->hasFocus()) {
-                // Ignored, the wheel goes on to the parents: the page scrolls.
-                event->ignore();
-                return true;
-            }
-            break;
-        case QEvent::Polish:
-            if (QWidget* control = valueControl(watched); control && control->focusPolicy() == Qt::WheelFocus)
-                control->setFocusPolicy(Qt::StrongFocus);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-void installControlRules() {
-    static QObject* rules = nullptr;
-    if (rules || !qApp)
-        return;
-    rules = new ControlRules(qApp);
-    qApp->installEventFilter(rules);
+bool controlRule(QObject* watched, QEvent* event) {
+    QWidget* control = valueControl(watched);
+    if (!control)
+        return false;
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (!control->hasFocus()) {
+            // Ignored, the wheel goes on to the parents: the page scrolls.
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Polish:
+        if (control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace Ui

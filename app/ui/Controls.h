@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -30,7 +31,7 @@ protected:
 };
 
 // Its current item and the items of its list read in its direction. The wheel over it changes its
-// value only once it has the focus (see installControlRules).
+// value only once it has the focus (see controlRule).
 class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
@@ -42,8 +43,10 @@ protected:
 
 // Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse
 // wheel over one that has no focus scrolls the page under it and leaves its value (scrolling a form
-// would otherwise change the values it passes), and the wheel no longer gives it the focus.
-// Installed once, with the style.
-void installControlRules();
+// would otherwise change the values it passes), and the wheel no longer gives it the focus. The kit's
+// application-wide filter (installKeyboardRules) hands it their wheel and polish events; true when
+// the event is taken.
+
+bool controlRule(QObject* watched, QEvent* event);
 
 } // namespace Ui

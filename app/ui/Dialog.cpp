@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "Controls.h"
 #include "ProgressRing.h"
 #include "Widgets.h"
 
@@ -62,6 +63,7 @@ QAbstractButton* pressedByReturn(QObject* watched, const QKeyEvent* key) {
 //   "Save" for Return in its name field).
 // - Return and Enter on a focused push or tool button press it, as Space does: Qt presses only a
 //   default or auto-default button on Return. A held key presses it once.
+// - The wheel and polish rules of drop-downs and spin boxes (controlRule).
 // Push buttons are polished before their window shows and again whenever one is added later, so
 // polishing is the one moment that sees them all in time (a dialog picks its default when it shows).
 class KeyboardRules : public QObject {
@@ -79,7 +81,10 @@ protected:
                     else if (qobject_cast<QDialog*>(w) && !b->property(kEnterButton).toBool())
                         b->setAutoDefault(false);
                 }
+            controlRule(watched, event);
             break;
+        case QEvent::Wheel:
+            return controlRule(watched, event);
         case QEvent::ShortcutOverride: // no shortcut of the window takes it from the button
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -402,8 +402,7 @@ void installStyle(std::initializer_list<Tone> firstTones) {
     for (Tone tone : firstTones)
         state.tones |= toneBit(tone);
     installSheet();
-    installKeyboardRules(); // every screen that has the kit's look has its keys too
-    installControlRules();
+    installKeyboardRules(); // every screen that has the kit's look has its keys and wheel rules too
 }
 
 void resetStyleForTests() {

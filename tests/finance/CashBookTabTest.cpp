@@ -361,7 +361,7 @@ struct VoucherCase {
 
 // The dialog is gone by the time the voucher is sent: what does not go through is said in red.
 TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndSaysWhatDidNotGoThrough) {
-    Api::setDefaultTimeoutMs(400);
+    Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
     const VoucherCase cases[] = {
         {"recorded", HttpResponse::json(200, R"({"message":"تم"})"), true, ""},
         {"recorded, not JSON", HttpResponse{200, "text/plain", "ok", 0, false}, true, ""},

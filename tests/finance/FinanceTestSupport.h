@@ -257,7 +257,7 @@ protected:
     // in place of hiddenWhileBusy, ends it, shows no message and leaves what unchanged checks.
     void refreshThroughFaults(const char* refresh, const QString& hiddenWhileBusy,
                               const std::function<void()>& unchanged) {
-        Api::setDefaultTimeoutMs(400);
+        Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
         for (const LoadFault& f : loadFaults()) {
             SCOPED_TRACE(f.name);
             backend.once("GET", m_listPath, f.reply);

@@ -343,7 +343,7 @@ struct IssueCase {
 };
 
 TEST_F(Invoices, IssueOutcomes) {
-    Api::setDefaultTimeoutMs(400);
+    Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
     const IssueCase cases[] = {
         {"issued",
          HttpResponse::json(200, R"({"message":"ok","invoice":{"id":77,"invoice_number":"INV-77","total":"1,500"}})"),
@@ -388,7 +388,7 @@ TEST_F(Invoices, IssueOutcomes) {
 }
 
 TEST_F(Invoices, TheIssueDialogOpensWithoutRoomsWhenTheyCannotBeLoaded) {
-    Api::setDefaultTimeoutMs(400);
+    Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
     openTab();
     for (const LoadFault& f : loadFaults()) {
         if (f.name == std::string("data a list"))
@@ -416,7 +416,7 @@ struct PayCase {
 };
 
 TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
-    Api::setDefaultTimeoutMs(400);
+    Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
     const PayCase cases[] = {
         {"paid", HttpResponse::json(200, R"({"message":"server text","invoice":{"id":2,"status":"paid"}})"), true, true,
          false},

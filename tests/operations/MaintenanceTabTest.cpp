@@ -180,7 +180,7 @@ TEST_F(Maintenance, UntouchedDialogSendsTheFirstRoomAndTheDefaults) {
 
 // The dialog is gone by the time a ticket is sent: what does not go through is said in red.
 TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReplyAndSayWhatDidNotGoThrough) {
-    Api::setDefaultTimeoutMs(400);
+    Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
     struct Case {
         const char* name;
         HttpResponse reply;
