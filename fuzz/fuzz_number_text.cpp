@@ -41,12 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const double mag = std::fabs(v);
             FUZZ_CHECK(exponent == (mag != 0 && (mag < 1e-6 || mag >= 1e21)), "%.17g gave %s", v, form.c_str());
             FUZZ_CHECK(exponent || form.find('.') != std::string::npos, "%.17g gave %s", v, form.c_str());
-            // safeDouble reads the text form, also with thousands separators and blanks around it.
+            // safeDouble reads the text form, also with thousands separators and blanks around it; a
+            // comma anywhere else does not read (0), never another number.
             FUZZ_CHECK(sameDouble(AppState::safeDouble(Json(form)), v), "safeDouble(%s)", form.c_str());
-            std::string grouped = " " + form + "\t";
-            if (grouped.size() > 4)
-                grouped.insert(2, ",");
+            const std::string grouped = " " + Money::groupThousands(QString::fromStdString(form)).toStdString() + "\t";
             FUZZ_CHECK(sameDouble(AppState::safeDouble(Json(grouped)), v), "safeDouble(%s)", grouped.c_str());
+            const size_t first = form.find_first_of("0123456789");
+            const size_t digits = form.find_first_not_of("0123456789", first) == std::string::npos
+                                      ? form.size() - first
+                                      : form.find_first_not_of("0123456789", first) - first;
+            if (digits >= 2 && digits != 4) { // "1,2.5", "1,23456.0": not groups of three
+                std::string misplaced = form;
+                misplaced.insert(first + 1, ",");
+                FUZZ_CHECK(AppState::safeDouble(Json(misplaced)) == 0.0, "safeDouble(%s)", misplaced.c_str());
+            }
         }
     }
 
@@ -71,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Any text: the rule never fails, and what it shows has the shape, or is a NaN/Infinity word when
-    // the text read without its commas is one ("NaN," reads NaN).
+    // the text reads as one.
     const Json value(text);
     const QString shown = Money::formatNumber(value);
     (void)AppState::safeDouble(value, 0.0);
