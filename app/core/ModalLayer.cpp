@@ -1,10 +1,11 @@
 #include "ModalLayer.h"
 
+#include "FocusChain.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -378,24 +379,12 @@ bool takesFocus(QWidget* w) {
     return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
-// The first control of the part a dialog was opened from (a tab, a card), in the order Tab visits:
-// a control of its own rather than the scroll area that holds the page.
+// The first control of the part a dialog was opened from (a tab, a card), in the order Tab visits.
+// Barriers stand on windows, never inside a part.
 QWidget* firstStopIn(QWidget* screen) {
     if (!screen || screen->isWindow() || !screen->isVisible())
         return nullptr;
-    QWidget* area = nullptr;
-    QWidget* w = screen;
-    do {
-        if ((w == screen || screen->isAncestorOf(w)) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            !isBarrier(w)) {
-            if (!qobject_cast<QScrollArea*>(w))
-                return w;
-            if (!area)
-                area = w;
-        }
-        w = w->nextInFocusChain();
-    } while (w && w != screen);
-    return area;
+    return FocusChain::firstTabStopIn(screen);
 }
 
 // The control that opened a dialog, when it is still there for the same thing: a list recycles its

@@ -1,5 +1,7 @@
 #include "KeyboardPlace.h"
 
+#include "core/FocusChain.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -15,25 +17,6 @@ namespace Ui {
 namespace {
 
 constexpr const char* kPlaceProperty = "kitKeyboardPlace";
-
-bool takesKeyboard(const QWidget* w) {
-    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
-}
-
-// The first control inside within, in tab order, that can take the keyboard: a control of its own
-// rather than the scroll area that holds the page.
-QWidget* firstControlIn(QWidget* within) {
-    QWidget* area = nullptr;
-    QWidget* w = within->nextInFocusChain();
-    for (int guard = 0; w && w != within && guard < 100000; ++guard, w = w->nextInFocusChain())
-        if (within->isAncestorOf(w) && takesKeyboard(w)) {
-            if (!qobject_cast<QScrollArea*>(w))
-                return w;
-            if (!area)
-                area = w;
-        }
-    return area;
-}
 
 // The record a recycled list's control is named after: "_2" of "invoicePay_2".
 QString recordOf(const QString& name) {
@@ -101,7 +84,7 @@ private:
         if (m_name.isEmpty())
             return nullptr;
         for (QWidget* w : m_part->findChildren<QWidget*>(m_name))
-            if (takesKeyboard(w))
+            if (FocusChain::isTabStop(w))
                 return w;
         return nullptr;
     }
@@ -109,7 +92,7 @@ private:
     QWidget* target() const {
         if (QWidget* w = named())
             return w;
-        if (inside(m_had) && m_had->objectName() == m_name && takesKeyboard(m_had))
+        if (inside(m_had) && m_had->objectName() == m_name && FocusChain::isTabStop(m_had))
             return m_had;
         // The control is gone or hidden (a row's button that its record no longer offers): another
         // control of the same record in its row ("invoicePrint_2" for "invoicePay_2"). A recycled row
@@ -120,15 +103,15 @@ private:
                 if (!around->isVisible())
                     continue;
                 for (QWidget* w : around->findChildren<QWidget*>())
-                    if (recordOf(w->objectName()) == record && takesKeyboard(w))
+                    if (recordOf(w->objectName()) == record && FocusChain::isTabStop(w))
                         return w;
             }
         }
         // Else the screen's first control.
         QWidget* screen = m_page && m_page->widget() ? m_page->widget() : m_part->parentWidget();
-        if (QWidget* w = screen ? firstControlIn(screen) : nullptr)
+        if (QWidget* w = screen ? FocusChain::firstTabStopIn(screen) : nullptr)
             return w;
-        return firstControlIn(m_part);
+        return FocusChain::firstTabStopIn(m_part);
     }
 
     // The page shrank while the part was away: it scrolls back to where the user was, once it has
