@@ -21,4 +21,4 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
 # A private session bus, so that no stray bus outlives the tests; no display, so that a locked
 # keyring never waits for a password prompt.
 cd "$build"
-env -u DISPLAY -u WAYLAND_DISPLAY dbus-run-session -- ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+env -u DISPLAY -u WAYLAND_DISPLAY dbus-run-session -- ctest --output-on-failure -j "${TARVELO_JOBS:-$(nproc 2>/dev/null || echo 2)}" "$@"
