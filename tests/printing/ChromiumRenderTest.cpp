@@ -3,12 +3,21 @@
 #include "platform/Browser.h"
 #include "printing/NativePrintAndSaveService.h"
 
+#include "HotelStore.h"
+#include "HttpServer.h"
 #include "PrintingTestSupport.h"
+#include "QrDecode.h"
+#include "StandinBackend.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -186,6 +195,46 @@ TEST_F(ChromiumRenderTest, ALongStatementRunsOnA4PagesInTheBackEndsOrder) {
     EXPECT_EQ(refsInOrder(words), expected);
     EXPECT_TRUE(words.contains(QStringLiteral("1090.00")));
     EXPECT_TRUE(words.contains(QString::fromUtf8("المعتمد"))); // the signatures after the last row
+}
+
+} // namespace
+
+namespace {
+
+// The receipt saved against the stand-in carries a QR code that a scanner reads as the invoice's
+// verification link: the stand-in draws it, Chromium fetches it into the page, and the page as
+// printed (the PDF as pixels) scans.
+TEST_F(ChromiumRenderTest, SavedReceiptsQrCodeFromTheStandinScansAsTheVerificationLink) {
+    QString error;
+    auto store = HotelStore::fromFile(qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin"),
+                                      QDate::currentDate(), &error);
+    ASSERT_TRUE(store.has_value()) << error.toStdString();
+    StandinBackend backend(std::move(*store));
+    QStringList asked;
+    HttpServer standin([&](const HttpRequest& request) {
+        asked << QString::fromUtf8(request.path);
+        return backend.handle(request);
+    });
+    ASSERT_TRUE(standin.listen(0));
+    const QString root = standin.baseUrl();
+    AppState::apiUrl = root + QStringLiteral("/api");
+    AppState::currentUser = Json::parse(R"({"name":"سارة","hotel_name":"فندق الياسمين","hotel_slug":"yasmin"})");
+    qputenv("TARVELO_QR_SERVICE", root.toUtf8());
+    const QString html = NativePrintAndSaveService::buildInvoiceHtml(Json::parse(kInvoice), "thermal");
+    qunsetenv("TARVELO_QR_SERVICE");
+
+    const QString pdf = render(html, QStringLiteral("receipt with code.pdf"));
+    EXPECT_EQ(asked.count(QStringLiteral("/v1/create-qr-code/")), 1) << ss(asked.join(' '));
+    // The page as a printer or a screen shows it; kept beside the test for people to look at.
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("receipt-with-code"));
+    QFile::remove(picture + QStringLiteral(".png"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, picture});
+    ASSERT_TRUE(QFile::exists(picture + QStringLiteral(".png"))) << "pdftoppm made no picture";
+    std::cout << "screenshot: " << ss(picture) << ".png" << std::endl;
+    const std::optional<QByteArray> read = decodeQrImage(picture + QStringLiteral(".png"), &error);
+    ASSERT_TRUE(read.has_value()) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(*read).trimmed(), root + QStringLiteral("/yasmin/invoices/INV-2024-77"));
 }
 
 } // namespace
