@@ -8,6 +8,7 @@
 #include "PrintingTestSupport.h"
 #include "QrDecode.h"
 #include "StandinBackend.h"
+#include "TestTime.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(20000);
+    p.waitForFinished(scaledMs(60000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -48,6 +49,8 @@ std::pair<double, double> pageSize(const QString& pdf) {
     return m.hasMatch() ? std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()} : std::pair{0.0, 0.0};
 }
 
+constexpr int kRenderLimitMs = 120000;
+
 class ChromiumRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +58,9 @@ protected:
             GTEST_SKIP() << "no browser installed";
         ASSERT_TRUE(dir.isValid());
         NativePrintAndSaveService::setTempDirForTests(dir.path());
+        // These check what Chromium renders, not the shipped 25 s limit (the service's own tests do):
+        // on a loaded machine a render may take longer, and only a hang should end the wait.
+        NativePrintAndSaveService::setTimeoutsForTests(kRenderLimitMs, 4000);
         AppState::apiUrl = QStringLiteral("http://127.0.0.1:9/api");
         AppState::currentUser = Json::parse(R"({"name":"سارة","hotel_name":"فندق النخيل"})");
     }
@@ -68,7 +74,7 @@ protected:
         std::optional<std::optional<QString>> saved;
         NativePrintAndSaveService::saveDocument(nullptr, html, target,
                                                 [&](const std::optional<QString>& p) { saved = p; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, kRenderLimitMs + 10000));
         EXPECT_TRUE(saved.has_value() && *saved == target);
         return target;
     }

@@ -13,23 +13,15 @@ QString chipText(QWidget* window) {
 
 } // namespace
 
-// The sequences need every reply applied, so the period leaves each reply time to land before the
-// next poll supersedes it.
+// The polls come quickly; each answer of a sequence stands until the test has seen it land (a slow
+// machine would otherwise let the next poll supersede it).
 constexpr int kSequencePollMs = 200;
 
 TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
     MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
     const std::string longMessage(400, 'Y');
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
-    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":3,"data":[]})"));
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":4.9,"data":[{"title":"طلب","message":"غرفة 12"}]})"));
-    m_backend->onJson("GET", "/staff/notifications", 200,
-                      QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
-                          QByteArray::fromStdString(longMessage) + R"("}]})");
+    const auto polls = [this] { return m_backend->count("GET", "/staff/notifications"); };
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})");
     login(R"({"role":"reception"})");
     auto* shell = openShell();
     EXPECT_EQ(chipText(m_window.get()), "مركز الإشعارات");
@@ -39,9 +31,14 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     EXPECT_EQ(chipText(m_window.get()), "2 إشعار جديد");
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     // An equal count, then a rise with an empty list: still no bar.
+    const int seen = polls();
+    ASSERT_TRUE(waitFor([&] { return polls() >= seen + 2; }));
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":3,"data":[]})");
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 3; }));
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     // A rise with items: the bar with its action; the count drops the fraction.
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      R"({"unread_count":4.9,"data":[{"title":"طلب","message":"غرفة 12"}]})");
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 4; }));
     ASSERT_EQ(MessageBar::shownTexts().size(), 1);
     EXPECT_EQ(shownBars().front(), (ShownBar{"إشعار جديد: طلب - غرفة 12", Ui::Tone::Accent})) << "a blue bar";
@@ -51,8 +48,12 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     EXPECT_EQ(action->text(), "عرض");
 
     // The next rise shows in front of the bar, which stays until used and comes back after it.
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
+                          QByteArray::fromStdString(longMessage) + R"("}]})");
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 6; }));
-    ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 7; }, 6000));
+    const int risen = polls();
+    ASSERT_TRUE(waitFor([&] { return polls() >= risen + 2; }, 6000));
     const QString second = MessageBar::visibleText();
     EXPECT_EQ(MessageBar::queuedCount(), 1);
     EXPECT_TRUE(second.startsWith("إشعار جديد: X - YYY"));
