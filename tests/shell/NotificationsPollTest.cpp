@@ -4,6 +4,7 @@
 #include "core/MessageBar.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 namespace {
 
@@ -16,9 +17,21 @@ QString chipText(QWidget* window) {
 // The polls come quickly; each answer of a sequence stands until the test has seen it land (a slow
 // machine would otherwise let the next poll supersede it).
 constexpr int kSequencePollMs = 200;
+// A period no test reaches: the first poll stays alone until its answer has landed.
+constexpr int kHeldPollMs = 24 * 3600 * 1000;
+
+// From now on the shell polls every ms (its poll timer is the one running at the held period).
+void pollEvery(MainDashboardScreen* shell, int ms) {
+    for (QTimer* timer : shell->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (timer->isActive() && timer->interval() == kHeldPollMs) {
+            timer->start(ms);
+            return;
+        }
+    ADD_FAILURE() << "no poll timer running";
+}
 
 TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
-    MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
+    MainDashboardScreen::setPollIntervalForTests(kHeldPollMs);
     const std::string longMessage(400, 'Y');
     const auto polls = [this] { return m_backend->count("GET", "/staff/notifications"); };
     m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})");
@@ -30,6 +43,7 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 2; }));
     EXPECT_EQ(chipText(m_window.get()), "2 إشعار جديد");
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    pollEvery(shell, kSequencePollMs);
     // An equal count, then a rise with an empty list: still no bar.
     const int seen = polls();
     ASSERT_TRUE(waitFor([&] { return polls() >= seen + 2; }));
