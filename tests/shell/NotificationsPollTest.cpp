@@ -60,11 +60,11 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     auto* action = m_window->findChild<QAbstractButton*>("messageBarAction");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "عرض");
-
-    // The next rise shows in front of the bar, which stays until used and comes back after it.
     m_backend->onJson("GET", "/staff/notifications", 200,
                       QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
                           QByteArray::fromStdString(longMessage) + R"("}]})");
+
+    // The next rise shows in front of the bar, which stays until used and comes back after it.
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 6; }));
     const int risen = polls();
     ASSERT_TRUE(waitFor([&] { return polls() >= risen + 2; }, 6000));
