@@ -1,6 +1,6 @@
 #include "GlobalAppErrorView.h"
 
-#include "ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "ProcessExit.h"
 #include "ui/Tokens.h"
 

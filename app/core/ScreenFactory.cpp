@@ -2,7 +2,7 @@
 
 #include "GlobalAppErrorView.h"
 #include "Guard.h"
-#include "ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

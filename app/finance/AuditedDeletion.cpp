@@ -1,7 +1,7 @@
 #include "AuditedDeletion.h"
 
 #include "core/Api.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/ProcessExit.h"
 #include "printing/InvoiceFields.h"

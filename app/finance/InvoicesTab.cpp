@@ -8,7 +8,7 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"

@@ -6,7 +6,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/CardGrid.h"
 #include "ui/KeyboardPlace.h"
 #include "ui/ProgressRing.h"

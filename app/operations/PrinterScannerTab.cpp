@@ -7,7 +7,7 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"

@@ -4,7 +4,7 @@
 #include "StatementFields.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "core/Money.h"
 #include "platform/Browser.h"
 #include "platform/FileOpener.h"

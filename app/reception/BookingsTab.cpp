@@ -7,7 +7,7 @@
 #include "core/Api.h"
 #include "core/AppHooks.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"

@@ -1,7 +1,7 @@
 #include "BroadcastNotificationDialog.h"
 
 #include "core/Api.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Chips.h"
 #include "ui/Controls.h"

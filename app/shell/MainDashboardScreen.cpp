@@ -10,7 +10,7 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/ScreenFactory.h"
 #include "core/TextForm.h"
 #include "ui/Avatar.h"

@@ -6,7 +6,7 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"

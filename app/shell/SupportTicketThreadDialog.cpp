@@ -3,7 +3,7 @@
 
 #include "core/Api.h"
 #include "core/ListLoad.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Bubble.h"

@@ -4,7 +4,7 @@
 #include "ProgressRing.h"
 #include "Widgets.h"
 
-#include "core/ModalLayer.h"
+#include "ModalLayer.h"
 #include "platform/WindowHints.h"
 
 #include <QAbstractSpinBox>

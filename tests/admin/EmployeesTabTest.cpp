@@ -1,7 +1,7 @@
 #include "AdminTestSupport.h"
 #include "CaptureStdout.h"
 #include "KeyboardUse.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "operations/EmployeesManagementTab.h"
 #include "ui/Badges.h"

@@ -1,7 +1,7 @@
 #include "AdminTestSupport.h"
 #include "CaptureStdout.h"
 #include "PrintingTestSupport.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/TextForm.h"
 #include "operations/JsonBlock.h"

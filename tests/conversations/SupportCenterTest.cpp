@@ -1,5 +1,5 @@
 #include "ConversationFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "shell/SupportCenterDialog.h"
 #include "shell/SupportTicketThreadDialog.h"

@@ -1,4 +1,4 @@
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/AppState.h"
 
 #include "MessageBars.h"

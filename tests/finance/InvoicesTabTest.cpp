@@ -1,6 +1,6 @@
 #include "FinanceTestSupport.h"
 #include "KeyboardUse.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/ScreenFactory.h"
 #include "finance/CashBookTab.h"

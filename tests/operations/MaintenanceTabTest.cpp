@@ -1,6 +1,6 @@
 #include "MessageBars.h"
 #include "OperationsTabsFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "operations/MaintenanceTab.h"
 

@@ -1,5 +1,5 @@
 #include "OverviewTestSupport.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "shell/BroadcastNotificationDialog.h"
 #include "shell/NotificationsCenterDialog.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "MessageBars.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
 #include "ScreenActions.h"
 #include "ShellFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/AppLocale.h"
 #include "core/AppState.h"

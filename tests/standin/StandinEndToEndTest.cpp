@@ -1,7 +1,7 @@
 // The whole workstation against the running stand-in: a receptionist signs in on the real login
 // screen and reaches the shell of the sample hotel.
 #include "StandinProcess.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "AppModule.h"
 #include "core/AppState.h"

@@ -1,5 +1,5 @@
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"
 #include "ui/Chips.h"

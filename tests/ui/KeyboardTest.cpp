@@ -1,6 +1,6 @@
 #include "ScreenActions.h"
 #include "Wait.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "ui/Chips.h"
 #include "ui/Confirm.h"
 #include "ui/Dialog.h"

@@ -1,6 +1,6 @@
 #include "MessageBar.h"
 
-#include "AppState.h"
+#include "core/AppState.h"
 #include "ModalLayer.h"
 
 #include <QApplication>

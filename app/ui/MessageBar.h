@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Tokens.h"
+#include "Tokens.h"
 
 #include <QString>
 #include <QStringList>

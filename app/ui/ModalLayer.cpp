@@ -1,6 +1,6 @@
 #include "ModalLayer.h"
 
-#include "FocusChain.h"
+#include "core/FocusChain.h"
 
 #include <QApplication>
 #include <QChildEvent>
