@@ -8,6 +8,7 @@
 #include "core/Guard.h"
 #include "core/ListLoad.h"
 #include "ui/MessageBar.h"
+#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"
@@ -464,6 +465,8 @@ void PrinterScannerTabState::_saveSettings() {
     Api::send(m_tab, std::move(request), [this](const Api::Result& r) {
         if (r.succeeded())
             MessageBar::show(m_tab, r.message(QStringLiteral("تم الحفظ بنجاح")));
+        else
+            WriteAction::showFailure(m_tab, r); // the cards show what was sent, not what is stored
         isLoading = false;
         refreshView();
         emit m_tab->settingsSaved();

@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "ui/MessageBar.h"
+#include "ui/WriteAction.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
@@ -280,7 +281,7 @@ void CheckoutBookingDialog::_submitCheckout() {
                                                               : TextForm::qOf(message));
             } else {
                 AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ") +
-                                                    r.error,
+                                                    WriteAction::failureText(r),
                                                 QStringLiteral("تنبيه أثناء تسجيل المغادرة"));
             }
             d->isSubmitting = false;

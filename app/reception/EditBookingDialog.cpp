@@ -3,6 +3,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "ui/MessageBar.h"
+#include "ui/WriteAction.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
@@ -296,8 +297,8 @@ void EditBookingDialog::_submitUpdate() {
                 onSaved();
             return;
         }
-        if (r.outcome == Api::Outcome::Failure)
-            MessageBar::showError(from, r.message(QStringLiteral("فشل تحديث الحجز.")));
+        // Refused, or no answer that reads: the form waits with its input, and says so.
+        WriteAction::showFailure(from, r, QStringLiteral("فشل تحديث الحجز."));
         d->isSaving = false;
         d->refreshView();
     });

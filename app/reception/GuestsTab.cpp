@@ -555,7 +555,7 @@ void GuestsTabState::_deleteGuest(const Json& guest) {
         req.decode = Api::Decode::First;
         WriteAction::send(m_tab, std::move(req),
                           {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true,
-                           QStringLiteral("تعذر الحذف."), WriteAction::Bar::Error},
+                           QStringLiteral("تعذر الحذف.")},
                           [this] { _fetchGuests(); });
     });
 }

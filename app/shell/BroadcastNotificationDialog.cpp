@@ -2,6 +2,7 @@
 
 #include "core/Api.h"
 #include "ui/MessageBar.h"
+#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "ui/Chips.h"
 #include "ui/Controls.h"
@@ -161,7 +162,7 @@ void BroadcastNotificationDialog::_send() {
         d->isSending = false;
         d->refreshView();
         if (r.outcome == Api::Outcome::Error) {
-            MessageBar::show(this, QStringLiteral("خطأ بالاتصال: ") + r.error);
+            MessageBar::showError(this, QStringLiteral("خطأ بالاتصال: ") + WriteAction::failureText(r));
             return;
         }
         if (!r.succeeded()) {
