@@ -268,7 +268,8 @@ void send(QObject* context, Request request, Callback onDone) {
 
     platform::httpClient().send(hr, [ex, limit](const platform::HttpAnswer& answer) {
         if (answer.timedOut) {
-            deliver(ex, errorResult(ErrorKind::Timeout, QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
+            deliver(ex, errorResult(ErrorKind::Timeout,
+                                    QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
                                         .arg(limit / 1000, 2, 10, QLatin1Char('0'))));
             return;
         }

@@ -19,10 +19,10 @@ void registerScreens() {
     ScreenFactory::registerScreen(
         QStringLiteral("accounts"), [](QWidget* parent) { return new CashBookTab(parent); },
         rowActions(QStringLiteral("accountType_"), QStringLiteral("accountsCreate"), [](QWidget* dialog) {
-                ScreenFactory::fill(dialog, QStringLiteral("voucherAmount"), QStringLiteral("25"));
-                ScreenFactory::fill(dialog, QStringLiteral("voucherDescription"), QStringLiteral("إيجار قاعة"));
-                pressFirst(dialog, QStringLiteral("voucherSubmit"));
-            }));
+            ScreenFactory::fill(dialog, QStringLiteral("voucherAmount"), QStringLiteral("25"));
+            ScreenFactory::fill(dialog, QStringLiteral("voucherDescription"), QStringLiteral("إيجار قاعة"));
+            pressFirst(dialog, QStringLiteral("voucherSubmit"));
+        }));
     AppHooks::openInvoiceReceipt = [](QWidget* parent, const Json& invoice) {
         InvoicePrintReceiptDialog::open(parent, invoice);
     };

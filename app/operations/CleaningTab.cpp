@@ -6,12 +6,12 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "ui/CardGrid.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

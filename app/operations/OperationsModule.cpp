@@ -28,9 +28,9 @@ void registerScreens() {
     ScreenFactory::registerScreen(
         QStringLiteral("complaints"), [](QWidget* parent) { return new ComplaintsTab(parent); },
         rowActions(QStringLiteral("complaintStatus_"), QStringLiteral("complaintReply_"), [](QWidget* dialog) {
-                ScreenFactory::fill(dialog, QStringLiteral("complaintReplyResponse"), QStringLiteral("تمت المعالجة"));
-                pressFirst(dialog, QStringLiteral("complaintReplySave"));
-            }));
+            ScreenFactory::fill(dialog, QStringLiteral("complaintReplyResponse"), QStringLiteral("تمت المعالجة"));
+            pressFirst(dialog, QStringLiteral("complaintReplySave"));
+        }));
     ScreenFactory::registerScreen(
         QStringLiteral("deletion_logs"), [](QWidget* parent) { return new DeletionLogsTab(parent); },
         rowActions(QStringLiteral("deletionLogType_")));
@@ -40,7 +40,7 @@ void registerScreens() {
     ScreenFactory::registerScreen(
         QStringLiteral("employees"), [](QWidget* parent) { return new EmployeesManagementTab(parent); },
         rowActions(QStringLiteral("employeeRole_"), QStringLiteral("employeePermissions_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("permissionsSave")); }));
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("permissionsSave")); }));
     ScreenFactory::ScreenActions printerSettings;
     printerSettings.mainWrite = [](QWidget* screen) {
         return pressFirst(screen, QStringLiteral("printerSettingsSave"));

@@ -7,8 +7,6 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"
@@ -19,9 +17,11 @@
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAction>
 #include <QCheckBox>

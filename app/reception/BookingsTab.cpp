@@ -7,8 +7,6 @@
 #include "core/Api.h"
 #include "core/AppHooks.h"
 #include "core/AppState.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -16,10 +14,12 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,16 +4,16 @@
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,8 +2,6 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
@@ -12,8 +10,10 @@
 #include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/DialogFit.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QFrame>

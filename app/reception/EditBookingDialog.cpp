@@ -2,15 +2,15 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QDateTime>

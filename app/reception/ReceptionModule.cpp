@@ -50,15 +50,15 @@ void registerScreens() {
     ScreenFactory::registerScreen(
         QStringLiteral("guests"), [](QWidget* parent) { return new GuestsTab(parent); },
         rowActions(QStringLiteral("guestCard_"), QStringLiteral("guestEdit_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); }));
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); }));
     ScreenFactory::registerScreen(
         QStringLiteral("rooms"), [](QWidget* parent) { return new RoomsTab(parent); },
         rowActions(QStringLiteral("roomsCard_"), QStringLiteral("roomsEdit_"),
-                                          [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); }));
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); }));
     ScreenFactory::registerScreen(
         QStringLiteral("room_types"), [](QWidget* parent) { return new RoomTypesTab(parent); },
         rowActions(QStringLiteral("roomTypeEdit_"), QStringLiteral("roomTypeEdit_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); }));
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); }));
 }
 
 } // namespace ReceptionModule

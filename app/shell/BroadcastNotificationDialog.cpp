@@ -1,15 +1,15 @@
 #include "BroadcastNotificationDialog.h"
 
 #include "core/Api.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "ui/Chips.h"
 #include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLabel>

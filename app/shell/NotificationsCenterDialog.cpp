@@ -6,16 +6,16 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/DialogFit.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -3,17 +3,17 @@
 
 #include "core/Api.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
-#include "ui/WriteAction.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Bubble.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -193,7 +193,8 @@ TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveSaysSoInRedAndDoesNotReload) {
         {"refused", HttpResponse::json(403, R"({"message":"ليس لديك صلاحية."})"), "ليس لديك صلاحية."},
         // Without a message of its own, the bar says in Arabic what kind of failure it was.
         {"refused without a message", HttpResponse::json(403, "{}"), WriteAction::kindText(Api::ErrorKind::Server)},
-        {"html error page", {500, "text/html", "<html><body>Server Error</body></html>"},
+        {"html error page",
+         {500, "text/html", "<html><body>Server Error</body></html>"},
          WriteAction::kindText(Api::ErrorKind::Unreadable)},
         {"empty 200", {200, "application/json", ""}, WriteAction::kindText(Api::ErrorKind::Unreadable)},
         {"200 cut off after its head", cutOff(HttpResponse::json(200, "{}")),

@@ -89,8 +89,7 @@ TEST_F(FailureTextTest, AFailureSaysTheRepliesMessageElseTheScreensTextElseItsKi
          Api::Outcome::Failure, Kind::Server, refusedMessage},
         {"a refusal of a write that is not decoded still says its message",
          [&] {
-             backend.onJson("PUT", "/staff/maintenance/2/status", 403,
-                            R"({"message":"الغرفة محجوزة في هذه الفترة"})");
+             backend.onJson("PUT", "/staff/maintenance/2/status", 403, R"({"message":"الغرفة محجوزة في هذه الفترة"})");
              Api::Request r = Api::put("/staff/maintenance/2/status", Json::object());
              r.decode = Api::Decode::None;
              r.test = Api::Test::None;
@@ -104,25 +103,33 @@ TEST_F(FailureTextTest, AFailureSaysTheRepliesMessageElseTheScreensTextElseItsKi
              r.decode = Api::Decode::AfterSuccess;
              return r;
          },
-         Api::Outcome::Failure, Kind::Server, {}},
+         Api::Outcome::Failure,
+         Kind::Server,
+         {}},
         {"a refusal whose message is no text",
          [&] {
              backend.onJson("POST", "/staff/guests", 422, R"({"message":{"phone":["taken"]}})");
              return Api::post("/staff/guests", Json::object());
          },
-         Api::Outcome::Failure, Kind::Server, {}},
+         Api::Outcome::Failure,
+         Kind::Server,
+         {}},
         {"an empty answer where one is read",
          [&] {
              backend.on("POST", "/staff/bookings", reply(200, "application/json", ""));
              return Api::post("/staff/bookings", Json::object());
          },
-         Api::Outcome::Error, Kind::Unreadable, {}},
+         Api::Outcome::Error,
+         Kind::Unreadable,
+         {}},
         {"a success whose message cannot be shown",
          [&] {
              backend.onJson("POST", "/staff/cleaning/3/complete", 200, R"({"message":[1,2]})");
              return Api::post("/staff/cleaning/3/complete");
          },
-         Api::Outcome::Error, Kind::Unreadable, {}},
+         Api::Outcome::Error,
+         Kind::Unreadable,
+         {}},
         {"no answer in time",
          [&] {
              HttpResponse hang;
@@ -132,19 +139,25 @@ TEST_F(FailureTextTest, AFailureSaysTheRepliesMessageElseTheScreensTextElseItsKi
              r.timeoutMs = 200;
              return r;
          },
-         Api::Outcome::Error, Kind::Timeout, {}},
+         Api::Outcome::Error,
+         Kind::Timeout,
+         {}},
         {"nothing listens",
          [&] {
              AppState::apiUrl = QStringLiteral("http://127.0.0.1:1/api");
              return Api::post("/staff/bookings/1/cancel");
          },
-         Api::Outcome::Error, Kind::NoConnection, {}},
+         Api::Outcome::Error,
+         Kind::NoConnection,
+         {}},
         {"a base address that cannot be used",
          [&] {
              AppState::apiUrl = QStringLiteral("hotel.example/api");
              return Api::post("/staff/bookings/1/cancel");
          },
-         Api::Outcome::Error, Kind::NoConnection, {}},
+         Api::Outcome::Error,
+         Kind::NoConnection,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include "FinanceTestSupport.h"
-#include "ui/WriteAction.h"
 #include "KeyboardUse.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "finance/CashBookTab.h"
 #include "ui/Badges.h"

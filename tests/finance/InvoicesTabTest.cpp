@@ -1,9 +1,9 @@
 #include "FinanceTestSupport.h"
+#include "KeyboardUse.h"
 #include "Wait.h"
+#include "ui/ModalLayer.h"
 #include "ui/WriteAction.h"
 #include <QRegularExpression>
-#include "KeyboardUse.h"
-#include "ui/ModalLayer.h"
 
 #include "core/ScreenFactory.h"
 #include "finance/CashBookTab.h"

@@ -83,10 +83,14 @@ TEST_F(Cleaning, CompletionPostsTheRoomsIdWithoutABodyAndReloadsOnlyOnSuccess) {
         {"refused", HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), {"الغرفة مشغولة", red}},
         {"refused without a message", HttpResponse::json(409, "{}"), {kindText(Api::ErrorKind::Server), red}},
         {"201", HttpResponse::json(201, R"({"message":"x"})"), {"x", red}},
-        {"html page", HttpResponse{200, "text/html", "<html>ok</html>", 0, false},
+        {"html page",
+         HttpResponse{200, "text/html", "<html>ok</html>", 0, false},
          {kindText(Api::ErrorKind::Unreadable), red}},
-        {"empty body", HttpResponse{200, "application/json", "", 0, false}, {kindText(Api::ErrorKind::Unreadable), red}},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"ar":"x"}})"),
+        {"empty body",
+         HttpResponse{200, "application/json", "", 0, false},
+         {kindText(Api::ErrorKind::Unreadable), red}},
+        {"message not a text",
+         HttpResponse::json(200, R"({"message":{"ar":"x"}})"),
          {kindText(Api::ErrorKind::Unreadable), red}},
     };
     open();

@@ -1,7 +1,7 @@
 #include "OverviewTestSupport.h"
 
-#include "ui/WriteAction.h"
 #include "shell/BroadcastNotificationDialog.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLineEdit>

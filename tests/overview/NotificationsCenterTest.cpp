@@ -1,6 +1,6 @@
 #include "OverviewTestSupport.h"
-#include "ui/WriteAction.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "shell/BroadcastNotificationDialog.h"
 #include "shell/NotificationsCenterDialog.h"

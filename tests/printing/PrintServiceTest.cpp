@@ -9,15 +9,15 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -419,7 +419,8 @@ TEST(QtSaveFileDialogTest, TheReplaceQuestionOpenPastTheLimitIsAnsweredEitherWay
         question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
         if (replace) {
             WAIT_TRUE(answer.has_value(), 2000);
-            EXPECT_EQ(QFileInfo(answer->value_or(QString())).absoluteFilePath(), QFileInfo(existing).absoluteFilePath());
+            EXPECT_EQ(QFileInfo(answer->value_or(QString())).absoluteFilePath(),
+                      QFileInfo(existing).absoluteFilePath());
             WAIT_TRUE(!shown || !shown->isVisible(), 2000);
             continue;
         }

@@ -199,10 +199,10 @@ TEST_F(Bookings, CancelAsksFirstAndSendsOnlyOnYes) {
     EXPECT_EQ(lastBar(), "تم إلغاء الحجز بنجاح.");
 
     // A refused cancel says so in red, its reply's message read although a success's is not.
-    for (const auto& [reply, said] :
-         {std::pair{HttpResponse::json(409, R"({"message":"لا يمكن إلغاء حجز مقيم"})"), QStringLiteral("لا يمكن إلغاء حجز مقيم")},
-          std::pair{HttpResponse{500, "text/html", "<h1>500</h1>", 0, false},
-                    WriteAction::kindText(Api::ErrorKind::Server)}}) {
+    for (const auto& [reply, said] : {std::pair{HttpResponse::json(409, R"({"message":"لا يمكن إلغاء حجز مقيم"})"),
+                                                QStringLiteral("لا يمكن إلغاء حجز مقيم")},
+                                      std::pair{HttpResponse{500, "text/html", "<h1>500</h1>", 0, false},
+                                                WriteAction::kindText(Api::ErrorKind::Server)}}) {
         MessageBar::resetForTests();
         backend.once("POST", "/staff/bookings/2/cancel", reply);
         backend.clearRequests();

@@ -209,8 +209,8 @@ TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
             waitUntil([&] { return (error = host->findChild<QWidget*>("globalErrorDialog")) != nullptr; }, 5000));
         const QString message = error->findChild<QLabel*>("globalErrorMessage")->text();
         EXPECT_TRUE(message.startsWith("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ")) << message.toStdString();
-        EXPECT_EQ(message, QStringLiteral("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ") +
-                               WriteAction::kindText(c.kind));
+        EXPECT_EQ(message,
+                  QStringLiteral("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ") + WriteAction::kindText(c.kind));
         EXPECT_EQ(error->windowTitle(), "تنبيه أثناء تسجيل المغادرة");
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(confirm->isEnabled());

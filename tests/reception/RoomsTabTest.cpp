@@ -327,8 +327,7 @@ TEST_F(Rooms, SaveAndDeleteSayTheirOutcomeAndReloadOnSuccess) {
         {"delete ok: its own text", true, HttpResponse::json(200, R"({"message":"x"})"), "تم حذف الغرفة بنجاح.", plain,
          true},
         // Every failure is red, a refusal as well as an error.
-        {"delete refused", true, HttpResponse::json(422, R"({"message":"حجوزات قائمة"})"), "حجوزات قائمة", red,
-         false},
+        {"delete refused", true, HttpResponse::json(422, R"({"message":"حجوزات قائمة"})"), "حجوزات قائمة", red, false},
         {"delete refused, no message", true, HttpResponse::json(409, "{}"), "تعذر الحذف.", red, false},
         {"delete html error", true, kHtml, "تعذر الحذف.", red, false},
         {"delete message not a text", true, HttpResponse::json(409, R"({"message":5})"), "تعذر الحذف.", red, false},
