@@ -7,7 +7,6 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"
@@ -18,9 +17,11 @@
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -464,6 +465,8 @@ void PrinterScannerTabState::_saveSettings() {
     Api::send(m_tab, std::move(request), [this](const Api::Result& r) {
         if (r.succeeded())
             MessageBar::show(m_tab, r.message(QStringLiteral("تم الحفظ بنجاح")));
+        else
+            WriteAction::showFailure(m_tab, r); // the cards show what was sent, not what is stored
         isLoading = false;
         refreshView();
         emit m_tab->settingsSaved();

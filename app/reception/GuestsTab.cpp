@@ -553,10 +553,10 @@ void GuestsTabState::_deleteGuest(const Json& guest) {
             return;
         Api::Request req = Api::del(QStringLiteral("/staff/guests/") + Api::pathId(id));
         req.decode = Api::Decode::First;
-        WriteAction::send(m_tab, std::move(req),
-                          {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true,
-                           QStringLiteral("تعذر الحذف."), WriteAction::Bar::Error},
-                          [this] { _fetchGuests(); });
+        WriteAction::send(
+            m_tab, std::move(req),
+            {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true, QStringLiteral("تعذر الحذف.")},
+            [this] { _fetchGuests(); });
     });
 }
 

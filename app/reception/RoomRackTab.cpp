@@ -7,7 +7,6 @@
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
@@ -18,10 +17,12 @@
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QColor>
 #include <QFrame>
@@ -596,8 +597,9 @@ void RoomRackTabState::_checkInBooking(const Json& bookingId) {
         if (r.outcome == Api::Outcome::Success) {
             MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تسجيل دخول وتسكين النزيل بنجاح.")));
             _fetchRooms();
-        } else if (r.outcome == Api::Outcome::Failure) {
-            MessageBar::showError(m_tab, r.message(QStringLiteral("فشل تسجيل الدخول.")));
+        } else {
+            // Refused, or no answer that reads: said all the same.
+            WriteAction::showFailure(m_tab, r, QStringLiteral("فشل تسجيل الدخول."));
         }
     });
 }
@@ -610,6 +612,8 @@ void RoomRackTabState::_completeCleaning(const Json& roomId) {
         if (r.succeeded()) {
             MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم إتمام التنظيف وتجهيز الغرفة.")));
             _fetchRooms();
+        } else {
+            WriteAction::showFailure(m_tab, r);
         }
     });
 }
@@ -626,6 +630,8 @@ void RoomRackTabState::_endMaintenance(const Json& roomId) {
         if (r.succeeded()) {
             MessageBar::showSuccess(m_tab, QStringLiteral("تم إنهاء الصيانة وإعادة الغرفة لحالة المتاحة."));
             _fetchRooms();
+        } else {
+            WriteAction::showFailure(m_tab, r);
         }
     });
 }

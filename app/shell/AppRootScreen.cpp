@@ -4,6 +4,7 @@
 #include "MainDashboardScreen.h"
 #include "core/AppState.h"
 #include "core/ScreenFactory.h"
+#include "ui/MessageBar.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ void AppRootScreen::_onLogout() {
     AppState::authToken.reset();
     AppState::currentUser = Json();
     m_isLoggedIn = false;
+    // Nothing of the last user's work is said on the login card.
+    MessageBar::clearAll();
     refreshView();
 }
 

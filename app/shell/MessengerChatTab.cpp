@@ -14,6 +14,7 @@
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -532,8 +533,9 @@ void MessengerChatTabState::_sendMessage() {
                 _fetchMessages(jsonAt(selectedContact, "id"));
             return;
         }
-        // A message that did not go is given back, unless something new has been typed meanwhile or
-        // another contact has been opened since (Enter would send it to them).
+        // A message that did not go is said, and given back unless something new has been typed
+        // meanwhile or another contact has been opened since (Enter would send it to them).
+        WriteAction::showFailure(m_tab, r);
         if (sentIn == conversationShown && messageController->text().isEmpty())
             messageController->setText(typed);
     });

@@ -8,6 +8,7 @@
 #include "ui/Bubble.h"
 #include "ui/ElidedLabel.h"
 #include "ui/VirtualList.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -392,20 +393,26 @@ TEST_F(MessengerTest, NothingIsSentWithoutAContact) {
 }
 
 TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
+    using WriteAction::kindText;
     struct Case {
         const char* name;
         HttpResponse reply;
         bool down;
+        QString bar; // said in red
     } cases[] = {
-        {"refused", HttpResponse{422, "application/json", R"({"status":"error","message":"no"})"}, false},
-        {"server error", HttpResponse{500, "text/html", "<h1>500</h1>"}, false},
-        {"created, not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, false},
-        {"no connection", HttpResponse{}, true},
-        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"status":"success"})")), false},
-        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"status":"success"})"), 4, false), false},
+        {"refused", HttpResponse{422, "application/json", R"({"status":"error","message":"no"})"}, false, "no"},
+        {"server error", HttpResponse{500, "text/html", "<h1>500</h1>"}, false, kindText(Api::ErrorKind::Server)},
+        {"created, not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, false,
+         kindText(Api::ErrorKind::Server)},
+        {"no connection", HttpResponse{}, true, kindText(Api::ErrorKind::NoConnection)},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"status":"success"})")), false,
+         kindText(Api::ErrorKind::NoConnection)},
+        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"status":"success"})"), 4, false), false,
+         kindText(Api::ErrorKind::NoConnection)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        MessageBar::resetForTests();
         backend.on("POST", "/chat/send", c.reply);
         openTab();
         if (c.down)
@@ -416,7 +423,8 @@ TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
         WAIT_EQ(input()->text(), QStringLiteral(" رسالة مهمة "));
         backend.install();
         EXPECT_EQ(backend.count("GET", "/chat/messages"), 1) << "nothing reloaded";
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty()) << "nothing shown";
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{c.bar, Ui::Tone::Danger}}));
+        MessageBar::resetForTests();
 
         // What the user typed meanwhile stays.
         HttpResponse late = c.reply;

@@ -242,15 +242,16 @@ TEST_F(SupportThreadTest, ARefusedOrLostReplyKeepsItsText) {
     struct Case {
         const char* name;
         HttpResponse reply;
-        const char* bar; // nullptr: nothing shown
+        const char* bar; // always on a red bar
     } cases[] = {
         {"closed ticket", HttpResponse{200, "application/json", R"({"status":"error","message":"التذكرة مغلقة"})"},
          "التذكرة مغلقة"},
         {"no message", HttpResponse{200, "application/json", R"({"status":"failed"})"}, "فشل إرسال الرد."},
         {"refused", HttpResponse{422, "application/json", R"({"message":"يرجى كتابة نص الرد."})"},
          "يرجى كتابة نص الرد."},
-        {"error page", HttpResponse{502, "text/html", "<h1>Bad gateway</h1>"}, nullptr},
-        {"message not a text", HttpResponse{200, "application/json", R"({"status":"no","message":7})"}, nullptr},
+        {"error page", HttpResponse{502, "text/html", "<h1>Bad gateway</h1>"}, "فشل إرسال الرد."},
+        {"message not a text", HttpResponse{200, "application/json", R"({"status":"no","message":7})"},
+         "فشل إرسال الرد."},
     };
     openThread();
     for (const Case& c : cases) {
@@ -261,15 +262,17 @@ TEST_F(SupportThreadTest, ARefusedOrLostReplyKeepsItsText) {
         QSignalSpy ended(thread.data(), &SupportTicketThreadDialog::replyEnded);
         click(thread, QStringLiteral("supportReplySend"));
         ASSERT_TRUE(ended.wait(5000));
-        EXPECT_EQ(lastBar(), c.bar ? QString::fromUtf8(c.bar) : QString());
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{QString::fromUtf8(c.bar), Ui::Tone::Danger}}));
         EXPECT_EQ(field()->text(), QStringLiteral("ردي"));
         EXPECT_TRUE(send()->isEnabled());
     }
+    MessageBar::resetForTests();
     serverDown();
     QSignalSpy ended(thread.data(), &SupportTicketThreadDialog::replyEnded);
     click(thread, QStringLiteral("supportReplySend"));
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(field()->text(), QStringLiteral("ردي"));
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{QStringLiteral("فشل إرسال الرد."), Ui::Tone::Danger}}));
     backend.install();
     EXPECT_EQ(backend.count("GET", "/staff/support/tickets/12"), 1) << "no reload after a refusal";
 }
