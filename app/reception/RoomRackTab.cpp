@@ -234,8 +234,8 @@ public:
         m_badge->setText(u(look.badge));
         m_typeLine->setText(orDefault(jsonAt(room, "room_type"), QStringLiteral("قياسي")) + QStringLiteral("  •  ") +
                             Ui::ltr(QStringLiteral("$") + Money::formatNumber(jsonAt(room, "price_usd"))) +
-                            QStringLiteral(" / ") + Money::formatNumber(jsonAt(room, "price_syp")) +
-                            QStringLiteral(" ل.س"));
+                            QStringLiteral(" / ") +
+                            Ui::amountText(Money::formatNumber(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
 
         const Json& booking = jsonAt(room, "active_booking");
         const bool withBooking = entry.state == CardState::Booked || entry.state == CardState::Occupied;

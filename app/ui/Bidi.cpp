@@ -131,6 +131,32 @@ QString inDirection(const QString& text, Qt::LayoutDirection direction) {
     return QChar(direction == Qt::RightToLeft ? kRli : kLri) + text + QChar(kPdi);
 }
 
+QString isolateLatin(const QString& text) {
+    if (text.isEmpty() || isOneIsolate(text) || !readsLeftToRight(text))
+        return text;
+    // Only a letter outside the isolates it holds decides: "⁦INV-1⁩ ✓" reads right to left.
+    // (By code point: the halves of an emoji's surrogate pair would count as Latin letters; nor is
+    // a flag one, though its letters are left to right: "🇸🇾 ⁦1,200⁩" keeps its flag at the start.)
+    int depth = 0;
+    for (const uint c : text.toUcs4()) {
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == kPdi && depth > 0)
+            --depth;
+        else if (depth == 0 && QChar::direction(char32_t(c)) == QChar::DirL && !(c >= 0x1F1E6 && c <= 0x1F1FF))
+            return isolate(text);
+    }
+    return text;
+}
+
+QString amountText(const QString& amount, const QString& currency) {
+    if (currency.isEmpty())
+        return ltr(amount);
+    if (readsLeftToRight(currency))
+        return ltr(amount + QLatin1Char(' ') + currency);
+    return ltr(amount) + QLatin1Char(' ') + currency;
+}
+
 bool readsLeftToRight(const QString& text) {
     for (QChar ch : text) {
         const QChar::Direction d = ch.direction();
@@ -166,6 +192,20 @@ QString htmlLtr(const QString& escapedValue) {
     if (escapedValue.isEmpty())
         return escapedValue;
     return QStringLiteral("<bdi dir=\"ltr\">") + escapedValue + QStringLiteral("</bdi>");
+}
+
+QString htmlAmountText(const QString& amount, const QString& escapedCurrency) {
+    if (escapedCurrency.isEmpty())
+        return htmlLtr(amount);
+    if (readsLeftToRight(escapedCurrency))
+        return htmlLtr(amount + QLatin1Char(' ') + escapedCurrency);
+    return htmlLtr(amount) + QLatin1Char(' ') + htmlIsolate(escapedCurrency);
+}
+
+QString htmlIsolate(const QString& escapedValue) {
+    if (escapedValue.isEmpty())
+        return escapedValue;
+    return QStringLiteral("<bdi>") + escapedValue + QStringLiteral("</bdi>");
 }
 
 } // namespace Ui

@@ -265,12 +265,25 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
               R"("scanner_source":"camera","auto_print":true})");
     EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
 
+    // A saved reply whose "message" is not a text is a success too: the fixed text, and the cards back.
+    for (const char* reply : {R"({"status":"success","message":7})", R"({"status":"success","message":{"ar":"x"}})"}) {
+        SCOPED_TRACE(reply);
+        MessageBar::dismissVisible();
+        saved->clear();
+        backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, reply));
+        click(tab, "printerSettingsSave");
+        WAIT_TRUE(saved->count() == 1, 5000);
+        EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
+        EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
+    }
+    MessageBar::dismissVisible();
+    const qsizetype before = MessageBar::shownTexts().size();
+
     // Only success is reported.
     const HttpResponse failures[] = {
         HttpResponse::json(200, R"({"status":"ok","message":"لم يحفظ"})"),
         HttpResponse::json(422, R"({"status":"error","message":"مقاس غير معروف"})"),
         {500, "text/html", "<html/>"},
-        HttpResponse::json(200, R"({"status":"success","message":7})"),
     };
     for (const HttpResponse& f : failures) {
         saved->clear();
@@ -279,7 +292,7 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
         WAIT_TRUE(saved->count() == 1, 5000);
         EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
     }
-    EXPECT_EQ(MessageBar::shownTexts().size(), 2);
+    EXPECT_EQ(MessageBar::shownTexts().size(), before);
     EXPECT_EQ(shown(), "  Thermal-80\t|   |thermal_80mm|camera|on");
 }
 
