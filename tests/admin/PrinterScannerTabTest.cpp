@@ -270,9 +270,11 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
         SCOPED_TRACE(reply);
         MessageBar::dismissVisible();
         saved->clear();
+        const qsizetype bars = MessageBar::shownTexts().size();
         backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, reply));
         click(tab, "printerSettingsSave");
         WAIT_TRUE(saved->count() == 1, 5000);
+        EXPECT_EQ(MessageBar::shownTexts().size(), bars + 1);
         EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
         EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
     }
