@@ -416,7 +416,7 @@ void appendStatementRow(QString& out, const Json& row, int index) {
     out += QStringLiteral("<td class=\"c\">") + QString::number(index + 1) + QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"c\">") + ltrValue(escapedText(row, "date")) + QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"b\">") + ltrValue(escapedText(row, "ref")) + QStringLiteral("</td>");
-    out += QStringLiteral("<td>") + NativePrintAndSaveService::htmlEscape(StatementFields::description(row)) +
+    out += QStringLiteral("<td>") + Ui::htmlIsolate(NativePrintAndSaveService::htmlEscape(StatementFields::description(row))) +
            QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"c\">") + ltrValue(escapedText(row, "currency")) + QStringLiteral("</td>");
     const QString dash = QStringLiteral("<td class=\"dash\">—</td>");
@@ -594,23 +594,25 @@ QString NativePrintAndSaveService::buildInvoiceHtml(const Json& invoice, const Q
 QString NativePrintAndSaveService::buildStatementHtml(const Json& report) {
     const Json& rows = StatementFields::rows(report);
     const StatementFields f = StatementFields::read(report);
+    // The report's own texts as received, each in its own direction (a Latin hotel name keeps its order).
     const QString label = htmlEscape(f.periodLabel);
     const QString currencyText = f.currency == QLatin1String("all") ? QStringLiteral("جميع العملات (SYP + USD)")
                                                                     : ltrValue(htmlEscape(f.currency));
 
     QString body;
     body.reserve(4096 + int(rows.size()) * 640);
-    body += QStringLiteral("<div class=\"header\">\n<div>\n<div class=\"title\">🏢 ") + htmlEscape(f.hotelName) +
+    body += QStringLiteral("<div class=\"header\">\n<div>\n<div class=\"title\">🏢 ") + Ui::htmlIsolate(htmlEscape(f.hotelName)) +
             QStringLiteral("</div>\n");
     body += QStringLiteral("<div class=\"subtitle\">قسم الإدارة المالية والمحاسبية · FINANCIAL DEPARTMENT</div>\n");
-    body += QStringLiteral("<div class=\"subtitle\">") + htmlEscape(f.hotelAddress) + QStringLiteral(" · هاتف: ") +
+    body += QStringLiteral("<div class=\"subtitle\">") + Ui::htmlIsolate(htmlEscape(f.hotelAddress)) +
+            QStringLiteral(" · هاتف: ") +
             ltrValue(htmlEscape(f.hotelPhone)) + QStringLiteral("</div>\n</div>\n");
     body += QStringLiteral("<div class=\"end\">\n<div class=\"badge\">DOCUMENT TYPE: ACCOUNT STATEMENT</div>\n"
                            "<div class=\"subtitle\">تاريخ التوليد: ") +
             Ui::htmlLtr(now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
             QStringLiteral("</div>\n</div>\n</div>\n");
 
-    body += QStringLiteral("<div class=\"ribbon\">\n<span>نوع التقرير: ") + label + QStringLiteral("</span>\n");
+    body += QStringLiteral("<div class=\"ribbon\">\n<span>نوع التقرير: ") + Ui::htmlIsolate(label) + QStringLiteral("</span>\n");
     body += QStringLiteral("<span>الفترة: ") + ltrValue(htmlEscape(f.from)) + QStringLiteral(" ⬅️ ") +
             ltrValue(htmlEscape(f.to)) + QStringLiteral("</span>\n");
     body += QStringLiteral("<span>العملة: ") + currencyText + QStringLiteral("</span>\n");

@@ -94,10 +94,12 @@ bool readsTheSameEitherWay(const QString& text, Qt::LayoutDirection direction) {
     const auto own = [rtl](QChar::Direction d) {
         return rtl ? d == QChar::DirR || d == QChar::DirAL : d == QChar::DirL;
     };
-    if (!own(text.front().direction()) || !own(text.back().direction()))
+    // By code point: an emoji's surrogate halves would read as left-to-right letters.
+    const QList<uint> points = text.toUcs4();
+    if (!own(QChar::direction(char32_t(points.front()))) || !own(QChar::direction(char32_t(points.back()))))
         return false;
-    for (QChar ch : text) {
-        switch (ch.direction()) {
+    for (const uint c : points) {
+        switch (QChar::direction(char32_t(c))) {
         case QChar::DirL:
             if (rtl)
                 return false;
@@ -155,6 +157,17 @@ QString amountText(const QString& amount, const QString& currency) {
     if (readsLeftToRight(currency))
         return ltr(amount + QLatin1Char(' ') + currency);
     return ltr(amount) + QLatin1Char(' ') + currency;
+}
+
+Qt::LayoutDirection labelDirection(const QString& text, Qt::LayoutDirection control) {
+    for (const uint c : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(char32_t(c));
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return Qt::RightToLeft;
+        if (d == QChar::DirL && !(c >= 0x1F1E6 && c <= 0x1F1FF))
+            return Qt::LeftToRight;
+    }
+    return control;
 }
 
 bool readsLeftToRight(const QString& text) {

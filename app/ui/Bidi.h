@@ -31,6 +31,10 @@ QString isolate(const QString& value);
 // letter of that direction and holds none of the other), since a mark would only cost a fallback
 // font lookup for its glyph.
 QString inDirection(const QString& text, Qt::LayoutDirection direction);
+// The direction a control's label reads in: that of its first letter (an English "🖨️ Print" left to
+// right in a right-to-left table, an Arabic "الدعم الفني 🎧" right to left in an English bar; a flag
+// is no letter), else, for a label of icons, digits and signs alone, the control's.
+Qt::LayoutDirection labelDirection(const QString& text, Qt::LayoutDirection control);
 // A text that holds a Latin letter and no right-to-left one (a Latin name, a Latin line cut with
 // "…") as it must stand in a right-to-left paragraph: isolated, so that it reads in its own order and
 // what ends it (a ".", a ")", the ellipsis of a cut) stays at its own end instead of moving to the

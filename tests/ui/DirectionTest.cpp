@@ -605,8 +605,10 @@ QImage listItem(QComboBox* combo, int row) {
 
 } // namespace
 
-// Buttons, chips and drop-downs draw an icon that opens their text at the start side: the right in
-// a right-to-left row, the left in a left-to-right one; an icon that ends the text stays at its end.
+// Buttons, chips and drop-downs draw an icon that opens their text at the start side of that text:
+// the right of an Arabic label, the left of an English one, in a row of either direction (an English
+// label in a right-to-left table, an Arabic one in an English bar); an icon that ends the text stays
+// at its end.
 TEST(Direction, AnIconThatOpensALabelStandsAtTheStartSideOfButtonsChipsAndDropDowns) {
     const struct {
         const char* text;
@@ -621,7 +623,10 @@ TEST(Direction, AnIconThatOpensALabelStandsAtTheStartSideOfButtonsChipsAndDropDo
         {"⬇️ Download", Qt::LeftToRight, false},
         {"الدعم الفني 🔔", Qt::RightToLeft, false}, // after its text: at the end
         {"🔔 Notifications Center", Qt::LeftToRight, false},
-        {"🟢 متاح للاستقبال", Qt::LeftToRight, false},
+        {"🟢 متاح للاستقبال", Qt::LeftToRight, true},
+        {"الدعم الفني 🔔", Qt::LeftToRight, false},
+        {"⬇️ Download", Qt::RightToLeft, false},
+        {"🚪 Logout from System", Qt::RightToLeft, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
