@@ -138,8 +138,8 @@ TEST_F(ScannerLookupTest, WhatTheBackEndAnsweredIsShownInTheResultArea) {
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty()) << "failures stay in the result area";
 }
 
-// A long result over a low window: the dialog stays within the window and its body scrolls to the
-// end of the result; a short one over a tall window takes only the height it needs.
+// A long result over a low window: the dialog stays within the window, its height and its place, and
+// its body scrolls to the end of the result; a short one over a tall window takes only the height it needs.
 TEST_F(ScannerLookupTest, TheDialogStaysWithinTheWindowBeneath) {
     host->resize(900, 480);
     QApplication::processEvents();
@@ -155,6 +155,10 @@ TEST_F(ScannerLookupTest, TheDialogStaysWithinTheWindowBeneath) {
     QApplication::processEvents();
     EXPECT_LE(dialog->height(), host->height() - 40);
     EXPECT_LE(dialog->width(), host->width());
+    // It opened small in the middle and grew: it moved up rather than past the window's bottom.
+    EXPECT_TRUE(host->geometry().contains(dialog->frameGeometry()))
+        << "window " << host->geometry().y() << "+" << host->height() << ", dialog " << dialog->frameGeometry().y()
+        << "+" << dialog->frameGeometry().height();
     QScrollArea* body = dialog->scrollArea();
     ASSERT_NE(body, nullptr);
     EXPECT_GT(body->verticalScrollBar()->maximum(), 0) << "the body scrolls instead";
