@@ -23,7 +23,7 @@ void askAndSend(QWidget* screen, const Ui::ReasonOptions& question, const QStrin
                       Api::send(screen, Api::del(path, body),
                                 [screen, texts, &load, reload, redraw](const Api::Result& r) {
                                     if (r.succeeded()) {
-                                        MessageBar::showSuccess(screen, r.message(texts.deleted));
+                                        MessageBar::showSuccess(screen, r.messageOr(texts.deleted));
                                         reload();
                                     } else {
                                         WriteAction::showFailure(screen, r, texts.refused);

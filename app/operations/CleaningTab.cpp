@@ -197,7 +197,7 @@ void CleaningTabState::_completeCleaning(const Json& roomId) {
     const QString path = QStringLiteral("/staff/cleaning/") + Api::pathId(roomId) + QStringLiteral("/complete");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
         if (r.succeeded()) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تأكيد التنظيف بنجاح.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تأكيد التنظيف بنجاح.")));
             _fetchCleaning();
         } else {
             WriteAction::showFailure(m_tab, r); // the card stays, and the user knows why

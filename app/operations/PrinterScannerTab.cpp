@@ -463,8 +463,9 @@ void PrinterScannerTabState::_saveSettings() {
     Api::Request request = Api::post(QStringLiteral("/staff/printer-settings"), body);
     request.test = Api::Test::StatusSuccess;
     Api::send(m_tab, std::move(request), [this](const Api::Result& r) {
+        // Saved whatever the shape of the reply's "message": one that is not a text gives the fixed one.
         if (r.succeeded())
-            MessageBar::show(m_tab, r.message(QStringLiteral("تم الحفظ بنجاح")));
+            MessageBar::show(m_tab, r.messageOr(QStringLiteral("تم الحفظ بنجاح")));
         else
             WriteAction::showFailure(m_tab, r); // the cards show what was sent, not what is stored
         isLoading = false;

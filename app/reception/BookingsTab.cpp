@@ -260,7 +260,7 @@ void BookingsTabState::_performConfirm(const Json& id) {
                       WriteAction::showFailure(m_tab, r);
                       return;
                   }
-                  MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تأكيد الحجز بنجاح.")));
+                  MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تأكيد الحجز بنجاح.")));
                   _fetchBookings();
               });
 }
@@ -276,7 +276,7 @@ void BookingsTabState::_performCheckIn(const Json& id) {
                       WriteAction::showFailure(m_tab, r);
                       return;
                   }
-                  MessageBar::show(m_tab, r.message(QStringLiteral("تم تسجيل الدخول بنجاح.")));
+                  MessageBar::show(m_tab, r.messageOr(QStringLiteral("تم تسجيل الدخول بنجاح.")));
                   _fetchBookings();
               });
 }

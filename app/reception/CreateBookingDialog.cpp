@@ -118,7 +118,7 @@ public:
                     QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(room, "room_number")) + QStringLiteral(" (") +
                     TextForm::qOf(jsonAt(room, "room_type")) + QStringLiteral(") - ") +
                     Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))) + QStringLiteral(" / ") +
-                    TextForm::qOf(jsonAt(room, "price_syp")) + QStringLiteral(" ل.س"));
+                    Ui::amountText(TextForm::qOf(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
         }
         int selectedIndex = -1;
         for (size_t i = 0; i < rooms.size(); ++i)

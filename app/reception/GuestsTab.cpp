@@ -578,8 +578,8 @@ void GuestsTabState::_openNewBooking(const Json& guest) {
 namespace {
 
 QString stayAmount(const Json& value, bool dollars) {
-    return dollars ? Ui::ltr(QStringLiteral("$") + GuestsTab::formatNumber(value) + QStringLiteral(" USD"))
-                   : GuestsTab::formatNumber(value) + QStringLiteral(" ل.س");
+    return dollars ? Ui::amountText(QStringLiteral("$") + GuestsTab::formatNumber(value), QStringLiteral("USD"))
+                   : Ui::amountText(GuestsTab::formatNumber(value), QStringLiteral("ل.س"));
 }
 
 QWidget* stayEntry(const Json& stay, QWidget* parent) {

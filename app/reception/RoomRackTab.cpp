@@ -235,8 +235,8 @@ public:
         m_badge->setText(u(look.badge));
         m_typeLine->setText(orDefault(jsonAt(room, "room_type"), QStringLiteral("قياسي")) + QStringLiteral("  •  ") +
                             Ui::ltr(QStringLiteral("$") + Money::formatNumber(jsonAt(room, "price_usd"))) +
-                            QStringLiteral(" / ") + Money::formatNumber(jsonAt(room, "price_syp")) +
-                            QStringLiteral(" ل.س"));
+                            QStringLiteral(" / ") +
+                            Ui::amountText(Money::formatNumber(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
 
         const Json& booking = jsonAt(room, "active_booking");
         const bool withBooking = entry.state == CardState::Booked || entry.state == CardState::Occupied;
@@ -595,7 +595,7 @@ void RoomRackTabState::_checkInBooking(const Json& bookingId) {
     const QString path = QStringLiteral("/staff/bookings/") + Api::pathId(bookingId) + QStringLiteral("/check-in");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
         if (r.outcome == Api::Outcome::Success) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تسجيل دخول وتسكين النزيل بنجاح.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تسجيل دخول وتسكين النزيل بنجاح.")));
             _fetchRooms();
         } else {
             // Refused, or no answer that reads: said all the same.
@@ -610,7 +610,7 @@ void RoomRackTabState::_completeCleaning(const Json& roomId) {
     const QString path = QStringLiteral("/staff/cleaning/") + Api::pathId(roomId) + QStringLiteral("/complete");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
         if (r.succeeded()) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم إتمام التنظيف وتجهيز الغرفة.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم إتمام التنظيف وتجهيز الغرفة.")));
             _fetchRooms();
         } else {
             WriteAction::showFailure(m_tab, r);

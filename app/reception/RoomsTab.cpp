@@ -133,7 +133,7 @@ public:
         m_type->setText(type.is_null() ? QStringLiteral("غرفة فندقية") : TextForm::qOf(type));
         // Both rates as received, without formatting.
         m_usd->setText(Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))));
-        m_syp->setText(TextForm::qOf(jsonAt(room, "price_syp")) + QStringLiteral(" ل.س"));
+        m_syp->setText(Ui::amountText(TextForm::qOf(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
         m_delete->setVisible(!isStatus(room, "occupied"));
     }
 

@@ -22,7 +22,7 @@ void PushButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = inDirection(option.text, layoutDirection());
+    option.text = inDirection(option.text, labelDirection(option.text, layoutDirection()));
     painter.drawControl(QStyle::CE_PushButton, option);
 }
 
@@ -50,7 +50,7 @@ void ToolButton::paintEvent(QPaintEvent*) {
         option.text.clear();
         option.toolButtonStyle = Qt::ToolButtonIconOnly;
     } else {
-        option.text = inDirection(option.text, layoutDirection());
+        option.text = inDirection(option.text, labelDirection(option.text, layoutDirection()));
     }
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
@@ -73,7 +73,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->direction = m_combo->layoutDirection();
         option->displayAlignment = Qt::AlignLeading | Qt::AlignVCenter;
-        option->text = inDirection(option->text, option->direction);
+        option->text = inDirection(option->text, labelDirection(option->text, option->direction));
     }
 
 private:
@@ -104,7 +104,7 @@ void ComboBox::paintEvent(QPaintEvent*) {
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();
     }
-    option.currentText = inDirection(option.currentText, layoutDirection());
+    option.currentText = inDirection(option.currentText, labelDirection(option.currentText, layoutDirection()));
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

@@ -7,8 +7,9 @@
 
 // The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
 // left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
-// lands at the left end; these draw the label in the control's own direction: the icon at the start
-// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)").
+// lands at the left end; these draw the label in its own language's direction (Ui::labelDirection):
+// the icon that opens it at its start side (the right of an Arabic label, the left of an English one,
+// whatever the control's direction), one that ends the label at its end ("تسجيل نزيل جديد (+)").
 namespace Ui {
 
 class PushButton : public QPushButton {

@@ -266,6 +266,21 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
               R"("scanner_source":"camera","auto_print":true})");
     EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
 
+    // A saved reply whose "message" is not a text is a success too: the fixed text, and the cards back.
+    for (const char* reply : {R"({"status":"success","message":7})", R"({"status":"success","message":{"ar":"x"}})"}) {
+        SCOPED_TRACE(reply);
+        MessageBar::dismissVisible();
+        saved->clear();
+        const qsizetype bars = MessageBar::shownTexts().size();
+        backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, reply));
+        click(tab, "printerSettingsSave");
+        WAIT_TRUE(saved->count() == 1, 5000);
+        EXPECT_EQ(MessageBar::shownTexts().size(), bars + 1);
+        EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
+        EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
+    }
+    MessageBar::dismissVisible();
+
     // A save that does not go through says so in red, in the reply's words or else in Arabic of its
     // kind; the cards keep what was sent.
     const struct {
@@ -276,8 +291,6 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
         {HttpResponse::json(422, R"({"status":"error","message":"مقاس غير معروف"})"), "مقاس غير معروف"},
         {HttpResponse::json(422, R"({"status":"error"})"), WriteAction::kindText(Api::ErrorKind::Server)},
         {{500, "text/html", "<html/>"}, WriteAction::kindText(Api::ErrorKind::Unreadable)},
-        {HttpResponse::json(200, R"({"status":"success","message":7})"),
-         WriteAction::kindText(Api::ErrorKind::Unreadable)},
     };
     for (const auto& f : failures) {
         saved->clear();

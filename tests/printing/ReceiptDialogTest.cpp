@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,32 @@ TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
     EXPECT_EQ(MessageBar::visibleText(), savedFileText(QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:"), saved));
     MessageBar::triggerVisibleAction();
     EXPECT_EQ(files->opened, QStringList{saved});
+}
+
+// Saving redraws the dialog for its busy button and its bar: the preview stays the one the user
+// scrolled, at the place they scrolled it to, save after save.
+TEST_F(ReceiptDialogTest, ThePreviewKeepsItsScrollPlaceWhileSaving) {
+    saveDialog->answer = dir.filePath(QStringLiteral("receipt.pdf"));
+    auto* d = openDialog(R"({"invoice_number":"INV-8","amount":100,"service_amount":20,"tax":5})");
+    WAIT_TRUE(d->isVisible(), 5000);
+    auto* area = child<QScrollArea>(d, "receiptPreviewArea");
+    auto* save = child<Ui::BusyButton>(d, "receiptSave");
+    QScrollBar* bar = area->verticalScrollBar();
+    WAIT_TRUE(bar->maximum() > 40, 5000); // the thermal receipt is longer than its area
+    for (const int place : {bar->maximum() / 2, bar->maximum()}) {
+        SCOPED_TRACE(place);
+        MessageBar::dismissVisible();
+        bar->setValue(place);
+        QWidget* preview = area->widget();
+        save->click();
+        EXPECT_TRUE(save->isBusy());
+        EXPECT_EQ(area->widget(), preview) << "not rebuilt for the busy state";
+        EXPECT_EQ(bar->value(), place);
+        WAIT_TRUE(!save->isBusy(), 5000);
+        WAIT_TRUE(MessageBar::visibleText().contains(QStringLiteral("receipt.pdf")), 5000);
+        EXPECT_EQ(area->widget(), preview);
+        EXPECT_EQ(bar->value(), place);
+    }
 }
 
 TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {

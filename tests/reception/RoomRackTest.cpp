@@ -211,6 +211,9 @@ TEST_F(RoomRack, EachCardActionSendsItsRequestAndHandlesTheOutcome) {
          "أهلاً", green, true},
         {"check-in default text", 3, "POST", "/staff/bookings/31/check-in", "", HttpResponse::json(200, "{}"),
          "تم تسجيل دخول وتسكين النزيل بنجاح.", green, true},
+        // Done whatever the shape of its "message": the fixed text, and the rack reloads.
+        {"check-in done, message not a text", 3, "POST", "/staff/bookings/31/check-in", "",
+         HttpResponse::json(200, R"({"message":{"ar":"x"}})"), "تم تسجيل دخول وتسكين النزيل بنجاح.", green, true},
         {"check-in refused", 3, "POST", "/staff/bookings/31/check-in", "",
          HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), "الغرفة مشغولة", red, false},
         {"check-in refused without message", 3, "POST", "/staff/bookings/31/check-in", "",
@@ -221,6 +224,8 @@ TEST_F(RoomRack, EachCardActionSendsItsRequestAndHandlesTheOutcome) {
          "تم إتمام التنظيف وتجهيز الغرفة.", green, true},
         {"cleaning by flag", 2, "POST", "/staff/cleaning/2/complete", "",
          HttpResponse::json(200, R"({"message":"ok"})"), "ok", green, true},
+        {"cleaning done, message not a text", 5, "POST", "/staff/cleaning/5/complete", "",
+         HttpResponse::json(200, R"({"message":7})"), "تم إتمام التنظيف وتجهيز الغرفة.", green, true},
         {"cleaning refused", 5, "POST", "/staff/cleaning/5/complete", "", HttpResponse::json(409, R"({"message":"x"})"),
          "x", red, false},
         {"cleaning html error", 5, "POST", "/staff/cleaning/5/complete", "", html,
