@@ -575,7 +575,9 @@ TEST_F(Invoices, DeleteOutcomes) {
         {"refused without message", HttpResponse::json(500, R"({"message":null})"), "تعذر حذف الفاتورة.", red, false},
         // What does not read is said too, in the screen's own words for the failure.
         {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "تعذر حذف الفاتورة.", red, false},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"), "تعذر حذف الفاتورة.", red, false},
+        // Deleted whatever the shape of its "message": the fixed text, and the list reloads.
+        {"deleted, message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"),
+         "تم حذف الفاتورة وتوثيق العملية في سجل المحذوفات.", green, true},
     };
     openTab();
     deleteThroughCases({std::begin(cases), std::end(cases)}, QStringLiteral("invoiceDelete_1"), "/staff/invoices/1",

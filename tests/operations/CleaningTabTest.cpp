@@ -89,9 +89,10 @@ TEST_F(Cleaning, CompletionPostsTheRoomsIdWithoutABodyAndReloadsOnlyOnSuccess) {
         {"empty body",
          HttpResponse{200, "application/json", "", 0, false},
          {kindText(Api::ErrorKind::Unreadable), red}},
-        {"message not a text",
+        // Done whatever the shape of its "message": the fixed text, and the queue reloads.
+        {"done, message not a text",
          HttpResponse::json(200, R"({"message":{"ar":"x"}})"),
-         {kindText(Api::ErrorKind::Unreadable), red}},
+         {"تم تأكيد التنظيف بنجاح.", green}},
     };
     open();
     for (const Case& c : cases) {
