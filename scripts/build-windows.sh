@@ -41,7 +41,7 @@ qt_version="${qt_debian_version%%+*}"
 qt_version="${qt_version%%-*}"
 cache_home="${XDG_CACHE_HOME:-$HOME/.cache}"
 qt_dir="${TARVELO_WIN_QT_DIR:-$cache_home/tarvelo/qt-$qt_version-mingw}"
-qt_seed="${TARVELO_WIN_QT_SEED:-$root/../shared/cache/qt-$qt_version-mingw-x86_64.tar.xz}"
+qt_seed="${TARVELO_WIN_QT_SEED:-$(realpath -m "$root/../shared/cache/qt-$qt_version-mingw-x86_64.tar.xz")}"
 qt_work="${TARVELO_WIN_QT_WORK:-$qt_dir-work}"
 # What the cache holds: a folder of another version or configuration is built again.
 qt_stamp="qt $qt_version $triplet widgets-network-schannel-1"

@@ -1,6 +1,7 @@
 #include "HostWindow.h"
 
 #include "DpiScale.h"
+#include "FirstScreenFrame.h"
 #include "HostApplication.h"
 #include "StartupMarks.h"
 
@@ -8,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QtGui/private/qfontdatabase_p.h>
+#include <cstdio>
 
 namespace {
 
@@ -71,11 +73,23 @@ bool HostWindow::OnWindowCreated() {
     view->move(0, 0);
     view->show(); // its own window; not on the screen until the main window is
     AttachChildContent(reinterpret_cast<HWND>(view->winId()));
+    // The start-up figures (TARVELO_BENCH_FIRST_FRAME=1): the window's place and DPI, and the time
+    // at which the first frame on screen was done.
+    const bool benchmark = qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1";
+    new FirstScreenFrame(view, [this, benchmark] {
+        if (benchmark) {
+            RECT frame = {};
+            GetWindowRect(GetHandle(), &frame);
+            std::printf("window-rect %ld %ld %ld %ld dpi %u\n", frame.left, frame.top, frame.right - frame.left,
+                        frame.bottom - frame.top, GetDpiForWindow(GetHandle()));
+            StartupMarks::printFirstFrame();
+        }
+        HostApplication::applyWindowIcon();
+    });
     // Shown only once there is something to show.
     m_viewController->OnNextFrame([this] {
         StartupMarks::mark("show");
         ShowNormal();
-        HostApplication::applyWindowIcon();
     });
     m_viewController->ForceRedraw();
     StartupMarks::mark("offscreen-frame");

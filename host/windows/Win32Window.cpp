@@ -90,7 +90,10 @@ bool Win32Window::CreateTopLevelWindow(const std::wstring& title, const Point& o
     if (!window)
         return false;
     ApplySystemTheme(window);
-    return OnWindowCreated();
+    if (OnWindowCreated())
+        return true;
+    DestroyNativeWindow();
+    return false;
 }
 
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
@@ -143,10 +146,10 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
 }
 
 void Win32Window::DestroyNativeWindow() {
-    OnWindowDestroyed();
     if (m_window) {
         HWND window = m_window;
         m_window = nullptr;
+        OnWindowDestroyed();
         // Destroyed without this object's handling: it is going, or making a new window.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);

@@ -25,7 +25,8 @@ public:
 
     // Creates the native window, not shown, with the title, at the origin (its outer frame's
     // top-left corner) and of the size (its outer frame's), both logical values at 96 DPI, scaled
-    // for the monitor nearest to the origin. False when it cannot be made or OnWindowCreated fails.
+    // for the monitor nearest to the origin. False when it cannot be made or OnWindowCreated fails
+    // (the window is then destroyed again).
     bool CreateTopLevelWindow(const std::wstring& title, const Point& origin, const Size& size);
     // Destroys the native window, if any; the last object unregisters the window class.
     void DestroyNativeWindow();
