@@ -1,6 +1,7 @@
 # The folder that runs when copied to a Windows 10 PC (build-windows/tarvelo-windows/) and its zip:
 # tarvelo.exe with data/ (app.dll, platform.dll, the assets with the fonts a PC may lack, and
-# icudtl.dat), the stand-in with its sample data, the Qt and MinGW DLLs and the Qt plug-ins.
+# icudtl.dat), the stand-in with its sample data and start-with-standin.cmd, the Qt and MinGW DLLs
+# and the Qt plug-ins.
 set(_package_dir ${CMAKE_BINARY_DIR}/tarvelo-windows)
 set(_fonts
   /usr/share/fonts/truetype/noto/NotoSansArabicUI-Regular.ttf

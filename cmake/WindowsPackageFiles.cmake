@@ -2,7 +2,8 @@
 # the sizes of both.
 file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR}/data/assets/fonts)
-file(COPY ${BIN_DIR}/tarvelo.exe ${BIN_DIR}/tarvelo-standin.exe DESTINATION ${PACKAGE_DIR})
+file(COPY ${BIN_DIR}/tarvelo.exe ${BIN_DIR}/tarvelo-standin.exe ${SOURCE_DIR}/host/windows/start-with-standin.cmd
+     DESTINATION ${PACKAGE_DIR})
 file(COPY ${BIN_DIR}/sample-data DESTINATION ${PACKAGE_DIR})
 file(COPY ${BIN_DIR}/data/app.dll ${BIN_DIR}/data/platform.dll ${BIN_DIR}/data/icudtl.dat DESTINATION ${PACKAGE_DIR}/data)
 file(COPY ${SOURCE_DIR}/assets/ DESTINATION ${PACKAGE_DIR}/data/assets)

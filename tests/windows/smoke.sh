@@ -3,11 +3,11 @@
 #   smoke.sh BUILD_DIR SOURCE_DIR
 # A copy of BUILD_DIR/tarvelo-windows points at its stand-in back-end (server_config.txt); the
 # workstation starts, shows one window at its place and size, takes a login typed on the keyboard
-# (Tab moves between the controls, Return presses the button), keeps the e-mail in
+# (Tab moves between the controls, Return presses the button), opens the room rack, keeps the e-mail in
 # auth_credentials.json and the password in the credential store, and ends with code 0 when its
 # window is closed. A second start logs in with what was remembered: only Tab and Return are typed.
 # Prints the time from the launch to the first frame on screen (a figure, never checked).
-# TARVELO_SMOKE_SHOTS=DIR keeps pictures of the login card and of the shell in DIR.
+# TARVELO_SMOKE_SHOTS=DIR keeps pictures of the login card, the overview and the rack in DIR.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -24,11 +24,15 @@ app_pid=""
 export WINEPREFIX="$build/wine-smoke" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export FONTCONFIG_FILE="$source/tests/windows/fonts.conf" LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Ends what the test started (the wine server with every program of the prefix, then the display)
+# whatever failed before.
 cleanup() {
     local rc=$?
+    set +e
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
     [[ -n "$standin_pid" ]] && kill "$standin_pid" 2>/dev/null
-    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -k </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
     if [[ $rc -ne 0 ]]; then
         for log in "$work"/*.out "$work"/*.err; do
@@ -75,7 +79,10 @@ xvfb_pid=$!
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# The prefix (made at the first run) with no credential left from an earlier run.
+# The prefix (made at the first run) with no credential left from an earlier run, and a wine server
+# of its own (one left by an earlier run would keep that run's display).
+wineserver -k </dev/null >/dev/null 2>&1 || true
+wineserver -w </dev/null >/dev/null 2>&1 || true
 "$source/tests/windows/wine-session.sh" start "$WINEPREFIX"
 wine_quiet reg delete 'HKCU\Software\Wine\Credential Manager' /f || true
 
@@ -154,6 +161,12 @@ wait_for 30 at_least 1 logins || fail "first-run: no successful login"
 wait_for 30 at_least 1 answered 'GET /api/staff/.* 200' || fail "first-run: the shell asked nothing"
 sleep 2
 shot shell.png
+# The overview's quick link to the room rack (at its place in the client area of 1280 x 720): the
+# rack asks for the rooms.
+xdotool mousemove --window "$window" 786 105 click 1
+wait_for 30 at_least 1 answered 'GET /api/staff/rooms 200' || fail "first-run: the room rack did not load"
+sleep 2
+shot rack.png
 credentials="$folder/auth_credentials.json"
 [[ -f "$credentials" ]] || fail "no auth_credentials.json beside the program"
 grep -q '"email": *"reception@yasmin-hotel.test"' "$credentials" || fail "e-mail not kept: $(cat "$credentials")"

@@ -7,11 +7,16 @@ set -euo pipefail
 what="$1"
 export WINEPREFIX="$2"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps the fonts that fontconfig listed in the prefix ("External Fonts") and offers them to
+# every later program: the session sees none of the host's, and forgets those that an earlier
+# program saw (with all of the host's fonts the toolkit's font engine under Wine can crash on one).
+export FONTCONFIG_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fonts.conf"
 case "$what" in
   start)
     mkdir -p "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1 &
     wineboot -i </dev/null >/dev/null 2>&1
+    wine reg delete 'HKCU\Software\Wine\Fonts\External Fonts' /f </dev/null >/dev/null 2>&1 || true
     # A crash reports its stack on standard error instead of waiting in a dialog for a click.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
     # Wine's powershell.exe is a stub that runs no command and prints nothing: without it the
