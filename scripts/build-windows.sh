@@ -201,9 +201,10 @@ fi
 echo "build-windows: cross Qt $qt_version at $qt_dir"
 [ "$mode" = qt ] && exit 0
 
-# The workstation, cross-built from the same sources.
+# The workstation, cross-built from the same sources, optimised as Qt is (-O2: -O3 takes longer to
+# compile for nothing a workstation shows).
 build="${TARVELO_WIN_BUILD_DIR:-$root/build-windows}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELO_WIN_QT_DIR="$qt_dir" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DTARVELO_WINDOWS_TESTS="$build_tests" >/dev/null

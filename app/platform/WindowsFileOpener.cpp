@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace platform {

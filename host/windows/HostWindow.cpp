@@ -38,12 +38,11 @@ bool offerToEngine(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRES
 
 HostWindow::HostWindow(const HostProject& project, ControllerFactory createController)
     : m_project(project),
-      m_createController(createController
-                             ? std::move(createController)
-                             : ControllerFactory([](int width, int height, const HostProject& p,
-                                                    const ViewController::ViewMaker& makeView) {
-                                   return ViewController::create(width, height, p, makeView);
-                               })) {}
+      m_createController(createController ? std::move(createController)
+                                          : ControllerFactory([](int width, int height, const HostProject& p,
+                                                                 const ViewController::ViewMaker& makeView) {
+                                                return ViewController::create(width, height, p, makeView);
+                                            })) {}
 
 HostWindow::~HostWindow() {
     m_viewController.reset();

@@ -11,9 +11,8 @@
 // shows itself once the view has drawn its first frame.
 class HostWindow : public Win32Window {
 public:
-    using ControllerFactory = std::function<std::unique_ptr<ViewController>(int width, int height,
-                                                                            const HostProject& project,
-                                                                            const ViewController::ViewMaker& makeView)>;
+    using ControllerFactory = std::function<std::unique_ptr<ViewController>(
+        int width, int height, const HostProject& project, const ViewController::ViewMaker& makeView)>;
 
     explicit HostWindow(const HostProject& project, ControllerFactory createController = {});
     ~HostWindow() override;

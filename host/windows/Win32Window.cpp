@@ -83,10 +83,10 @@ bool Win32Window::CreateTopLevelWindow(const std::wstring& title, const Point& o
     _registerClass();
 
     const double scale = DpiScale::factor(monitorDpi(POINT{origin.x, origin.y}));
-    HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                  DpiScale::scaled(origin.x, scale), DpiScale::scaled(origin.y, scale),
-                                  DpiScale::scaled(size.width, scale), DpiScale::scaled(size.height, scale), nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), this);
+    HWND window =
+        CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, DpiScale::scaled(origin.x, scale),
+                        DpiScale::scaled(origin.y, scale), DpiScale::scaled(size.width, scale),
+                        DpiScale::scaled(size.height, scale), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     ApplySystemTheme(window);

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace WindowsCommandLine {

@@ -92,9 +92,8 @@ int main(int argc, char** argv) {
     RECT bounds = found.front().rect;
     for (const Found& f : found)
         UnionRect(&bounds, &bounds, &f.rect);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, bounds.left, bounds.top,
-                                                                     bounds.right - bounds.left,
-                                                                     bounds.bottom - bounds.top);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "desktop_probe: could not grab or save the picture\n");
         return 1;

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     if (mode != QLatin1String("parent"))
         return 2;
     const QString dir = arguments.value(2);
-    platform::processRunner().run(app.applicationFilePath(), {QStringLiteral("sleeper"), dir + QStringLiteral("/runner.pid")},
-                                  120000, [](const platform::ProcessResult&) {});
+    platform::processRunner().run(app.applicationFilePath(),
+                                  {QStringLiteral("sleeper"), dir + QStringLiteral("/runner.pid")}, 120000,
+                                  [](const platform::ProcessResult&) {});
     platform::processRunner().startDetached(app.applicationFilePath(),
                                             {QStringLiteral("sleeper"), dir + QStringLiteral("/detached.pid")});
     return app.exec();

@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <windows.h>
+
 #include <wincred.h>
 
 namespace {
@@ -140,10 +141,13 @@ TEST_F(CredentialStoreTest, AnArabicSecretIsWrittenReadByAnotherStoreAndRemoved)
 TEST_F(CredentialStoreTest, AnswersComeInCallOrderAndAnOversizedSecretIsRefused) {
     platform::WindowsProtectedStore store(service);
     QStringList order;
-    store.write(QStringLiteral("other"), QStringLiteral("first"), [&](bool ok) { order << QStringLiteral("w%1").arg(ok); });
-    store.read(QStringLiteral("other"), [&](const std::optional<QString>& s) { order << s.value_or(QStringLiteral("-")); });
+    store.write(QStringLiteral("other"), QStringLiteral("first"),
+                [&](bool ok) { order << QStringLiteral("w%1").arg(ok); });
+    store.read(QStringLiteral("other"),
+               [&](const std::optional<QString>& s) { order << s.value_or(QStringLiteral("-")); });
     store.remove(QStringLiteral("other"), [&](bool ok) { order << QStringLiteral("r%1").arg(ok); });
-    store.read(QStringLiteral("other"), [&](const std::optional<QString>& s) { order << s.value_or(QStringLiteral("-")); });
+    store.read(QStringLiteral("other"),
+               [&](const std::optional<QString>& s) { order << s.value_or(QStringLiteral("-")); });
     WAIT_TRUE(order.size() == 4, 5000);
     EXPECT_EQ(order, (QStringList{"w1", "first", "r1", "-"}));
 
@@ -366,5 +370,6 @@ TEST(WindowsFileOpenerTest, AMissingFileIsNotOpened) {
 TEST(WindowsStackTraceTest, FramesNameTheirModule) {
     const QStringList frames = platform::stackFrames();
     ASSERT_FALSE(frames.isEmpty());
-    EXPECT_TRUE(frames.first().startsWith(QStringLiteral("platform_windows_tests.exe+0x"))) << frames.first().toStdString();
+    EXPECT_TRUE(frames.first().startsWith(QStringLiteral("platform_windows_tests.exe+0x")))
+        << frames.first().toStdString();
 }

@@ -6,6 +6,7 @@
 # (Tab moves between the controls, Return presses the button), opens the room rack, keeps the e-mail in
 # auth_credentials.json and the password in the credential store, and ends with code 0 when its
 # window is closed. A second start logs in with what was remembered: only Tab and Return are typed.
+# Without its module the program ends with code 1 and the message before it shows a window.
 # Prints the time from the launch to the first frame on screen (a figure, never checked).
 # TARVELO_SMOKE_SHOTS=DIR keeps pictures of the login card, the overview and the rack in DIR.
 set -euo pipefail
@@ -180,4 +181,13 @@ shot login-remembered.png
 type_keys key:Tab key:Tab key:Return
 wait_for 30 at_least 2 logins || fail "second-run: the remembered login did not log in"
 close_app second-run
+
+# ---- a folder without its module: code 1 and the message, and no window ever shown
+mv "$folder/data/app.dll" "$folder/data/app.dll.away"
+rc=0
+TARVELO_BENCH_FIRST_FRAME=1 timeout 120 wine "$folder/tarvelo.exe" </dev/null >"$work/no-module.out" 2>"$work/no-module.err" ||
+    rc=$?
+[[ $rc -eq 1 ]] || fail "no-module: exit code $rc"
+grep -q 'Failed to create view controller\.' "$work/no-module.err" || fail "no-module: no message"
+! grep -q 'startup-mark show' "$work/no-module.out" || fail "no-module: a window was shown"
 echo "windows smoke: passed"

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <windows.h>
+
 #include <wincred.h>
 
 namespace platform {
@@ -67,7 +68,8 @@ void WindowsProtectedStore::write(const QString& key, const QString& secret, Wri
 }
 
 void WindowsProtectedStore::remove(const QString& key, WriteDone done) {
-    const bool ok = CredDeleteW(wide(targetName(key)).c_str(), CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
+    const bool ok =
+        CredDeleteW(wide(targetName(key)).c_str(), CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
     later([done = std::move(done), ok] {
         if (done)
             done(ok);
