@@ -36,13 +36,9 @@ endif()
 set(TARVELO_MINGW_RUNTIME_DIRS /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 set(TARVELO_WIN_QT_COMPONENTS ${_qt_components})
 
+# After the targets that both systems build: the Windows folder, the tests that run under Wine
+# (with TARVELO_WINDOWS_TESTS) and the unity builds' exceptions.
 function(tarvelo_windows_targets)
-  add_subdirectory(common/http)
-  add_subdirectory(common/process)
-  add_subdirectory(common/startup)
-  add_subdirectory(app)
-  add_subdirectory(host)
-  add_subdirectory(standin)
   include(${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake)
   if(TARVELO_WINDOWS_TESTS)
     add_subdirectory(tests/windows)
