@@ -62,7 +62,7 @@ void WindowsSaveFileDialog::ask(QWidget* parent, const QString& title, const QSt
             if (ownerEnabled && IsWindow(owner))
                 EnableWindow(owner, TRUE);
             if (!r.started) {
-                // No PowerShell on this machine: the toolkit's dialog, which is Windows' own.
+                // No PowerShell on this machine: the toolkit's own dialog (it has no time limit).
                 if (hadParent && !parent) {
                     done(std::nullopt);
                     return;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -277,10 +278,15 @@ TEST(WindowsSaveFileDialogTest, WithoutPowerShellTheToolkitsDialogAsks) {
     platform::WindowsSaveFileDialog dialog;
     std::optional<std::optional<QString>> chosen;
     dialog.ask(&owner, QStringLiteral("اختر مكان حفظ الملف"), QStringLiteral("a.pdf"),
-               NativePrintAndSaveService::defaultSaveFilter(), 1500,
+               NativePrintAndSaveService::defaultSaveFilter(), 200,
                [&](const std::optional<QString>& path) { chosen = path; });
     WAIT_TRUE(owner.findChild<QFileDialog*>(QStringLiteral("saveFileDialog")) != nullptr, 10000);
+    // The limit is the child process's: the toolkit's dialog stays the user's past it.
+    QTest::qWait(600);
+    auto* shown = owner.findChild<QFileDialog*>(QStringLiteral("saveFileDialog"));
+    ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(chosen.has_value());
+    shown->reject();
     WAIT_TRUE(chosen.has_value(), 10000);
     EXPECT_EQ(*chosen, std::nullopt);
 }
