@@ -8,7 +8,9 @@
 // The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
 // left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
 // lands at the left end; these draw the label in the control's own direction: the icon at the start
-// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)").
+// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)"). Each keeps
+// the keyboard while it is disabled (a busy button): keys do nothing until it is enabled again, when
+// it takes them again (see keepsKeyboardWhileDisabled).
 namespace Ui {
 
 class PushButton : public QPushButton {
@@ -18,6 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // An icon button in a tone ("tone" property) draws a colour emoji in the tone's colour (a red delete
@@ -28,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Its current item and the items of its list read in its direction. The wheel over it changes its
@@ -39,6 +45,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse

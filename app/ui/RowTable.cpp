@@ -7,6 +7,7 @@
 #include "Widgets.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -311,8 +312,67 @@ RowTable::RowTable(QWidget* parent, std::vector<Column> columns, int rowHeight)
     setWidget(m_canvas);
     m_header = new TableRow(m_canvas, this);
     m_header->setObjectName(QStringLiteral("rowTableHeader"));
+    // A stop of its own (Left and Right scroll it sideways), named for assistive tools by its
+    // headings until its screen names it.
+    setObjectName(QStringLiteral("rowTable"));
+    QStringList headings;
+    for (const Column& c : m_columns)
+        headings << withoutIcons(c.header);
+    headings.removeAll(QString());
+    setAccessibleName(headings.join(QStringLiteral(" ، ")));
+    m_keys.count = [this] { return bindableCount(); };
+    m_keys.positionOf = [this](const QWidget* w) {
+        for (const auto& [index, b] : m_active)
+            if (b.row == w || b.row->isAncestorOf(w))
+                return index;
+        return -1;
+    };
+    m_keys.widgetAt = [this](int index) -> QWidget* { return rowAt(index); };
+    m_keys.show = [this](int index) -> QWidget* {
+        scrollToRow(index);
+        return rowAt(index);
+    };
     measure();
     relayout();
+}
+
+void RowTable::scrollToRow(int index) {
+    if (index < 0 || index >= bindableCount())
+        return;
+    auto* page = m_pageViewport ? qobject_cast<QScrollArea*>(m_pageViewport->parentWidget()) : nullptr;
+    if (page && page->widget() && page->widget()->isAncestorOf(this)) {
+        // The row's place in the page, as ensureWidgetVisible would take it, without a widget yet.
+        const int top = mapTo(page->widget(), QPoint(0, kHeaderHeight + index * m_rowHeight)).y();
+        QScrollBar* bar = page->verticalScrollBar();
+        const int view = m_pageViewport->height();
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (top + m_rowHeight > bar->value() + view)
+            bar->setValue(top + m_rowHeight - view);
+    }
+    updateVisibleRows();
+}
+
+bool RowTable::focusNextPrevChild(bool next) {
+    if (m_keys.tab(next))
+        return true;
+    return QScrollArea::focusNextPrevChild(next);
+}
+
+void RowTable::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (m_keys.arrowKey(event))
+        return;
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        event->ignore(); // the table's ends: to the page
+        return;
+    }
+    // The table does not scroll up and down itself: the page does.
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_End) {
+        event->ignore();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void RowTable::setPageViewport(QWidget* viewport) {
@@ -492,6 +552,21 @@ TableRow* RowTable::takeRow() {
 }
 
 void RowTable::updateVisibleRows() {
+    // Binding and releasing rows moves the keyboard, which may scroll the page, which asks again.
+    if (m_updating) {
+        m_updateAgain = true;
+        return;
+    }
+    m_updating = true;
+    do {
+        m_updateAgain = false;
+        bindVisibleRows();
+    } while (m_updateAgain);
+    m_updating = false;
+}
+
+void RowTable::bindVisibleRows() {
+    const FollowRecord follow(this);
     QRect view;
     if (m_pageViewport && isVisible())
         view = QRect(m_canvas->mapFrom(m_pageViewport, QPoint(0, 0)), m_pageViewport->size())
@@ -506,8 +581,12 @@ void RowTable::updateVisibleRows() {
         last = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
     }
 
+    // The row that has the keyboard stays while its record is there: hidden, Qt would hand the
+    // keyboard to whatever comes next in the window.
+    const int kept = m_keys.kept();
+    const auto stays = [&](int i) { return (i >= first && i <= last) || (i == kept && kept < bindable); };
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if (it->first < first || it->first > last) {
+        if (!stays(it->first)) {
             TableRow* row = it->second.row;
             row->release();
             m_free.push_back(row);
@@ -519,7 +598,12 @@ void RowTable::updateVisibleRows() {
     const int w = m_canvas->width();
     bool grew = false;
     bool cameIn = false;
-    for (int i = first; i <= last; ++i) {
+    std::vector<int> shown;
+    for (int i = first; i <= last; ++i)
+        shown.push_back(i);
+    if (kept >= 0 && kept < bindable && (kept < first || kept > last))
+        shown.push_back(kept);
+    for (int i : shown) {
         auto it = m_active.find(i);
         if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;
@@ -531,6 +615,7 @@ void RowTable::updateVisibleRows() {
             b.row->setGeometry(r);
         if (b.generation != m_generation) {
             b.generation = m_generation;
+            cameIn = true; // its buttons may stand in another order now
             b.row->beginBind(i);
             if (bindRow)
                 bindRow(*b.row, i);

@@ -16,6 +16,10 @@ ScrollPage scrollPage(QWidget* parent, const QString& objectName, int margin, in
     p.area->setFrameShape(QFrame::NoFrame);
     p.area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     p.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own, which assistive tools would read as a nameless filler: Tab scrolls
+    // each control it reaches into view, and the page keys (PageDown, the arrows) on any of them
+    // scroll the page.
+    p.area->setFocusPolicy(Qt::NoFocus);
     p.page = new QWidget(p.area);
     p.column = new QVBoxLayout(p.page);
     p.column->setContentsMargins(margin, margin, margin, margin);
