@@ -43,9 +43,9 @@ void ensureVisibleIn(QScrollArea* area, QWidget* w) {
     QWidget* content = area->widget();
     const QRect r(w->mapTo(content, QPoint(0, 0)), w->size());
     const QRect visible(-content->pos(), area->viewport()->size());
-    const auto shift = [](int low, int high, int viewLow, int viewHigh) {
-        if (high - low + 2 * kMargin > viewHigh - viewLow)
-            return low - kMargin - viewLow; // larger than the view: its start in view
+    const auto shift = [](int low, int high, int viewLow, int viewHigh, bool startHigh) {
+        if (high - low + 2 * kMargin > viewHigh - viewLow) // larger than the view: its start in view
+            return startHigh ? high + kMargin - viewHigh : low - kMargin - viewLow;
         if (high + kMargin > viewHigh)
             return high + kMargin - viewHigh;
         if (low - kMargin < viewLow)
@@ -53,12 +53,13 @@ void ensureVisibleIn(QScrollArea* area, QWidget* w) {
         return 0;
     };
     if (r.left() < visible.left() || r.right() > visible.right()) {
-        const int dx = shift(r.left(), r.right(), visible.left(), visible.right());
+        const bool rtl = area->layoutDirection() == Qt::RightToLeft;
+        const int dx = shift(r.left(), r.right(), visible.left(), visible.right(), rtl);
         QScrollBar* bar = area->horizontalScrollBar();
-        bar->setValue(bar->value() + (area->layoutDirection() == Qt::RightToLeft ? -dx : dx));
+        bar->setValue(bar->value() + (rtl ? -dx : dx));
     }
     if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
-        const int dy = shift(r.top(), r.bottom(), visible.top(), visible.bottom());
+        const int dy = shift(r.top(), r.bottom(), visible.top(), visible.bottom(), false);
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
     }
 }

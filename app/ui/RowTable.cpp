@@ -356,7 +356,9 @@ void RowTable::scrollToRow(int index) {
 bool RowTable::focusNextPrevChild(bool next) {
     if (m_keys.tab(next))
         return true;
-    return QScrollArea::focusNextPrevChild(next);
+    // Not QScrollArea's: it shifts the wrong way sideways in a right-to-left table after the move
+    // (the control that takes the keyboard is brought into view as it takes it).
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void RowTable::keyPressEvent(QKeyEvent* event) {

@@ -11,6 +11,7 @@
 #include "shell/DesktopNav.h"
 #include "shell/MainDashboardScreen.h"
 #include "shell/TarveloApp.h"
+#include "ui/ProgressRing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,17 @@ namespace {
 QString focusName() {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// Some of it within its window and within every area that clips it (a table taller than the page
+// counts while any of it shows, though its own rows cover it).
+bool inView(QWidget* w) {
+    if (!w->isVisible())
+        return false;
+    QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return !r.isEmpty();
 }
 
 void press(Qt::Key key) {
@@ -52,12 +64,16 @@ protected:
         platform::setExecutableDirForTests(QString());
     }
 
-    // Until every request has been answered and no busy ring shows.
+    // Until every request has been answered and no busy ring shows (a busy button's either: the
+    // printers' detection fills the page above later controls when it ends).
     bool settled() const {
         if (Api::inFlightCount() != 0)
             return false;
         for (QWidget* w : m_app->findChildren<QWidget*>())
             if (w->objectName().endsWith(QLatin1String("Busy")) && w->isVisible())
+                return false;
+        for (QWidget* w : m_app->findChildren<QWidget*>()) // no meta-object of its own: not qobject_cast
+            if (auto* b = dynamic_cast<Ui::BusyButton*>(w); b && b->isBusy() && b->isVisible())
                 return false;
         return true;
     }
@@ -133,7 +149,7 @@ TEST_F(KeyboardWalkTest, ALoginByKeysLeadsToTheShellsFirstControlAndEveryScreens
                                                            : w->objectName();
             if (w->objectName().isEmpty() || w->accessibleName().isEmpty())
                 unnamed << what;
-            if (w->visibleRegion().isEmpty())
+            if (!inView(w))
                 outOfView << what;
         }
         EXPECT_LT(stops, 800) << "Tab never came back round";
