@@ -1,5 +1,6 @@
 #include "VirtualList.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -11,10 +12,20 @@ namespace Ui {
 namespace {
 // A wheel notch scrolls three steps.
 constexpr int kScrollStep = 24;
+
+// A Tab stop of its own (PageDown and the wheel scroll it): it reads as the list it is, not as a
+// filler, to assistive tools.
+QAccessibleInterface* listAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("Ui::VirtualList") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::List);
+    return nullptr;
+}
 } // namespace
 
 VirtualList::VirtualList(QWidget* parent, int estimatedHeight)
     : QAbstractScrollArea(parent), m_estimate(qMax(1, estimatedHeight)) {
+    static const bool readsAsList = (QAccessible::installFactory(listAccessible), true);
+    Q_UNUSED(readsAsList);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
