@@ -64,6 +64,8 @@ public:
     // Up or Down (no modifier) from a control of the list, by arrowStep: true when it moved the
     // keyboard (the key is used).
     bool arrowKey(const QKeyEvent* event);
+    // Scrolls the item that has the keyboard back into view when the list was scrolled away from it.
+    void revealKept();
 
 private:
     QWidget* focusInside() const;

@@ -261,8 +261,8 @@ TEST(ListData, TabAndTheArrowsWalkEveryRecordInOrderBringingEachIntoView) {
 }
 
 // PageDown, the bar or the wheel scroll the item that has the keyboard out of view: the keyboard
-// stays on it (never on whatever Qt would hand it to), Space still presses that record, and Down
-// brings the next record into view.
+// stays on it (never on whatever Qt would hand it to), Space still presses that record and brings it
+// back into view, and Tab brings the next record into view.
 TEST(ListData, TheKeyboardKeepsItsRecordWhileTheListScrollsItAway) {
     const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
         {"card grid", guardedGrid},
@@ -309,8 +309,10 @@ TEST(ListData, TheKeyboardKeepsItsRecordWhileTheListScrollsItAway) {
             EXPECT_EQ(now->text(), QStringLiteral("r2")) << "the same record";
             EXPECT_EQ(s->buttonAt(2), start);
             EXPECT_EQ(s->bindsBeyondData, 0);
+            EXPECT_TRUE(now->visibleRegion().isEmpty()) << "scrolled out of view";
             QTest::keyClick(now, Qt::Key_Space);
             EXPECT_EQ(presses, 1);
+            EXPECT_FALSE(now->visibleRegion().isEmpty()) << "Space brought it back into view";
 
             // Tab (or Down) from it goes on to the next record, brought back into view.
             QTest::keyClick(now, Qt::Key_Tab);
