@@ -118,8 +118,29 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return watched == m_watched && event->type() == QEvent::KeyPress &&
-               m_keys->arrowKey(static_cast<QKeyEvent*>(event));
+        if (watched != m_watched || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_keys->arrowKey(key))
+            return true;
+        // A key that acts on the record (Space, Return) brings it back into view first, when the
+        // list was scrolled away from it.
+        switch (key->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            break;
+        default:
+            m_keys->revealKept();
+        }
+        return false;
     }
 
 private:
@@ -147,6 +168,15 @@ ListKeyboard::ListKeyboard(QWidget* list) : m_list(list), m_arrows(new ArrowKeys
 
 ListKeyboard::~ListKeyboard() {
     delete m_arrows.data();
+}
+
+void ListKeyboard::revealKept() {
+    QWidget* focus = focusInside();
+    const int position = focus ? positionOf(focus) : -1;
+    if (position >= 0 && focus->visibleRegion().isEmpty()) {
+        show(position);
+        bringIntoView(focus);
+    }
 }
 
 bool ListKeyboard::arrowKey(const QKeyEvent* event) {
