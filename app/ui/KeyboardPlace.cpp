@@ -99,8 +99,14 @@ public:
         if (m_holder != holder) {
             if (m_holder)
                 m_holder->removeEventFilter(this);
+            releaseName();
             m_holder = holder;
             m_holder->installEventFilter(this);
+        }
+        // Assistive tools read where the keyboard waits: not a nameless filler.
+        if (holder->accessibleName().isEmpty()) {
+            holder->setAccessibleName(QStringLiteral("جارٍ التحميل"));
+            m_namedHolder = true;
         }
         holder->setFocus(Qt::OtherFocusReason);
     }
@@ -108,6 +114,8 @@ public:
     // The part shows again: the keyboard goes back if it is still waiting on the holder. If a dialog
     // has it meanwhile, it goes back when the dialog gives the holder the keyboard again.
     void partShown() {
+        if (m_part->isVisible())
+            releaseName();
         if (m_holder && m_part->isVisible() && m_part->window()->focusWidget() == m_holder)
             giveBack();
     }
@@ -122,6 +130,12 @@ protected:
 
 private:
     bool inside(const QWidget* w) const { return w && (w == m_part || m_part->isAncestorOf(w)); }
+
+    void releaseName() {
+        if (m_holder && m_namedHolder)
+            m_holder->setAccessibleName(QString());
+        m_namedHolder = false;
+    }
 
     QWidget* named() const {
         if (m_name.isEmpty())
@@ -186,6 +200,7 @@ private:
     QPoint m_at;     // where it stood in the part
     QPoint m_partAt; // where the part stands in the screen
     QPointer<QWidget> m_holder;
+    bool m_namedHolder = false; // the holder reads as the wait while it holds the keyboard
     QPointer<QScrollArea> m_page;
     int m_scroll = 0;
 };

@@ -501,7 +501,7 @@ TEST_F(TablePageTest, ARowsButtonsKeepTheirVisualOrderAfterARebindAddsOne) {
 // The list hides while it reloads; the control that had the keyboard takes it back once the list
 // shows again, brought into view within its table (which the reload scrolled back to its start) as
 // well as its page. Its record gone, the control of the record that took its place; never a control
-// that is disabled now.
+// that is disabled now. Meanwhile the part that keeps it reads as the wait to assistive tools.
 TEST_F(TablePageTest, AfterAReloadTheKeyboardGoesBackToItsRecordInViewElseToTheNearestUsableControl) {
     struct Case {
         const char* name;
@@ -528,6 +528,9 @@ TEST_F(TablePageTest, AfterAReloadTheKeyboardGoesBackToItsRecordInViewElseToTheN
         // The reload: the list hides, its data changes and its table is back at its start.
         Ui::setShownKeepingFocus(table, false);
         EXPECT_TRUE(focusInside(screen)) << "the keyboard waits in the screen, not in the side bar";
+        QWidget* waits = QApplication::focusWidget();
+        ASSERT_NE(waits, nullptr);
+        EXPECT_FALSE(waits->accessibleName().isEmpty()) << "assistive tools read where it waits";
         setRecords(c.after);
         table->horizontalScrollBar()->setValue(0);
         if (*c.disabled)
@@ -536,6 +539,7 @@ TEST_F(TablePageTest, AfterAReloadTheKeyboardGoesBackToItsRecordInViewElseToTheN
         QApplication::processEvents();
         EXPECT_EQ(focusName(), c.focus);
         EXPECT_TRUE(inView(QApplication::focusWidget())) << "in view within the table and the page";
+        EXPECT_TRUE(waits->accessibleName().isEmpty()) << "the wait's name goes with the wait";
         if (*c.disabled)
             buttonOf(QString::fromLatin1(c.disabled))->setEnabled(true);
     }
