@@ -446,7 +446,7 @@ void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
     d->scannerButton->setAccessibleName(scanText);
     // Arabic in both languages.
     d->supportChip->setText(QStringLiteral("الدعم الفني 🎧"));
-    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني 🎧"));
+    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني"));
 
     QString chipText;
     if (d->unreadCount < 1) {
