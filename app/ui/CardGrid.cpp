@@ -110,17 +110,7 @@ int CardGrid::bindableCount() const {
 }
 
 void CardGrid::updateVisibleCards() {
-    // Binding and releasing cards moves the keyboard, which may scroll the page, which asks again.
-    if (m_updating) {
-        m_updateAgain = true;
-        return;
-    }
-    m_updating = true;
-    do {
-        m_updateAgain = false;
-        bindVisibleCards();
-    } while (m_updateAgain);
-    m_updating = false;
+    m_keys.bindUntilSettled([this] { bindVisibleCards(); });
 }
 
 void CardGrid::bindVisibleCards() {
@@ -144,12 +134,8 @@ void CardGrid::bindVisibleCards() {
     const int firstPos = firstRow * cols;
     const int lastPos = qMin(count - 1, (lastRow + 1) * cols - 1);
 
-    // The card that has the keyboard stays while its record is there: hidden, Qt would hand the
-    // keyboard to whatever comes next in the window.
-    const int kept = m_keys.kept();
-    const bool keptAway = kept >= 0 && kept < count && (kept < firstPos || kept > lastPos);
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if ((it->first < firstPos || it->first > lastPos) && !(keptAway && it->first == kept)) {
+        if (!m_keys.staysBound(it->first, firstPos, lastPos)) {
             QWidget* card = it->second.card;
             card->hide();
             if (unbindCard)
@@ -162,12 +148,7 @@ void CardGrid::bindVisibleCards() {
     }
     const int cw = cardWidth();
     bool cameIn = false;
-    std::vector<int> shown;
-    for (int pos = firstPos; pos <= lastPos; ++pos)
-        shown.push_back(pos);
-    if (keptAway)
-        shown.push_back(kept);
-    for (int pos : shown) {
+    for (int pos : m_keys.positionsToBind(firstPos, lastPos)) {
         auto it = m_active.find(pos);
         if (it == m_active.end()) {
             cameIn = true;

@@ -78,8 +78,6 @@ private:
     };
     std::map<int, Bound> m_active;
     std::vector<QWidget*> m_free;
-    bool m_updating = false;    // updateVisibleCards is running
-    bool m_updateAgain = false; // and was asked again meanwhile (a scroll inside a focus change)
     ListKeyboard m_keys{this};
 };
 

@@ -554,17 +554,7 @@ TableRow* RowTable::takeRow() {
 }
 
 void RowTable::updateVisibleRows() {
-    // Binding and releasing rows moves the keyboard, which may scroll the page, which asks again.
-    if (m_updating) {
-        m_updateAgain = true;
-        return;
-    }
-    m_updating = true;
-    do {
-        m_updateAgain = false;
-        bindVisibleRows();
-    } while (m_updateAgain);
-    m_updating = false;
+    m_keys.bindUntilSettled([this] { bindVisibleRows(); });
 }
 
 void RowTable::bindVisibleRows() {
@@ -583,12 +573,8 @@ void RowTable::bindVisibleRows() {
         last = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
     }
 
-    // The row that has the keyboard stays while its record is there: hidden, Qt would hand the
-    // keyboard to whatever comes next in the window.
-    const int kept = m_keys.kept();
-    const auto stays = [&](int i) { return (i >= first && i <= last) || (i == kept && kept < bindable); };
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if (!stays(it->first)) {
+        if (!m_keys.staysBound(it->first, first, last)) {
             TableRow* row = it->second.row;
             row->release();
             m_free.push_back(row);
@@ -600,12 +586,7 @@ void RowTable::bindVisibleRows() {
     const int w = m_canvas->width();
     bool grew = false;
     bool cameIn = false;
-    std::vector<int> shown;
-    for (int i = first; i <= last; ++i)
-        shown.push_back(i);
-    if (kept >= 0 && kept < bindable && (kept < first || kept > last))
-        shown.push_back(kept);
-    for (int i : shown) {
+    for (int i : m_keys.positionsToBind(first, last)) {
         auto it = m_active.find(i);
         if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;

@@ -195,8 +195,6 @@ private:
     bool m_striped = false;
     bool m_columnLines = false;
     bool m_fillWidth = false;
-    bool m_updating = false;    // updateVisibleRows is running
-    bool m_updateAgain = false; // and was asked again meanwhile (a scroll inside a focus change)
     ListKeyboard m_keys{this};
 };
 

@@ -170,6 +170,33 @@ ListKeyboard::~ListKeyboard() {
     delete m_arrows.data();
 }
 
+std::vector<int> ListKeyboard::positionsToBind(int first, int last) const {
+    std::vector<int> out;
+    for (int position = first; position <= last; ++position)
+        out.push_back(position);
+    const int position = kept();
+    if (position >= 0 && position < count() && (position < first || position > last))
+        out.push_back(position);
+    return out;
+}
+
+bool ListKeyboard::staysBound(int position, int first, int last) const {
+    return (position >= first && position <= last) || (position == kept() && position < count());
+}
+
+void ListKeyboard::bindUntilSettled(const std::function<void()>& bind) {
+    if (m_binding) {
+        m_bindAgain = true;
+        return;
+    }
+    m_binding = true;
+    do {
+        m_bindAgain = false;
+        bind();
+    } while (m_bindAgain);
+    m_binding = false;
+}
+
 void ListKeyboard::revealKept() {
     QWidget* focus = focusInside();
     const int position = focus ? positionOf(focus) : -1;

@@ -67,10 +67,21 @@ public:
     // Scrolls the item that has the keyboard back into view when the list was scrolled away from it.
     void revealKept();
 
+    // The positions to bind for the view first..last: those, and the one that has the keyboard when it
+    // lies outside them (it stays bound while its record is there: hidden, Qt would hand the keyboard
+    // to whatever comes next in the window). staysBound says it of one bound position.
+    std::vector<int> positionsToBind(int first, int last) const;
+    bool staysBound(int position, int first, int last) const;
+    // Runs bind, and again while a pass asked for one from inside it: binding and releasing items
+    // moves the keyboard, which may scroll the page, which asks the list to bind again.
+    void bindUntilSettled(const std::function<void()>& bind);
+
 private:
     QWidget* focusInside() const;
     QWidget* m_list;
     QPointer<QObject> m_arrows;
+    bool m_binding = false;
+    bool m_bindAgain = false;
 };
 
 // Keeps the keyboard on its record through a bind of a list's items: when the widget that had it

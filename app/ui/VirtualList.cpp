@@ -277,12 +277,8 @@ void VirtualList::updateItems() {
 }
 
 void VirtualList::release(int first, int last) {
-    // The item that has the keyboard stays while its record is there: hidden, Qt would hand the
-    // keyboard to whatever comes next in the window.
-    const int kept = m_keys.kept();
-    const int n = count();
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if ((it->first < first || it->first > last) && (it->first != kept || kept >= n)) {
+        if (!m_keys.staysBound(it->first, first, last)) {
             QWidget* w = it->second.widget;
             w->hide();
             if (unbindItem)
