@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 // The kit's recycling lists bind only records the screen's data still holds, whatever runs between
 // a change of the data and the new count: a reload that empties the data first, hides the list
@@ -154,12 +155,13 @@ std::unique_ptr<Subject> guardedList() {
     return s;
 }
 
+// The three recycling lists, each in the window that scrolls it.
+std::vector<std::pair<const char*, std::function<std::unique_ptr<Subject>()>>> allSubjects() {
+    return {{"card grid", guardedGrid}, {"row table", guardedTable}, {"virtual list", guardedList}};
+}
+
 TEST(ListData, NoListBindsARecordTheDataNoLongerHoldsThroughAnEmptyingReload) {
-    const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
-        {"card grid", guardedGrid},
-        {"row table", guardedTable},
-        {"virtual list", guardedList},
-    };
+    const auto subjects = allSubjects();
     for (const auto& [name, make] : subjects) {
         SCOPED_TRACE(name);
         std::unique_ptr<Subject> s = make();
@@ -206,11 +208,7 @@ TEST(ListData, NoListBindsARecordTheDataNoLongerHoldsThroughAnEmptyingReload) {
 // button reaches every record in turn, scrolling each into view down to the last one, and Shift+Tab
 // walks back up; Down and Up do the same one record at a time.
 TEST(ListData, TabAndTheArrowsWalkEveryRecordInOrderBringingEachIntoView) {
-    const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
-        {"card grid", guardedGrid},
-        {"row table", guardedTable},
-        {"virtual list", guardedList},
-    };
+    const auto subjects = allSubjects();
     struct Keys {
         const char* name;
         Qt::Key forward;
@@ -264,11 +262,7 @@ TEST(ListData, TabAndTheArrowsWalkEveryRecordInOrderBringingEachIntoView) {
 // stays on it (never on whatever Qt would hand it to), Space still presses that record and brings it
 // back into view, and Tab brings the next record into view.
 TEST(ListData, TheKeyboardKeepsItsRecordWhileTheListScrollsItAway) {
-    const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
-        {"card grid", guardedGrid},
-        {"row table", guardedTable},
-        {"virtual list", guardedList},
-    };
+    const auto subjects = allSubjects();
     struct Way {
         const char* name;
         std::function<void(Subject&)> scroll;
@@ -327,11 +321,7 @@ TEST(ListData, TheKeyboardKeepsItsRecordWhileTheListScrollsItAway) {
 // A rebind of the records in view (new data, a selection redrawn) keeps the keyboard on its record:
 // on the widget that shows it now when it has moved, on the one in its place when it has gone.
 TEST(ListData, ARebindKeepsTheKeyboardOnItsRecordWhereverItNowStands) {
-    const std::pair<const char*, std::function<std::unique_ptr<Subject>()>> subjects[] = {
-        {"card grid", guardedGrid},
-        {"row table", guardedTable},
-        {"virtual list", guardedList},
-    };
+    const auto subjects = allSubjects();
     struct Case {
         const char* name;
         std::vector<int> after;
