@@ -8,9 +8,7 @@
 // The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
 // left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
 // lands at the left end; these draw the label in the control's own direction: the icon at the start
-// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)"). Each keeps
-// the keyboard while it is disabled (a busy button): keys do nothing until it is enabled again, when
-// it takes them again (see keepsKeyboardWhileDisabled).
+// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)").
 namespace Ui {
 
 class PushButton : public QPushButton {
@@ -20,6 +18,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Each of these controls keeps the keyboard while it is disabled (a busy button): keys do nothing
+    // until it is enabled again, when it takes them again (see keepsKeyboardWhileDisabled).
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
 };
