@@ -347,6 +347,7 @@ void InvoicePrintReceiptDialog::_buildView() {
 
     s.previewArea = new QScrollArea(bodyWidget());
     s.previewArea->setObjectName(QStringLiteral("receiptPreviewArea"));
+    s.previewArea->setAccessibleName(QStringLiteral("معاينة الإيصال")); // a stop: the keys scroll the preview
     s.previewArea->setWidgetResizable(true);
     s.previewArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s.previewArea->setMinimumHeight(480);

@@ -114,12 +114,19 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
-        if (!selected)
-            return; // the other lines have no background
         QPainter p(this);
-        p.fillRect(rect(), Ui::colour(Ui::Palette::Blue50));
-        // Along the right edge, whatever the reading direction.
-        p.fillRect(QRectF(width() - kSelectionBar, 0, kSelectionBar, height()), Ui::strong(Ui::Tone::Primary));
+        if (selected) { // the other lines have no background
+            p.fillRect(rect(), Ui::colour(Ui::Palette::Blue50));
+            // Along the right edge, whatever the reading direction.
+            p.fillRect(QRectF(width() - kSelectionBar, 0, kSelectionBar, height()), Ui::strong(Ui::Tone::Primary));
+        }
+        if (hasFocus()) { // where the keyboard is, as the notification cards show it
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Ui::strong(Ui::Tone::Primary), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5 - kSelectionBar, -3.5), Ui::Radius::Small,
+                              Ui::Radius::Small);
+        }
     }
 
 private:

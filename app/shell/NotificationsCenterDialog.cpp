@@ -263,6 +263,7 @@ void NotificationsCenterDialogState::build() {
     barRow->setContentsMargins(4, 12, 4, 12);
     auto* chipScroll = new QScrollArea(bar);
     chipScroll->setObjectName(QStringLiteral("notificationsFilterScroll"));
+    chipScroll->setFocusPolicy(Qt::NoFocus); // the strip scrolls to the chip that has the keyboard
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -298,6 +299,7 @@ void NotificationsCenterDialogState::build() {
     col->addWidget(empty, 1);
     scrollController = new QScrollArea(body);
     scrollController->setObjectName(QStringLiteral("notificationsScroll"));
+    scrollController->setFocusPolicy(Qt::NoFocus); // the list scrolls to the control that has the keyboard
     scrollController->setFrameShape(QFrame::NoFrame);
     scrollController->setWidgetResizable(true);
     scrollController->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -307,6 +307,7 @@ QWidget* SupportCenterDialog::_buildTicketsList() {
 QWidget* SupportCenterDialog::_buildCreateForm() {
     auto* scroll = new QScrollArea(d->views);
     scroll->setObjectName(QStringLiteral("supportForm"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the form scrolls to the field that has the keyboard
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

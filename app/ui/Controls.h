@@ -19,6 +19,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Each of these controls keeps the keyboard while it is disabled (a busy button): keys do nothing
+    // until it is enabled again, when it takes them again (see keepsKeyboardWhileDisabled).
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // An icon button in a tone ("tone" property) draws a colour emoji in the tone's colour (a red delete
@@ -29,6 +33,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Its current item and the items of its list read in its direction. The wheel over it changes its
@@ -40,6 +46,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse

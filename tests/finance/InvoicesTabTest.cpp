@@ -769,13 +769,13 @@ TEST_F(Invoices, BothFinanceListsAreRegisteredSubTabs) {
 
 // A keyboard user pays an invoice with Space: the list reloads, the receipt opens and is closed, and
 // the keyboard is back on that invoice's row, whether the reload ends before the receipt opens or
-// while it is open; never in the side bar.
+// while it is open; when the invoice has left the list, on the control nearest its row's place; never
+// in the side bar.
 TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnTheRow) {
     const QByteArray paidList = QByteArray(kInvoices).replace(R"("id":2,"invoice_number":"INV-2","status":"unpaid")",
                                                               R"("id":2,"invoice_number":"INV-2","status":"paid")");
     ASSERT_NE(paidList, QByteArray(kInvoices));
-    // The paid invoice leaves the list (an "unpaid" filter): its row's widget shows another unpaid
-    // invoice now, whose "سداد" must not be where the keyboard lands.
+    // The paid invoice leaves the list (an "unpaid" filter): the invoice after it moves up to its row.
     const QByteArray otherList = R"({"data":{"data":[
  {"id":1,"invoice_number":"INV-1","status":"paid","total":10},
  {"id":6,"invoice_number":"INV-6","status":"unpaid","total":60}]}})";
@@ -783,12 +783,12 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         const char* name;
         int reloadDelayMs;
         QByteArray reload;
-        const char* record; // the record whose control takes the keyboard, or nullptr: the screen's first
+        const char* record; // the record whose control takes the keyboard
     };
     const Case cases[] = {{"reload before the receipt", 0, paidList, "_2"},
                           {"reload while the receipt is open", 500, paidList, "_2"},
-                          {"record gone, reload before the receipt", 0, otherList, nullptr},
-                          {"record gone, reload while the receipt is open", 500, otherList, nullptr}};
+                          {"record gone, reload before the receipt", 0, otherList, "invoicePay_6"},
+                          {"record gone, reload while the receipt is open", 500, otherList, "invoicePay_6"}};
     QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -809,16 +809,9 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         EXPECT_EQ(buttonText("invoicePay_2"), QStringLiteral("<none>")) << "the reload shows it paid";
         receipt()->reject();
         ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr || !receipt()->isVisible(); }));
-        if (c.record) {
-            ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QLatin1String(c.record)); }))
-                << "on " << KeyboardUse::focusName().toStdString();
-            EXPECT_TRUE(KeyboardUse::focusInside(table()));
-        } else {
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(KeyboardUse::focusName().endsWith(QStringLiteral("_6")))
-                << "on " << KeyboardUse::focusName().toStdString();
-            EXPECT_TRUE(KeyboardUse::focusInside(tab)) << "on " << KeyboardUse::focusName().toStdString();
-        }
+        ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QLatin1String(c.record)); }))
+            << "on " << KeyboardUse::focusName().toStdString();
+        EXPECT_TRUE(KeyboardUse::focusInside(table()));
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         delete tab;
         tab = nullptr;

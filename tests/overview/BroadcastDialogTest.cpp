@@ -191,3 +191,29 @@ TEST_F(BroadcastTest, OnePressSendsOneBroadcastAndAClosedDialogDropsItsReply) {
     ASSERT_TRUE(waitUntil([&] { return sent == 1; }));
     EXPECT_EQ(backend.count("POST", "/staff/notifications/broadcast"), 3);
 }
+
+// Space on the send button while the broadcast is out: the keyboard stays on it (Qt would hand it to
+// the target drop-down, where the arrows would change the target), and after a refusal it sends again.
+TEST_F(BroadcastTest, TheKeyboardStaysOnTheSendButtonWhileTheBroadcastIsOut) {
+    HttpResponse refused = HttpResponse::json(403, R"({"message":"غير مسموح"})");
+    refused.delayMs = 300;
+    backend.on("POST", "/staff/notifications/broadcast", refused);
+    open();
+    type("t", "m");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog.data(); }));
+    sendButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(dialog->isSending());
+    EXPECT_EQ(QApplication::focusWidget(), sendButton());
+    auto* target = dialog->findChild<QComboBox*>();
+    ASSERT_NE(target, nullptr);
+    const int targetBefore = target->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSending(); }));
+    EXPECT_EQ(target->currentIndex(), targetBefore);
+    EXPECT_EQ(QApplication::focusWidget(), sendButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog->isSending()) << "it takes keys again";
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSending(); }));
+    EXPECT_EQ(backend.count("POST", "/staff/notifications/broadcast"), 2);
+}
