@@ -56,17 +56,19 @@ void deliver(const std::shared_ptr<Exchange>& ex, Result result) {
             failed.outcome = Outcome::Error;
             failed.status = result.status;
             failed.error = Guard::describe(std::current_exception());
+            failed.kind = ErrorKind::Unreadable; // the reply was not of the shape it must have
             if (!ex->contextGiven || ex->context)
                 ex->onDone(failed);
         }
     });
 }
 
-Result errorResult(const QString& text, int status = 0) {
+Result errorResult(ErrorKind kind, const QString& text, int status = 0) {
     Result r;
     r.outcome = Outcome::Error;
     r.status = status;
     r.error = text;
+    r.kind = kind;
     return r;
 }
 
@@ -133,14 +135,14 @@ Result evaluateReply(const Request& req, int status, const QByteArray& body, con
         if (auto decoded = decodeReply(body, contentType, &error))
             r.reply = std::move(*decoded);
         else
-            return errorResult(error, status);
+            return errorResult(ErrorKind::Unreadable, error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     case Decode::First:
         if (auto decoded = decodeReply(body, contentType, &error))
             r.reply = std::move(*decoded);
         else
-            return errorResult(error, status);
+            return errorResult(ErrorKind::Unreadable, error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     }
@@ -149,8 +151,15 @@ Result evaluateReply(const Request& req, int status, const QByteArray& body, con
 
 Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
     Result r = evaluateReply(req, status, body, contentType);
-    if (r.outcome == Outcome::Failure)
+    if (r.outcome == Outcome::Failure) {
         r.error = refusalText(req, status);
+        r.kind = ErrorKind::Server;
+        // A refusal that was not decoded may still say why in its "message"; a body that does not
+        // read leaves it a plain refusal.
+        if (r.reply.is_null())
+            if (auto decoded = decodeReply(body, contentType))
+                r.reply = std::move(*decoded);
+    }
     return r;
 }
 
@@ -237,7 +246,8 @@ void send(QObject* context, Request request, Callback onDone) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [ex, text] {
-            deliver(ex, errorResult(QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
+            deliver(ex, errorResult(ErrorKind::NoConnection,
+                                    QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
         });
         return;
     }
@@ -258,12 +268,13 @@ void send(QObject* context, Request request, Callback onDone) {
 
     platform::httpClient().send(hr, [ex, limit](const platform::HttpAnswer& answer) {
         if (answer.timedOut) {
-            deliver(ex, errorResult(QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
+            deliver(ex, errorResult(ErrorKind::Timeout,
+                                    QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
                                         .arg(limit / 1000, 2, 10, QLatin1Char('0'))));
             return;
         }
         if (!answer.status) {
-            deliver(ex, errorResult(QStringLiteral("ClientException: ") + answer.error));
+            deliver(ex, errorResult(ErrorKind::NoConnection, QStringLiteral("ClientException: ") + answer.error));
             return;
         }
         deliver(ex, evaluate(ex->request, *answer.status, answer.body, answer.contentType));

@@ -4,7 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/PrinterOptionsDialog.h"

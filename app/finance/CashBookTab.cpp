@@ -7,7 +7,7 @@
 #include "core/ListLoad.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
-#include "core/WriteAction.h"
+#include "ui/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"

@@ -4,7 +4,7 @@
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "core/TextForm.h"
-#include "core/WriteAction.h"
+#include "ui/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"

@@ -6,7 +6,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "core/WriteAction.h"
+#include "ui/WriteAction.h"
 #include "ui/Badges.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"

@@ -5,7 +5,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 
 #include "ui/Bidi.h"
 #include "ui/Checkable.h"

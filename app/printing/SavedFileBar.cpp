@@ -1,7 +1,7 @@
 #include "SavedFileBar.h"
 
 #include "NativePrintAndSaveService.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 
 namespace SavedFileBar {

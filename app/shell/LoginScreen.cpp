@@ -3,7 +3,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/FirstFrame.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Checkable.h"
 #include "ui/Dialog.h"

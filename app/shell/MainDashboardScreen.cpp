@@ -10,7 +10,7 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/ScreenFactory.h"
 #include "core/TextForm.h"
 #include "ui/Avatar.h"
@@ -332,6 +332,8 @@ void MainDashboardScreen::_buildTopBar() {
     d->strip->setFrameShape(QFrame::NoFrame);
     d->strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Its chips are the stops (each scrolled into view as Tab reaches it), not the strip.
+    d->strip->setFocusPolicy(Qt::NoFocus);
     Ui::setBox(d->strip, Ui::Box::Toolbar);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("subTabChips"));
@@ -444,7 +446,7 @@ void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
     d->scannerButton->setAccessibleName(scanText);
     // Arabic in both languages.
     d->supportChip->setText(QStringLiteral("الدعم الفني 🎧"));
-    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني 🎧"));
+    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني"));
 
     QString chipText;
     if (d->unreadCount < 1) {

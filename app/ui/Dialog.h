@@ -25,7 +25,7 @@ class BusyButton;
 // compositor).
 //
 // Open it with open() or show() and act on finished (never exec()). It is modal through the
-// application's modal layer (core/ModalLayer.h): the windows beneath take no input, and a click on
+// application's modal layer (ui/ModalLayer.h): the windows beneath take no input, and a click on
 // them closes the dialog as its cancel does (reject) when setClosesOnOutsideClick(true) was given;
 // otherwise the click only brings the dialog forward. When it shows it takes the keyboard, with
 // the focus on the control its screen focused before showing it, else on its first input; without
@@ -84,7 +84,7 @@ public:
     // Message bars raised while the dialog is open take a row of their own between its body and
     // its action row, so that they cover none of its text or controls: the dialog grows by the
     // bar's height (within the screen), or a scrolling body gives that height up. Called by the
-    // message bars (core/MessageBar.cpp).
+    // message bars (MessageBar.cpp).
     Q_INVOKABLE void showMessageBar(QWidget* bar);
     Q_INVOKABLE void dropMessageBar(QWidget* bar);
 
@@ -119,8 +119,9 @@ void disableAutoDefault(QWidget* window);
 
 // The kit's keyboard rules for every window of the application (once; installStyle does it): no
 // push button of any dialog is an auto-default; Return and Enter on a focused push or tool button
-// press it, in dialogs and screens alike; and the modal layer gives the keyboard back after Qt's
-// own modal windows (core/ModalLayer.h).
+// press it, in dialogs and screens alike; a control that Tab reaches is scrolled into view in every
+// area that holds it (Ui::bringIntoView); and the modal layer gives the keyboard back after Qt's own
+// modal windows (ui/ModalLayer.h).
 void installKeyboardRules();
 
 } // namespace Ui

@@ -4,7 +4,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/GlobalAppErrorView.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "core/ProcessExit.h"
 #include "core/ScreenFactory.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/AppLocale.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "platform/ExecutableDir.h"
 #include "shell/LoginScreen.h"
 

@@ -3,8 +3,8 @@
 
 #include "Wait.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
-#include "core/ModalLayer.h"
+#include "ui/MessageBar.h"
+#include "ui/ModalLayer.h"
 #include "shell/LoginScreen.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScreenActions.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "RequestChecks.h"
 #include "ScriptedBackend.h"
@@ -10,7 +10,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/Json.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 #include "ui/RowTable.h"
 

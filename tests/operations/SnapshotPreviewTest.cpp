@@ -1,5 +1,5 @@
 #include "OperationsTabsFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "operations/CleaningTab.h"
 #include "operations/ComplaintsTab.h"

@@ -9,7 +9,7 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/Json.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 
 #include <QAbstractButton>

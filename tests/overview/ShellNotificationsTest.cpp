@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "MessageBars.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "shell/NotificationsCenterDialog.h"
 #include "shell/OverviewTab.h"
 

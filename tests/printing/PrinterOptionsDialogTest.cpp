@@ -3,7 +3,7 @@
 #include "PrintingTestSupport.h"
 #include "ScreenActions.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "platform/Browser.h"
 #include "platform/LinuxBrowser.h"
 #include "platform/PrinterList.h"

@@ -1,5 +1,5 @@
 #include "ReceptionTestSupport.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "reception/CreateBookingDialog.h"
 #include "reception/GuestsTab.h"

@@ -4,12 +4,12 @@
 #include "ScreenActions.h"
 #include "ScriptedBackend.h"
 #include "TestTime.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Json.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 
 #include <QAbstractButton>

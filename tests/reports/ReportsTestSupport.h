@@ -8,7 +8,7 @@
 
 #include "core/AppState.h"
 #include "core/Json.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "platform/Browser.h"
 #include "platform/FileOpener.h"
 #include "platform/LinuxBrowser.h"

@@ -1,5 +1,5 @@
 #include "ReportsTestSupport.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "CaptureStdout.h"
 #include "finance/AccountingStatementPrintDialog.h"

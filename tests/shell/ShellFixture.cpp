@@ -6,7 +6,7 @@
 #include "core/AppHooks.h"
 #include "core/AppLocale.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "core/ScreenFactory.h"
 #include "platform/ExecutableDir.h"
 

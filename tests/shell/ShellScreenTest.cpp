@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppHooks.h"

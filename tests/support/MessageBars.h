@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "ui/Bidi.h"
 #include "ui/Tokens.h"
 

@@ -4,8 +4,8 @@
 #include "TestTime.h"
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
-#include "core/ModalLayer.h"
+#include "ui/MessageBar.h"
+#include "ui/ModalLayer.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

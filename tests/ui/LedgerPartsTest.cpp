@@ -1,7 +1,7 @@
 // The kit's parts that the statement screens use: striped rows with column lines, the date picker
 // and a busy button whose label is a right-to-left run.
 #include "Wait.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "ui/Bidi.h"
 #include "ui/DatePickerDialog.h"

@@ -1,4 +1,4 @@
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/CardGrid.h"

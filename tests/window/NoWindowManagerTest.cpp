@@ -1,7 +1,7 @@
 #include "ScreenActions.h"
 #include "Wait.h"
 #include "core/AppState.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 #include "platform/QtSaveFileDialog.h"
 #include "ui/Dialog.h"
 #include "ui/Widgets.h"

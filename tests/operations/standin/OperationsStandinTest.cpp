@@ -3,11 +3,11 @@
 // deletion log and its snapshots.
 #include "StandinProcess.h"
 #include "StandinScreenFixture.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "operations/CleaningTab.h"
 #include "operations/ComplaintsTab.h"
 #include "operations/DeletionLogsTab.h"

@@ -6,7 +6,7 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "shell/BroadcastNotificationDialog.h"
 #include "shell/NotificationsCenterDialog.h"
 #include "shell/OverviewTab.h"

@@ -4,11 +4,11 @@
 #include "PrintingTestSupport.h"
 #include "StandinProcess.h"
 #include "Wait.h"
-#include "core/ModalLayer.h"
+#include "ui/ModalLayer.h"
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "core/MessageBar.h"
+#include "ui/MessageBar.h"
 #include "finance/AccountingStatementPrintDialog.h"
 #include "finance/ReportsTab.h"
 #include "ui/Bidi.h"
