@@ -8,9 +8,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   qtkeychain-qt6-dev libsecret-1-0
-  nlohmann-json3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcpp-httplib-dev libqrencode-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  chromium poppler-utils
+  chromium poppler-utils zbar-tools
   xvfb xauth x11-utils libxcb1-dev openbox dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-dejavu-core
   cups-client xdg-utils desktop-file-utils

@@ -17,5 +17,7 @@ if [ "${TARVELO_NO_STANDIN:-0}" != "1" ] && [ -x "$bin/tarvelo-standin" ]; then
   if [ ! -s "$bin/server_config.txt" ]; then
     printf 'http://127.0.0.1:8000/api' > "$bin/server_config.txt"
   fi
+  # The stand-in draws the printed invoices' QR codes too, so that they scan offline.
+  export TARVELO_QR_SERVICE="${TARVELO_QR_SERVICE:-http://127.0.0.1:8000}"
 fi
 "$bin/tarvelo" "$@"

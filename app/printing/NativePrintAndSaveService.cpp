@@ -570,13 +570,24 @@ QString NativePrintAndSaveService::htmlEscape(const QString& text) {
     return out;
 }
 
+QString NativePrintAndSaveService::qrServiceBase() {
+    // Only the scheme, host and port of an address count (the build setting may carry the
+    // service's path).
+    const auto base = [](const QString& text) -> std::optional<QString> {
+        const QUrl url(text.trimmed());
+        if (!url.isValid() || url.host().isEmpty() ||
+            (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+            return std::nullopt;
+        return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString(QUrl::FullyEncoded);
+    };
+    if (const auto chosen = base(qEnvironmentVariable("TARVELO_QR_SERVICE")))
+        return *chosen;
+    return base(QStringLiteral(TARVELO_QR_SERVICE_URL)).value_or(QStringLiteral(TARVELO_QR_SERVICE_URL));
+}
+
 QString NativePrintAndSaveService::qrImageUrl(const QString& link) {
-    // The setting may carry the service's path; only its scheme and host count.
-    const QUrl service(QStringLiteral(TARVELO_QR_SERVICE_URL));
-    const QString base = service.isValid() && !service.host().isEmpty()
-                             ? service.scheme() + QStringLiteral("://") + service.authority()
-                             : QStringLiteral(TARVELO_QR_SERVICE_URL);
-    return base + QStringLiteral("/v1/create-qr-code/?size=140x140&margin=0&data=") +
+    return qrServiceBase() + QStringLiteral("/v1/create-qr-code/?size=140x140&margin=0&data=") +
            QString::fromLatin1(QUrl::toPercentEncoding(link, "!*'()"));
 }
 

@@ -59,6 +59,9 @@ public:
     // The rules behind the operations above, open for tests.
     static QString htmlEscape(const QString& text);
     static QString qrImageUrl(const QString& link);
+    // The QR image service's scheme, host and port: TARVELO_QR_SERVICE when it is an http(s)
+    // address with a host (the stand-in, for a code that scans offline), else the build setting.
+    static QString qrServiceBase();
     static QString printPageHtml(const QString& html);
     static QString cleanFileName(const QString& name);
     static QString withDocumentExtension(const QString& path);

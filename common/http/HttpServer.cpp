@@ -58,13 +58,17 @@ QList<QByteArray> HttpRequest::headerNames() const {
 }
 
 QString HttpRequest::queryValue(const QString& key) const {
+    return queryItem(key).value_or(QString());
+}
+
+std::optional<QString> HttpRequest::queryItem(const QString& key) const {
     for (const QByteArray& pair : query.split('&')) {
         const int eq = pair.indexOf('=');
         const QByteArray k = eq < 0 ? pair : pair.left(eq);
         if (QUrl::fromPercentEncoding(k) == key)
             return QUrl::fromPercentEncoding(eq < 0 ? QByteArray() : QByteArray(pair.mid(eq + 1)).replace('+', ' '));
     }
-    return {};
+    return std::nullopt;
 }
 
 HttpResponse HttpResponse::json(int status, const QByteArray& body) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct HttpRequest {
     QByteArray header(const QByteArray& name) const; // first match, case-insensitive
     bool hasHeader(const QByteArray& name) const;
     QList<QByteArray> headerNames() const;
-    QString queryValue(const QString& key) const; // percent-decoded
+    QString queryValue(const QString& key) const;               // percent-decoded; empty when absent
+    std::optional<QString> queryItem(const QString& key) const; // likewise; none when absent
 };
 
 struct HttpResponse {

@@ -2,6 +2,7 @@
 
 #include "Areas.h"
 #include "Rights.h"
+#include "finance/QrCodeImage.h"
 
 using namespace standin;
 
@@ -12,8 +13,13 @@ StandinBackend::StandinBackend(HotelStore store, int delayMs, int pageSize)
 }
 
 HttpResponse StandinBackend::handle(const HttpRequest& request) {
-    Reply reply;
     const QByteArray path = request.path;
+    if (finance::isQrCodeImagePath(path)) {
+        HttpResponse image = finance::qrCodeImage(request);
+        image.delayMs = m_delayMs;
+        return image;
+    }
+    Reply reply;
     if (!path.startsWith("/api/")) {
         reply = failure(404, QStringLiteral("المسار غير موجود."));
     } else {

@@ -275,14 +275,15 @@ TEST_F(MessengerTest, AFailedSendGoesBackOnlyIntoTheConversationItWasWrittenFor)
             clickContact(id);
         WAIT_TRUE(Api::inFlightCount() == 0, 5000);
         EXPECT_EQ(input()->text(), c.givenBack ? QStringLiteral("رسالة لمازن") : QString());
-        // Enter in the conversation now open sends nothing that was written for another contact.
+        // Enter in the conversation now open sends nothing that was written for another contact. A
+        // send leaves at once; once it has its answer the back-end has it.
         QTest::keyClick(input(), Qt::Key_Return);
-        QTest::qWait(50);
+        EXPECT_EQ(Api::inFlightCount(), c.givenBack ? 1 : 0);
+        WAIT_TRUE(Api::inFlightCount() == 0, 5000);
         const std::vector<HttpRequest> sends = backend.requestsTo("POST", "/chat/send");
         ASSERT_EQ(int(sends.size()), c.givenBack ? 2 : 1);
         for (const HttpRequest& r : sends)
             EXPECT_TRUE(r.body.startsWith(R"({"receiver_id":7,)")) << r.body.toStdString();
-        WAIT_TRUE(Api::inFlightCount() == 0, 5000);
         delete tab;
         backend.clearRequests();
     }
@@ -436,7 +437,7 @@ TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
         input()->setText(QStringLiteral("الأولى"));
         QTest::keyClick(input(), Qt::Key_Return);
         input()->setText(QStringLiteral("الثانية"));
-        QTest::qWait(c.down ? 100 : 400);
+        WAIT_TRUE(Api::inFlightCount() == 0, 5000); // the first send has failed meanwhile
         EXPECT_EQ(input()->text(), QStringLiteral("الثانية"));
         backend.install();
         delete tab;
@@ -454,17 +455,18 @@ TEST_F(MessengerTest, TheNewestConversationLoadWinsWhenContactsAreSwitchedQuickl
     EXPECT_EQ(backend.requests()[2].target, "/api/chat/messages?contact_id=8");
     EXPECT_EQ(backend.requests()[3].target, "/api/chat/messages?contact_id=10");
     waitForMessages(2);
-    QTest::qWait(600); // the earlier contact's late reply arrives and is dropped
+    WAIT_TRUE(Api::inFlightCount() == 0, 5000); // the earlier contact's late reply arrives and is dropped
     EXPECT_EQ(tab->messages().size(), 2u);
     EXPECT_EQ(jsonAt(tab->selectedContact(), "id"), Json(10));
     EXPECT_EQ(textOf(w(QStringLiteral("messengerMessage_0")), "messageBody"), QStringLiteral("Rana 0"));
 
     // The busy state lasts until the newest load ends, whatever order the replies come in.
     backend.once("GET", "/chat/messages", HttpResponse{200, "application/json", conversation(1), 0});
-    backend.once("GET", "/chat/messages", HttpResponse{200, "application/json", conversation(4, "Newest"), 300});
+    backend.once("GET", "/chat/messages",
+                 HttpResponse{200, "application/json", conversation(4, "Newest"), scaledMs(300)});
     clickContact(7);
     clickContact(8);
-    QTest::qWait(150);
+    WAIT_TRUE(Api::inFlightCount() == 1, 5000); // the older load has ended, the newest is on its way
     EXPECT_TRUE(tab->isLoadingMessages());
     EXPECT_TRUE(w(QStringLiteral("messengerMessagesBusy"))->isVisible());
     waitForMessages(4);

@@ -42,8 +42,11 @@
 
 namespace {
 
-// The requests' time-out during the table (the hang outlasts it).
+// The requests' time-out while a hang is on (the hang outlasts it): short, so that the table stays
+// quick. Every other request, whose answer comes, gets one that a loaded machine still meets: a good
+// answer that missed the short one would read as the screen's fault.
 const int kTimeoutMs = scaledMs(500);
+const int kAnswerTimeoutMs = scaledMs(10000);
 constexpr const char* kOverview = "dashboard";
 
 // ---- the faults -------------------------------------------------------------------------------
@@ -76,6 +79,7 @@ struct Fault {
     const char* name;
     std::function<HttpResponse(const HttpResponse& good)> make;
     bool unreadable = false; // no reply that can be read: an error wherever it is read
+    bool hangs = false;      // no reply at all: only the time-out ends the request
 };
 
 const std::vector<Fault>& faults() {
@@ -133,7 +137,7 @@ const std::vector<Fault>& faults() {
              r.hang = true;
              return r;
          },
-         true},
+         true, true},
         {"closed_connection",
          [](const HttpResponse&) {
              HttpResponse r;
@@ -261,7 +265,7 @@ protected:
         AppLocale::resetForTests();
         MessageBar::resetForTests();
         AppModule::registerScreens();
-        Api::setDefaultTimeoutMs(kTimeoutMs);
+        Api::setDefaultTimeoutMs(kAnswerTimeoutMs);
         MainDashboardScreen::setPollIntervalForTests(24 * 3600 * 1000); // only the first poll
 
         QString error;
@@ -291,7 +295,7 @@ protected:
         closeDialogs();
         m_shell = nullptr;
         m_window.reset();
-        (void)QTest::qWaitFor([] { return Api::inFlightCount() == 0; }, 3 * kTimeoutMs);
+        (void)QTest::qWaitFor([] { return Api::inFlightCount() == 0; }, 3 * kAnswerTimeoutMs);
         Api::setObserverForTests(nullptr);
         Api::setDefaultTimeoutMs(30000);
         MainDashboardScreen::setPollIntervalForTests(0);
@@ -368,9 +372,17 @@ protected:
             m_shell->_switchToTarget(screen);
     }
 
+    // The faults on or off; while a hang is on, requests get the short time-out.
+    void setFaults(bool on) {
+        m_faultsOn = on;
+        const bool hangs = GetParam().fault >= 0 && faults()[size_t(GetParam().fault)].hangs;
+        Api::setDefaultTimeoutMs(on && hangs ? kTimeoutMs : kAnswerTimeoutMs);
+    }
+
     // Until every request has been answered (or has timed out) and its handler has run.
     void settle() {
-        ASSERT_TRUE(QTest::qWaitFor([] { return Api::inFlightCount() == 0; }, 10 * kTimeoutMs + scaledMs(5000)))
+        ASSERT_TRUE(QTest::qWaitFor([] { return Api::inFlightCount() == 0; },
+                                    10 * kTimeoutMs + kAnswerTimeoutMs + scaledMs(5000)))
             << Api::inFlightCount() << " requests still open";
         QTest::qWait(1);
     }
@@ -474,7 +486,7 @@ protected:
     // After the faults: good answers again, and the screen takes a refresh and shows its data.
     void expectRefreshWorks(const QString& screen) {
         closeDialogs();
-        m_faultsOn = false;
+        setFaults(false);
         const size_t before = m_backend.requests().size();
         refresh(screen);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_backend.requests().size() > before; }, scaledMs(5000)))
@@ -507,7 +519,7 @@ TEST_P(FaultTable, ScreenSurvivesAndRecovers) {
     m_stdout = std::make_unique<CaptureStdout>();
 
     if (c.phase == Phase::Load) {
-        m_faultsOn = true;
+        setFaults(true);
         openShell(c.screen);
         settle();
         expectSurvived(QStringLiteral("after the faulted load"));
@@ -527,10 +539,12 @@ TEST_P(FaultTable, ScreenSurvivesAndRecovers) {
     }
     MessageBar::resetForTests();
     m_writesSucceeded = 0;
-    m_faultsOn = true;
+    setFaults(true);
     size_t before = m_backend.requests().size();
     ASSERT_TRUE(actions->mainWrite(screenWidget())) << "the sample data offers nothing to act on";
     ASSERT_TRUE(waitForWrite(before)) << "the write action sent no write";
+    // The write has left with its limit; the loads that follow it get good answers.
+    Api::setDefaultTimeoutMs(kAnswerTimeoutMs);
     settle();
 
     if (c.fault < 0) {

@@ -3,6 +3,7 @@
 // termination signal, no child left behind, and the installed tree (cmake --install) with its
 // desktop entry and icon.
 #include "FakePortal.h"
+#include "TestTime.h"
 #include "XvfbDisplay.h"
 
 #include <QDeadlineTimer>
@@ -29,9 +30,19 @@ QString binDir() {
     return QString::fromLocal8Bit(qgetenv("TARVELO_BIN_DIR"));
 }
 
-// Waits with the event loop running: the host asks our fake portal while it starts.
+// Waits with the event loop running: the host asks our fake portal while it starts. The limit
+// only guards against a hang, scaled for slow builds.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
+    return QTest::qWaitFor(done, scaledMs(timeoutMs));
+}
+
+// Not one colour all over: something has been drawn.
+bool showsSomething(const QImage& shot) {
+    for (int y = 0; y < shot.height(); y += 8)
+        for (int x = 0; x < shot.width(); x += 8)
+            if (shot.pixel(x, y) != shot.pixel(0, 0))
+                return true;
+    return false;
 }
 
 // ICCCM's win_gravity of the window's WM_NORMAL_HINTS, or -1 when the hints do not give one.
@@ -97,7 +108,7 @@ protected:
             env.insert(name, extraEnv.value(name));
         host.setProcessEnvironment(env);
         host.start(program, {QStringLiteral("an-argument")});
-        ASSERT_TRUE(host.waitForStarted(5000));
+        ASSERT_TRUE(host.waitForStarted(scaledMs(5000)));
     }
 
     bool waitForExit(int timeoutMs) {
@@ -182,17 +193,13 @@ TEST_F(HostProcessTest, WindowTitleGeometryThemeFollowsThePortalAndCloseEndsWith
     EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "light"; }, 5000));
 
     // One picture of the window for people to look at; it must not be blank.
-    QTest::qWait(300);
-    const QImage shot = display->grab(display->geometry(window));
+    QImage shot;
+    EXPECT_TRUE(waitUntil([&] { return showsSomething(shot = display->grab(display->geometry(window))); }, 10000))
+        << "the window shows nothing";
     ASSERT_FALSE(shot.isNull());
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("host-window.png"));
     shot.save(path);
     std::cout << "screenshot: " << path.toStdString() << std::endl;
-    bool varied = false;
-    for (int y = 0; y < shot.height() && !varied; y += 8)
-        for (int x = 0; x < shot.width() && !varied; x += 8)
-            varied = shot.pixel(x, y) != shot.pixel(0, 0);
-    EXPECT_TRUE(varied) << "the window shows nothing";
 
     closeAndExpectZero(window);
 }
@@ -204,12 +211,16 @@ TEST_F(HostProcessTest, ScaledOnceForTheScreenDpiAndNoPreferenceSetsNoVariant) {
     const uint32_t window = waitForWindow();
     ASSERT_NE(window, 0u) << host.readAllStandardError().toStdString();
 
+    display->watchProperties(window);
     // 1.5 times the logical (10, 10) and 1280 by 720; scaled twice it would be 2880 wide.
     EXPECT_EQ(display->geometry(window), QRect(15, 15, 1920, 1080));
-    // Only once the portal has answered "no preference" does the missing property mean anything.
-    EXPECT_TRUE(waitUntil([&] { return portal->reads() >= 1; }, 5000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return portal->reads() >= 1; }, 5000));
     EXPECT_EQ(display->textProperty(window, "_GTK_THEME_VARIANT"), std::nullopt);
+    // The host takes the portal's messages in their order: once a later change has shown, the
+    // answer "no preference" has been taken, and it changed nothing.
+    portal->setColorScheme(2);
+    EXPECT_TRUE(waitUntil([&] { return display->textProperty(window, "_GTK_THEME_VARIANT") == "light"; }, 5000));
+    EXPECT_EQ(display->propertyChanges(window, "_GTK_THEME_VARIANT"), 1) << "no preference set a variant";
 
     closeAndExpectZero(window);
 }
@@ -423,7 +434,7 @@ TEST_F(HostProcessTest, InstalledTreeStartsThroughItsLinkInBinAndCarriesTheIcon)
     install.start(qEnvironmentVariable("TARVELO_CMAKE"),
                   {QStringLiteral("--install"), qEnvironmentVariable("TARVELO_BUILD_DIR"), QStringLiteral("--prefix"),
                    prefix.path()});
-    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_TRUE(install.waitForFinished(scaledMs(60000)));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
     const QDir root(prefix.path());

@@ -319,7 +319,7 @@ TEST_F(HostWindowTest, ClosingReleasesTheViewAndEndsTheLoopWithZero) {
 
     QEventLoop loop;
     QTimer::singleShot(0, window.get(), [&] { window->close(); });
-    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
+    QTimer::singleShot(scaledMs(5000), &loop, [&] { loop.exit(99); });
     EXPECT_EQ(loop.exec(), 0);
     EXPECT_FALSE(view);
     EXPECT_FALSE(window->isVisible());

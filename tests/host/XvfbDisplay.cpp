@@ -1,10 +1,13 @@
 #include "XvfbDisplay.h"
 
+#include "TestTime.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,10 +45,10 @@ bool XvfbDisplay::start(const QString& screen) {
     m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp"), QStringLiteral("-ac"), QStringLiteral("-screen"),
                              QStringLiteral("0"), screen});
-    if (!m_server.waitForStarted(5000))
+    if (!m_server.waitForStarted(scaledMs(5000)))
         return false;
     QByteArray number;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(scaledMs(10000));
     while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
         m_server.waitForReadyRead(100);
         number += m_server.readAllStandardOutput();
@@ -62,16 +65,41 @@ bool XvfbDisplay::start(const QString& screen) {
     return true;
 }
 
-std::vector<uint32_t> XvfbDisplay::takeMappedWindows() {
+void XvfbDisplay::_drainEvents() {
     // A round trip first, so every event the server has sent so far is in the queue.
     reply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    std::vector<uint32_t> mapped;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-            mapped.push_back(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            m_mapped.push_back(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            m_propertyChanges.emplace_back(change->window, change->atom);
+            break;
+        }
+        default:
+            break;
+        }
         std::free(event);
     }
-    return mapped;
+}
+
+std::vector<uint32_t> XvfbDisplay::takeMappedWindows() {
+    _drainEvents();
+    return std::exchange(m_mapped, {});
+}
+
+void XvfbDisplay::watchProperties(uint32_t window) {
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    _drainEvents();
+}
+
+int XvfbDisplay::propertyChanges(uint32_t window, const char* property) {
+    _drainEvents();
+    const uint32_t atom = _atom(property);
+    return int(std::count(m_propertyChanges.begin(), m_propertyChanges.end(), std::pair(window, atom)));
 }
 
 std::optional<uint32_t> XvfbDisplay::findViewableWindow(const QByteArray& name) {

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -22,6 +24,10 @@ public:
 
     // Every top-level window mapped since the last call, by id.
     std::vector<uint32_t> takeMappedWindows();
+    // From now on, count the changes of the window's properties (set, replaced or deleted).
+    void watchProperties(uint32_t window);
+    // How often the property has changed on a watched window so far.
+    int propertyChanges(uint32_t window, const char* property);
     // The first viewable top-level window with this WM_NAME.
     std::optional<uint32_t> findViewableWindow(const QByteArray& name);
     // The same where a window manager may have put it into a frame of its own.
@@ -43,8 +49,12 @@ private:
     uint32_t _atom(const char* name);
     uint32_t _root() const;
     std::optional<uint32_t> _findViewable(uint32_t parent, const QByteArray& name, int depth);
+    // Takes every event the server has sent so far into the lists below.
+    void _drainEvents();
 
     QProcess m_server;
     QString m_display;
     xcb_connection_t* m_connection = nullptr;
+    std::vector<uint32_t> m_mapped;
+    std::vector<std::pair<uint32_t, uint32_t>> m_propertyChanges; // window, property atom
 };

@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "TestTime.h"
 
 #include "core/AppState.h"
 #include "platform/ProtectedStore.h"
@@ -20,7 +21,7 @@ std::optional<QString> readNow(platform::ProtectedStore& store, const QString& k
         secret = s;
     });
     EXPECT_FALSE(answered) << "answered inside the call";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer from the keyring";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, scaledMs(10000))) << "no answer from the keyring";
     return secret;
 }
 
@@ -36,7 +37,7 @@ bool writeNow(platform::ProtectedStore& store, const QString& key, const std::op
     else
         store.remove(key, done);
     EXPECT_FALSE(answered) << "answered inside the call";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "no answer from the keyring";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, scaledMs(10000))) << "no answer from the keyring";
     return ok;
 }
 
@@ -69,7 +70,7 @@ TEST_F(KeyringTest, StoreRoundTrip) {
     store.write(key, QStringLiteral("b"), [&](bool) { order.push_back(QStringLiteral("write b")); });
     store.read(key, [&](const std::optional<QString>& s) { order.push_back(QStringLiteral("read ") + s.value_or("-")); });
     store.remove(key, [&](bool) { order.push_back(QStringLiteral("remove")); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 5; }, scaledMs(10000)));
     EXPECT_EQ(order, (std::vector<QString>{"write a", "read a", "write b", "read b", "remove"}));
 }
 

@@ -3,19 +3,29 @@
 #include "platform/Browser.h"
 #include "printing/NativePrintAndSaveService.h"
 
+#include "HotelStore.h"
+#include "HttpServer.h"
 #include "PrintingTestSupport.h"
+#include "QrDecode.h"
+#include "StandinBackend.h"
+#include "TestTime.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(20000);
+    p.waitForFinished(scaledMs(60000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -39,6 +49,8 @@ std::pair<double, double> pageSize(const QString& pdf) {
     return m.hasMatch() ? std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()} : std::pair{0.0, 0.0};
 }
 
+constexpr int kRenderLimitMs = 120000;
+
 class ChromiumRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +58,9 @@ protected:
             GTEST_SKIP() << "no browser installed";
         ASSERT_TRUE(dir.isValid());
         NativePrintAndSaveService::setTempDirForTests(dir.path());
+        // These check what Chromium renders, not the shipped 25 s limit (the service's own tests do):
+        // on a loaded machine a render may take longer, and only a hang should end the wait.
+        NativePrintAndSaveService::setTimeoutsForTests(kRenderLimitMs, 4000);
         AppState::apiUrl = QStringLiteral("http://127.0.0.1:9/api");
         AppState::currentUser = Json::parse(R"({"name":"سارة","hotel_name":"فندق النخيل"})");
     }
@@ -59,7 +74,7 @@ protected:
         std::optional<std::optional<QString>> saved;
         NativePrintAndSaveService::saveDocument(nullptr, html, target,
                                                 [&](const std::optional<QString>& p) { saved = p; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, kRenderLimitMs + 10000));
         EXPECT_TRUE(saved.has_value() && *saved == target);
         return target;
     }
@@ -240,6 +255,46 @@ TEST_F(ChromiumRenderTest, ALongStatementRunsOnA4PagesInTheBackEndsOrder) {
     EXPECT_EQ(refsInOrder(words), expected);
     EXPECT_TRUE(words.contains(QStringLiteral("1090.00")));
     EXPECT_TRUE(words.contains(QString::fromUtf8("المعتمد"))); // the signatures after the last row
+}
+
+} // namespace
+
+namespace {
+
+// The receipt saved against the stand-in carries a QR code that a scanner reads as the invoice's
+// verification link: the stand-in draws it, Chromium fetches it into the page, and the page as
+// printed (the PDF as pixels) scans.
+TEST_F(ChromiumRenderTest, SavedReceiptsQrCodeFromTheStandinScansAsTheVerificationLink) {
+    QString error;
+    auto store = HotelStore::fromFile(qEnvironmentVariable("TARVELO_SOURCE_DIR") + QStringLiteral("/standin"),
+                                      QDate::currentDate(), &error);
+    ASSERT_TRUE(store.has_value()) << error.toStdString();
+    StandinBackend backend(std::move(*store));
+    QStringList asked;
+    HttpServer standin([&](const HttpRequest& request) {
+        asked << QString::fromUtf8(request.path);
+        return backend.handle(request);
+    });
+    ASSERT_TRUE(standin.listen(0));
+    const QString root = standin.baseUrl();
+    AppState::apiUrl = root + QStringLiteral("/api");
+    AppState::currentUser = Json::parse(R"({"name":"سارة","hotel_name":"فندق الياسمين","hotel_slug":"yasmin"})");
+    qputenv("TARVELO_QR_SERVICE", root.toUtf8());
+    const QString html = NativePrintAndSaveService::buildInvoiceHtml(Json::parse(kInvoice), "thermal");
+    qunsetenv("TARVELO_QR_SERVICE");
+
+    const QString pdf = render(html, QStringLiteral("receipt with code.pdf"));
+    EXPECT_EQ(asked.count(QStringLiteral("/v1/create-qr-code/")), 1) << ss(asked.join(' '));
+    // The page as a printer or a screen shows it; kept beside the test for people to look at.
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("receipt-with-code"));
+    QFile::remove(picture + QStringLiteral(".png"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, picture});
+    ASSERT_TRUE(QFile::exists(picture + QStringLiteral(".png"))) << "pdftoppm made no picture";
+    std::cout << "screenshot: " << ss(picture) << ".png" << std::endl;
+    const std::optional<QByteArray> read = decodeQrImage(picture + QStringLiteral(".png"), &error);
+    ASSERT_TRUE(read.has_value()) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(*read).trimmed(), root + QStringLiteral("/yasmin/invoices/INV-2024-77"));
 }
 
 } // namespace

@@ -4,18 +4,22 @@
 
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
 class InvoiceHtmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The build's QR service address, whatever the shell that runs the tests has set.
+        qunsetenv("TARVELO_QR_SERVICE");
         AppState::resetForTests();
         AppState::apiUrl = QStringLiteral("http://127.0.0.1:8000/api");
         AppState::currentUser = Json::parse(R"({"name":"سارة","hotel_name":"فندق النخيل","hotel_slug":"nakheel"})");
         NativePrintAndSaveService::setClockForTests([] { return QDateTime(QDate(2025, 3, 9), QTime(7, 5, 42)); });
     }
     void TearDown() override {
+        qunsetenv("TARVELO_QR_SERVICE");
         NativePrintAndSaveService::resetForTests();
         AppState::resetForTests();
     }
@@ -261,6 +265,47 @@ TEST_F(InvoiceHtmlTest, VerificationLinkAndQrAddress) {
     const QString fallback = NativePrintAndSaveService::buildInvoiceHtml(Json::parse(R"({"id":5})"), "a4");
     const QString root = QString::fromLatin1(QUrl::toPercentEncoding(AppState::defaultSiteRoot, "!*'()"));
     EXPECT_TRUE(fallback.contains(QStringLiteral("data=") + root + QStringLiteral("%2Fnakheel%2Finvoices%2F5\"")));
+}
+
+// The QR image service can be moved at run time (to the stand-in, for codes that scan offline);
+// only an http(s) address with a host moves it, and only its scheme, host and port count.
+TEST_F(InvoiceHtmlTest, QrServiceFromTheEnvironmentOrTheBuildSetting) {
+    const QString builtIn = QStringLiteral("https://api.qrserver.com");
+    const struct {
+        const char* name;
+        std::optional<QByteArray> value;
+        QString base;
+    } cases[] = {
+        {"unset", std::nullopt, builtIn},
+        {"the stand-in with its port", "http://127.0.0.1:8000", QStringLiteral("http://127.0.0.1:8000")},
+        {"with a path, query and fragment", "https://qr.example:8443/v1/create-qr-code/?x=1#top",
+         QStringLiteral("https://qr.example:8443")},
+        {"with a closing slash and blanks", "  http://localhost:9000/ ", QStringLiteral("http://localhost:9000")},
+        {"upper-case scheme, no port", "HTTP://Qr.Example", QStringLiteral("http://qr.example")},
+        {"an IPv6 host", "http://[::1]:8000", QStringLiteral("http://[::1]:8000")},
+        {"with a user and password", "http://user:secret@127.0.0.1:8000", QStringLiteral("http://127.0.0.1:8000")},
+        {"empty", "", builtIn},
+        {"garbage", "not an address", builtIn},
+        {"no scheme", "127.0.0.1:8000", builtIn},
+        {"no host", "http://", builtIn},
+        {"only a path", "http:///v1/create-qr-code", builtIn},
+        {"another scheme", "ftp://127.0.0.1:8000", builtIn},
+        {"a file", "file:///tmp/qr", builtIn},
+        {"a port out of range", "http://127.0.0.1:99999", builtIn},
+    };
+    const QString query = QStringLiteral("/v1/create-qr-code/?size=140x140&margin=0&data=");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value)
+            qputenv("TARVELO_QR_SERVICE", *c.value);
+        else
+            qunsetenv("TARVELO_QR_SERVICE");
+        EXPECT_EQ(NativePrintAndSaveService::qrServiceBase(), c.base);
+        const QString html = NativePrintAndSaveService::buildInvoiceHtml(Json::parse(R"({"id":5})"), "thermal");
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + c.base + query +
+                                  QStringLiteral("http%3A%2F%2F127.0.0.1%3A8000%2Fnakheel%2Finvoices%2F5\"")))
+            << ss(html);
+    }
 }
 
 } // namespace

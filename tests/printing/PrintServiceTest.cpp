@@ -1,4 +1,5 @@
 #include "PrintingTestSupport.h"
+#include "Wait.h"
 #include "platform/Browser.h"
 #include "platform/CupsPrinterList.h"
 #include "platform/LinuxBrowser.h"
@@ -28,6 +29,16 @@ namespace {
 
 using Service = NativePrintAndSaveService;
 
+// A process whose command line holds this argument is running.
+bool runningWithArgument(const QString& argument) {
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(argument.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
 class PrintServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +65,7 @@ protected:
     }
 
     // Runs saveDocument and waits for its one answer.
-    std::optional<QString> save(const QString& html, const QString& path, int waitMs = 10000) {
+    std::optional<QString> save(const QString& html, const QString& path, int waitMs = scaledMs(10000)) {
         bool answered = false;
         std::optional<QString> result;
         Service::saveDocument(nullptr, html, path, [&](const std::optional<QString>& p) {
@@ -163,21 +174,26 @@ TEST_F(PrintServiceTest, AnEarlierDocumentNeverPassesForTheNewOne) {
     // A browser past the time limit is stopped, and the earlier document is put back too.
     Service::setTimeoutsForTests(400, 4000);
     writeOld();
-    useBrowser(writeFakeBrowser(dir.path(), QStringLiteral("slow"), QStringLiteral("slow")));
+    useBrowser(writeFakeBrowser(dir.path(), QStringLiteral("hang"), QStringLiteral("hang")));
     EXPECT_EQ(save(QStringLiteral("<p>new</p>"), target), std::nullopt);
     EXPECT_EQ(readAll(target), QByteArray("OLD DOCUMENT"));
 }
 
-TEST_F(PrintServiceTest, RenderingPastTheLimitGivesNoneEvenIfTheFileComesLater) {
+TEST_F(PrintServiceTest, RenderingPastTheLimitGivesNoneAndStopsTheBrowser) {
     Service::setTimeoutsForTests(400, 4000);
-    useBrowser(writeFakeBrowser(dir.path(), QStringLiteral("slow"), QStringLiteral("slow")));
+    const QString browser = writeFakeBrowser(dir.path(), QStringLiteral("hang"), QStringLiteral("hang"));
+    useBrowser(browser);
     const QString target = dir.filePath(QStringLiteral("late.pdf"));
-    QElapsedTimer clock;
-    clock.start();
+    // The browser never ends by itself: only the limit can bring the answer.
     EXPECT_EQ(save(QStringLiteral("<p/>"), target), std::nullopt);
-    EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_EQ(tempPages(QStringLiteral("hotel_export_")).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".html")));
+    // It was stopped, not left behind.
+    const QStringList args = recordedArguments(browser);
+    const auto profile = std::find_if(args.begin(), args.end(),
+                                      [](const QString& a) { return a.startsWith(QLatin1String("--user-data-dir=")); });
+    ASSERT_NE(profile, args.end());
+    WAIT_TRUE(!runningWithArgument(*profile), 5000);
 }
 
 TEST_F(PrintServiceTest, HtmlPathsAreWrittenDirectlyWithoutABrowser) {
@@ -205,7 +221,10 @@ TEST_F(PrintServiceTest, AnswerIsDroppedWhenTheContextHasGone) {
     Service::saveDocument(context, QStringLiteral("<p/>"), dir.filePath(QStringLiteral("gone.html")),
                           [&](const std::optional<QString>&) { called = true; });
     delete context;
-    QTest::qWait(50);
+    // Answers come from the event loop in their order: once a later save has had its answer, the
+    // first one would have had its own.
+    EXPECT_EQ(save(QStringLiteral("<p/>"), dir.filePath(QStringLiteral("after.html"))),
+              dir.filePath(QStringLiteral("after.html")));
     EXPECT_FALSE(called);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("gone.html")))); // the work itself is done
 }
@@ -253,23 +272,28 @@ TEST_F(PrintServiceTest, PrinterListFromLpstatOnPath) {
         const char* name;
         QString script;
         QStringList expected;
+        int limitMs;
     };
     const QStringList fallback = Service::fallbackPrinters();
+    // A query that answers gets a limit no loaded machine reaches; one that never answers gets a
+    // short one, which only its end can meet.
+    const int ample = scaledMs(20000);
     const Case cases[] = {
         {"names",
          QStringLiteral("printf 'Office_Laser\\r\\n\\r\\n  Front Desk  \\nThermal-80\\n'"),
-         {QStringLiteral("Office_Laser"), QStringLiteral("Front Desk"), QStringLiteral("Thermal-80")}},
-        {"blank lines only", QStringLiteral("printf '\\n \\r\\n\\t\\n'"), fallback},
-        {"failure", QStringLiteral("echo 'lpstat: scheduler not responding' >&2; echo Ghost; exit 1"), fallback},
-        {"too slow", QStringLiteral("sleep 3; echo Late"), fallback},
+         {QStringLiteral("Office_Laser"), QStringLiteral("Front Desk"), QStringLiteral("Thermal-80")},
+         ample},
+        {"blank lines only", QStringLiteral("printf '\\n \\r\\n\\t\\n'"), fallback, ample},
+        {"failure", QStringLiteral("echo 'lpstat: scheduler not responding' >&2; echo Ghost; exit 1"), fallback, ample},
+        {"too slow", QStringLiteral("echo Late; exec sleep 600"), fallback, 500},
     };
-    Service::setTimeoutsForTests(25000, 500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Service::setTimeoutsForTests(25000, c.limitMs);
         writeScript(bin, QStringLiteral("lpstat"), QStringLiteral("[ \"$1\" = -e ] || exit 9\n") + c.script + '\n');
         std::optional<QStringList> got;
         Service::getConnectedPrinters(nullptr, [&](const QStringList& names) { got = names; });
-        WAIT_TRUE(got.has_value(), 5000);
+        WAIT_TRUE(got.has_value(), 25000);
         EXPECT_EQ(*got, c.expected);
     }
     QFile::remove(bin + QStringLiteral("/lpstat"));
@@ -450,8 +474,8 @@ TEST_F(PrintServiceTest, ChildrenEndWithTheWorkstationButThePrintWindowStays) {
     const QString probe = QStringLiteral(TARVELO_PARENT_DEATH_PROBE);
     auto runner = platform::createProcessRunner();
     std::optional<platform::ProcessResult> result;
-    runner->run(probe, {}, 5000, [&](const platform::ProcessResult& r) { result = r; });
-    WAIT_TRUE(result.has_value(), 5000);
+    runner->run(probe, {}, scaledMs(10000), [&](const platform::ProcessResult& r) { result = r; });
+    WAIT_TRUE(result.has_value(), 15000);
     ASSERT_TRUE(result->succeeded());
     EXPECT_EQ(result->standardOutput.trimmed(), QByteArray::number(SIGTERM));
 

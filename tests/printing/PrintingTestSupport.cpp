@@ -58,8 +58,11 @@ QString writeFakeBrowser(const QString& dir, const QString& name, const QString&
         write = QStringLiteral("printf '%%PDF-1.4 fake' > \"$out\"");
     else if (behaviour == QLatin1String("empty"))
         write = QStringLiteral(": > \"$out\"");
-    else if (behaviour == QLatin1String("slow"))
-        write = QStringLiteral("sleep 3; printf '%%PDF-1.4 late' > \"$out\"");
+    else if (behaviour == QLatin1String("hang"))
+        write = QStringLiteral("while :; do sleep 1; done");
+    else if (behaviour == QLatin1String("held"))
+        write = QStringLiteral("while [ ! -e '%1.go' ]; do sleep 0.05; done; printf '%%PDF-1.4 held' > \"$out\"")
+                    .arg(dir + QLatin1Char('/') + name);
     else
         write = QStringLiteral(":");
     return writeScript(dir, name,
@@ -72,6 +75,11 @@ QString writeFakeBrowser(const QString& dir, const QString& name, const QString&
                                       "[ -n \"$out\" ] && { %2; }\n"
                                       "exit 0\n")
                            .arg(args, write));
+}
+
+void releaseFakeBrowser(const QString& scriptPath) {
+    QFile go(scriptPath + QStringLiteral(".go"));
+    go.open(QIODevice::WriteOnly);
 }
 
 QStringList recordedArguments(const QString& scriptPath) {

@@ -66,9 +66,11 @@ public:
 QString writeScript(const QString& dir, const QString& name, const QString& body);
 
 // The fake browser: "pdf" writes a small PDF to the --print-to-pdf path, "empty" an empty file,
-// "nothing" writes nothing, "slow" waits 3 s and then writes the PDF. Every run appends its
+// "nothing" writes nothing, "hang" never ends by itself (it outlives any limit, however slow the
+// machine), "held" writes the PDF once releaseFakeBrowser has let it. Every run appends its
 // arguments, one a line, to <dir>/<name>.args.
 QString writeFakeBrowser(const QString& dir, const QString& name, const QString& behaviour);
+void releaseFakeBrowser(const QString& scriptPath);
 
 // The arguments of the fake browser's runs so far.
 QStringList recordedArguments(const QString& scriptPath);

@@ -52,7 +52,10 @@ protected:
     }
 
     // Whatever a reply handled before could still cause has happened once a later load is back.
+    // The later load starts once the replies on their way have been handled: sent while one was cut
+    // off, it could go down with that reply's connection.
     void settle() {
+        ASSERT_TRUE(waitUntil([] { return Api::inFlightCount() == 0; }));
         andWaitForLoad([&] { click(tab, "guestsRefresh"); });
     }
 

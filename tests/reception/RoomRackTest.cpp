@@ -402,7 +402,8 @@ TEST_F(RoomRack, FailedLoadKeepsTheListAndNewestLoadWins) {
     click(tab, "roomRackRefresh");
     ASSERT_TRUE(waitUntil([&] { return (backend.count("GET", "/staff/rooms")) == (5); }, 5000))
         << "backend.count(\"GET\", \"/staff/rooms\")";
-    QTest::qWait(600);
+    // Both replies in: the newer one applied, the older one (the later to come) dropped.
+    ASSERT_TRUE(waitUntil([] { return Api::inFlightCount() == 0; }, 5000));
     EXPECT_EQ(shown(), (std::vector<int>{2, 3}));
 }
 

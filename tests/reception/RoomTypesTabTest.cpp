@@ -32,8 +32,11 @@ protected:
     RoomTypesTab* openTab() { return tab = openScreen<RoomTypesTab>(&RoomTypesTab::roomTypesLoaded); }
 
     // A reload the tab has started is on the wire before a later tab's first load: once that one is
-    // back, every request the tab had started has arrived.
+    // back, every request the tab had started has arrived. The later load starts once the replies on
+    // their way have been handled: sent while one was cut off, it could go down with that reply's
+    // connection.
     void settle() {
+        ASSERT_TRUE(waitUntil([] { return Api::inFlightCount() == 0; }));
         auto* other = new RoomTypesTab(host.get());
         QSignalSpy loaded(other, &RoomTypesTab::roomTypesLoaded);
         other->show();

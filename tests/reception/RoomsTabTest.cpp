@@ -35,8 +35,11 @@ protected:
     RoomsTab* openTab() { return tab = openScreen<RoomsTab>(&RoomsTab::roomsLoaded); }
 
     // Whatever a reply handled before could still cause has happened once a later load is back
-    // (with no other load running: each load says when it ends, a superseded one too).
+    // (with no other load running: each load says when it ends, a superseded one too). The later
+    // load starts once the replies on their way have been handled: sent while one was cut off, it
+    // could go down with that reply's connection.
     void settle() {
+        ASSERT_TRUE(waitUntil([] { return Api::inFlightCount() == 0; }));
         QSignalSpy loaded(tab, &RoomsTab::roomsLoaded);
         click(tab, "roomsRefresh");
         ASSERT_TRUE(loaded.wait(5000));

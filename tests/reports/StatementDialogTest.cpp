@@ -127,18 +127,23 @@ TEST_F(StatementDialogTest, WhileSavingTheSaveButtonIsBusyAndPrintingStillPrints
 }
 
 TEST_F(StatementDialogTest, ClosingDuringASaveLetsItFinishWithoutAMessage) {
-    const QString browser = writeFakeBrowser(dir.path(), QStringLiteral("browser"), QStringLiteral("slow"));
+    const QString browser = writeFakeBrowser(dir.path(), QStringLiteral("browser"), QStringLiteral("held"));
     useBrowser(browser);
     const QString chosen = dir.filePath(QStringLiteral("statement.pdf"));
     saveDialog->answer = chosen;
     auto* d = openDialog();
     QPointer<QWidget> alive(d);
     click(d, "statementSave");
-    WAIT_TRUE(!recordedArguments(browser).isEmpty(), 5000); // the rendering has begun
+    WAIT_TRUE(recordedArguments(browser).contains(QStringLiteral("--end--")), 5000); // the rendering has begun
     d->close();
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    releaseFakeBrowser(browser);
     WAIT_TRUE(QFile::exists(chosen), 10000);
-    QTest::qWait(300);
+    // The save has finished once its export page is gone (only a made PDF removes it).
+    const auto exportPages = [this] {
+        return QDir(dir.path()).entryList({QStringLiteral("hotel_export_*.html")}, QDir::Files);
+    };
+    WAIT_TRUE(exportPages().isEmpty(), 10000);
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 

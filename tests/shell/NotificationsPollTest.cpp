@@ -4,6 +4,7 @@
 #include "ui/MessageBar.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 namespace {
 
@@ -13,23 +14,27 @@ QString chipText(QWidget* window) {
 
 } // namespace
 
-// The sequences need every reply applied, so the period leaves each reply time to land before the
-// next poll supersedes it.
+// The polls come quickly; each answer of a sequence stands until the test has seen it land (a slow
+// machine would otherwise let the next poll supersede it).
 constexpr int kSequencePollMs = 200;
+// A period no test reaches: the first poll stays alone until its answer has landed.
+constexpr int kHeldPollMs = 24 * 3600 * 1000;
+
+// From now on the shell polls every ms (its poll timer is the one running at the held period).
+void pollEvery(MainDashboardScreen* shell, int ms) {
+    for (QTimer* timer : shell->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (timer->isActive() && timer->interval() == kHeldPollMs) {
+            timer->start(ms);
+            return;
+        }
+    ADD_FAILURE() << "no poll timer running";
+}
 
 TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
-    MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
+    MainDashboardScreen::setPollIntervalForTests(kHeldPollMs);
     const std::string longMessage(400, 'Y');
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
-    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":3,"data":[]})"));
-    m_backend->once("GET", "/staff/notifications",
-                    HttpResponse::json(200, R"({"unread_count":4.9,"data":[{"title":"طلب","message":"غرفة 12"}]})"));
-    m_backend->onJson("GET", "/staff/notifications", 200,
-                      QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
-                          QByteArray::fromStdString(longMessage) + R"("}]})");
+    const auto polls = [this] { return m_backend->count("GET", "/staff/notifications"); };
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})");
     login(R"({"role":"reception"})");
     auto* shell = openShell();
     EXPECT_EQ(chipText(m_window.get()), "مركز الإشعارات");
@@ -38,10 +43,16 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 2; }));
     EXPECT_EQ(chipText(m_window.get()), "2 إشعار جديد");
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+    pollEvery(shell, kSequencePollMs);
     // An equal count, then a rise with an empty list: still no bar.
+    const int seen = polls();
+    ASSERT_TRUE(waitFor([&] { return polls() >= seen + 2; }));
+    m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":3,"data":[]})");
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 3; }));
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
     // A rise with items: the bar with its action; the count drops the fraction.
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      R"({"unread_count":4.9,"data":[{"title":"طلب","message":"غرفة 12"}]})");
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 4; }));
     ASSERT_EQ(MessageBar::shownTexts().size(), 1);
     EXPECT_EQ(shownBars().front(), (ShownBar{"إشعار جديد: طلب - غرفة 12", Ui::Tone::Accent})) << "a blue bar";
@@ -49,10 +60,14 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     auto* action = m_window->findChild<QAbstractButton*>("messageBarAction");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "عرض");
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      QByteArray(R"({"unread_count":6,"data":[{"title":"X","message":")") +
+                          QByteArray::fromStdString(longMessage) + R"("}]})");
 
     // The next rise takes the bar's place for good: the older notification is not news any more.
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 6; }));
-    ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 7; }, 6000));
+    const int risen = polls();
+    ASSERT_TRUE(waitFor([&] { return polls() >= risen + 2; }, 6000));
     const QString second = MessageBar::visibleText();
     EXPECT_EQ(MessageBar::queuedCount(), 0);
     EXPECT_TRUE(second.startsWith("إشعار جديد: X - YYY"));

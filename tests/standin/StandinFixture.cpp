@@ -31,8 +31,8 @@ void StandinFixture::SetUp() {
     m_backend = std::make_unique<StandinBackend>(std::move(*store));
 }
 
-StandinFixture::Answer StandinFixture::call(const QByteArray& method, const QByteArray& target, const Json& body,
-                                            const QByteArray& token) {
+HttpResponse StandinFixture::send(const QByteArray& method, const QByteArray& target, const Json& body,
+                                  const QByteArray& token) {
     HttpRequest request;
     request.method = method;
     request.target = target;
@@ -46,7 +46,12 @@ StandinFixture::Answer StandinFixture::call(const QByteArray& method, const QByt
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = QByteArray::fromStdString(body.dump());
     }
-    const HttpResponse response = m_backend->handle(request);
+    return m_backend->handle(request);
+}
+
+StandinFixture::Answer StandinFixture::call(const QByteArray& method, const QByteArray& target, const Json& body,
+                                            const QByteArray& token) {
+    const HttpResponse response = send(method, target, body, token);
     Answer answer;
     answer.status = response.status;
     answer.body = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);

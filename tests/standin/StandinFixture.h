@@ -25,6 +25,9 @@ protected:
 
     Answer call(const QByteArray& method, const QByteArray& target, const Json& body = Json(),
                 const QByteArray& token = QByteArray());
+    // The same request's answer as it is sent (an image, say).
+    HttpResponse send(const QByteArray& method, const QByteArray& target, const Json& body = Json(),
+                      const QByteArray& token = QByteArray());
     // Calls with the session of the given sample account.
     Answer as(const char* email, const QByteArray& method, const QByteArray& target, const Json& body = Json());
     QByteArray login(const char* email);

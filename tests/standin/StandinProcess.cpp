@@ -1,6 +1,7 @@
 #include "StandinProcess.h"
 
 #include "SampleData.h"
+#include "TestTime.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ QString StandinProcess::samplePassword(const char* email) {
 }
 
 bool StandinProcess::waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -66,7 +67,7 @@ bool StandinProcess::startWith(const QStringList& arguments, int timeoutMs) {
 
 int StandinProcess::runToEnd(const QStringList& arguments, int timeoutMs) {
     m_process.start(program(), arguments);
-    if (!m_process.waitForFinished(timeoutMs))
+    if (!m_process.waitForFinished(scaledMs(timeoutMs)))
         return -1;
     m_stdout = QString::fromUtf8(m_process.readAllStandardOutput());
     m_stderr = QString::fromUtf8(m_process.readAllStandardError());

@@ -19,7 +19,8 @@ public:
     static QString samplePassword(const char* email);
 
     // Starts it with the sample data, "--port 0" and the extra arguments, and waits until it
-    // reports its port. False when it ended or said nothing in time.
+    // reports its port. False when it ended or said nothing in time. Every limit here is scaled
+    // for slow builds (scaledMs).
     bool start(const QStringList& extra = {}, int timeoutMs = 10000);
     // Likewise with exactly these arguments.
     bool startWith(const QStringList& arguments, int timeoutMs = 10000);

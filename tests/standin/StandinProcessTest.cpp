@@ -24,7 +24,7 @@ Api::Result sendAndWait(Api::Request request) {
     QObject context;
     std::optional<Api::Result> result;
     Api::send(&context, std::move(request), [&result](const Api::Result& r) { result = r; });
-    StandinProcess::waitFor([&] { return result.has_value(); }, scaledMs(10000));
+    StandinProcess::waitFor([&] { return result.has_value(); }, 10000);
     return result.value_or(Api::Result{});
 }
 
@@ -135,7 +135,7 @@ TEST_F(StandinProcessTest, DelayOptionHoldsEveryReply) {
 
 TEST_F(StandinProcessTest, ServesLargeGeneratedHotels) {
     StandinProcess standin;
-    ASSERT_TRUE(standin.start({"--quiet", "--seed", "3", "--rooms", "2000", "--bookings", "5000"}, scaledMs(30000)))
+    ASSERT_TRUE(standin.start({"--quiet", "--seed", "3", "--rooms", "2000", "--bookings", "5000"}, 30000))
         << standin.standardError().toStdString();
     AppState::apiUrl = standin.apiUrl();
     const Api::Result login = loginAsReception();
