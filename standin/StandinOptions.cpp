@@ -22,7 +22,13 @@ QString StandinOptions::usage() {
         "  --port N         TCP port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
         "  --seed N         seed of the generated records (default 1)\n"
         "  --rooms N        generate rooms until the hotel has at least N\n"
-        "  --bookings N     generate past bookings until the hotel has at least N\n"
+        "  --bookings N     generate bookings (past ones after the stays) until the hotel has at least N\n"
+        "  --guests N       generate guests until the hotel has at least N\n"
+        "  --stays N        generate stays in progress with their invoices (counted among the bookings)\n"
+        "  --entries N      generate cash-book entries until the book has at least N\n"
+        "  --contacts N     generate staff accounts (no password) until there are N messenger contacts\n"
+        "  --messages N     add N messages to the first manager's newest conversation\n"
+        "  --notice-kb N    add a notice of N KiB to everyone, the newest\n"
         "  --delay MS       delay every reply by MS milliseconds\n"
         "  --page-size N    items on the first page of paged lists (default: all)\n"
         "  --quiet          no request log on standard error\n"
@@ -43,8 +49,9 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.quiet = true;
             continue;
         }
-        static const QStringList valued = {"--data",     "--port",  "--seed",     "--rooms",
-                                           "--bookings", "--delay", "--page-size"};
+        static const QStringList valued = {"--data",    "--port",     "--seed",     "--rooms",    "--bookings",
+                                           "--guests",  "--stays",    "--entries",  "--contacts", "--messages",
+                                           "--notice-kb", "--delay", "--page-size"};
         QString name = arg;
         QString value;
         const int eq = arg.indexOf('=');
@@ -73,7 +80,7 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
         qint64 number = 0;
         const bool isPort = name == QLatin1String("--port");
         const bool isSeed = name == QLatin1String("--seed");
-        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : 10000000;
+        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : name == QLatin1String("--notice-kb") ? 65536 : 10000000;
         if (!readNumber(value, 0, max, &number)) {
             *error = QStringLiteral("%1 needs a whole number from 0 to %2, not \"%3\"").arg(name).arg(max).arg(value);
             return std::nullopt;
@@ -86,6 +93,18 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.rooms = static_cast<int>(number);
         else if (name == QLatin1String("--bookings"))
             options.bookings = static_cast<int>(number);
+        else if (name == QLatin1String("--guests"))
+            options.guests = static_cast<int>(number);
+        else if (name == QLatin1String("--stays"))
+            options.stays = static_cast<int>(number);
+        else if (name == QLatin1String("--entries"))
+            options.entries = static_cast<int>(number);
+        else if (name == QLatin1String("--contacts"))
+            options.contacts = static_cast<int>(number);
+        else if (name == QLatin1String("--messages"))
+            options.messages = static_cast<int>(number);
+        else if (name == QLatin1String("--notice-kb"))
+            options.noticeKb = static_cast<int>(number);
         else if (name == QLatin1String("--delay"))
             options.delayMs = static_cast<int>(number);
         else

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -590,6 +591,7 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
         return;
     const int ticket = d->notificationLoads.next();
     Api::send(this, Api::get(QStringLiteral("/staff/notifications")), [this, ticket, silent](const Api::Result& r) {
+        const auto polled = qScopeGuard([this] { emit notificationsPolled(); });
         if (!r.succeeded() || d->closed || !d->notificationLoads.isLatest(ticket))
             return;
         const int count = NotificationsCenterDialog::unreadCountOf(r.reply);

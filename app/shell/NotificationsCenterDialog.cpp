@@ -384,7 +384,8 @@ void NotificationsCenterDialogState::_fetch() {
         [this] {
             if (!closed)
                 refreshView();
-        });
+        },
+        [this](const Api::Result&) { emit m_dialog->notificationsLoaded(); });
 }
 
 void NotificationsCenterDialogState::_filterChip(const QString& key, const QString&) {
