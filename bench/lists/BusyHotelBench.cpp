@@ -8,10 +8,10 @@
 //
 // TARVELO_BENCH_RUNS=N passes (3 by default): the median of the times, the longest of the steps.
 // Run from the build folder; it starts $TARVELO_BIN_DIR/tarvelo-standin (the build's bin/).
-#include "platform/PlatformServices.h"
 #include "BenchFigures.h"
 #include "StandinProcess.h"
 #include "UiSteps.h"
+#include "platform/PlatformServices.h"
 
 #include "AppModule.h"
 #include "core/Api.h"
@@ -71,6 +71,13 @@ void note(const std::string& name, const Sample& s) {
 }
 
 UiSteps::Heartbeat* g_beat = nullptr;
+
+// TARVELO_BENCH_ONLY=rack,bookings measures those screens alone (shell, centre, rack, bookings,
+// guests, invoices, cash, messenger).
+bool wanted(const char* screen) {
+    const QString only = qEnvironmentVariable("TARVELO_BENCH_ONLY");
+    return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(screen));
+}
 QWidget* g_window = nullptr;
 
 // Lays out and paints the window now, as the next frame would.
@@ -155,8 +162,9 @@ void press(QWidget* root, const QString& name) {
 void pollNow(MainDashboardScreen* shell, int interval) {
     for (QTimer* timer : shell->findChildren<QTimer*>())
         if (timer->interval() == interval) {
-            QObject::connect(timer, &QTimer::timeout, timer, [timer, interval] { timer->start(interval); },
-                             Qt::SingleShotConnection);
+            QObject::connect(
+                timer, &QTimer::timeout, timer, [timer, interval] { timer->start(interval); },
+                Qt::SingleShotConnection);
             timer->start(0);
             return;
         }
@@ -201,19 +209,19 @@ template <class Screen> Screen* open(MainDashboardScreen* shell, const char* key
 
 void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice) {
     // The poll: a new 2 MiB notice, its bar.
-    if (!sendAndWait(Api::post(QStringLiteral("/staff/notifications/broadcast"),
-                               Json{{"title", "تعميم عاجل"},
-                                    {"message", ss(bigNotice)},
-                                    {"target", "everyone"},
-                                    {"icon", "📢"}})))
-        std::printf("  the broadcast failed\n");
-    measureLoad("shell poll, new 2 MiB notice (bar)", shell, &MainDashboardScreen::notificationsPolled,
-                "/staff/notifications", [&] { pollNow(shell, pollInterval); });
-    MessageBar::dismissVisible();
+    if (wanted("shell")) {
+        if (!sendAndWait(Api::post(
+                QStringLiteral("/staff/notifications/broadcast"),
+                Json{{"title", "تعميم عاجل"}, {"message", ss(bigNotice)}, {"target", "everyone"}, {"icon", "📢"}})))
+            std::printf("  the broadcast failed\n");
+        measureLoad("shell poll, new 2 MiB notice (bar)", shell, &MainDashboardScreen::notificationsPolled,
+                    "/staff/notifications", [&] { pollNow(shell, pollInterval); });
+        MessageBar::dismissVisible();
+    }
 
     // The notifications centre.
     NotificationsCenterDialog* centre = nullptr;
-    {
+    if (wanted("centre")) {
         const qint64 start = UiSteps::now();
         press(shell, QStringLiteral("notificationsChip"));
         centre = qobject_cast<NotificationsCenterDialog*>(ModalLayer::activeDialog());
@@ -243,7 +251,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // The room rack.
-    if (auto* rack = open<RoomRackTab>(shell, "room_rack")) {
+    if (auto* rack = wanted("rack") ? open<RoomRackTab>(shell, "room_rack") : nullptr) {
         measureLoad("room rack, open", rack, &RoomRackTab::roomsLoaded, "/staff/rooms", {});
         for (const char* chip : {"available", "booked", "occupied", "cleaning", "maintenance", "all"})
             measureLocal("room rack, chip", [&] { press(rack, QStringLiteral("rackChip_") + QLatin1String(chip)); });
@@ -254,7 +262,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // The bookings list and its filter.
-    if (auto* bookings = open<BookingsTab>(shell, "bookings")) {
+    if (auto* bookings = wanted("bookings") ? open<BookingsTab>(shell, "bookings") : nullptr) {
         measureLoad("bookings, open (all)", bookings, &BookingsTab::bookingsLoaded, "/staff/bookings", {});
         for (const char* filter : {"checked_in", "checked_out", "all"})
             measureLoad(std::string("bookings, filter ") + filter, bookings, &BookingsTab::bookingsLoaded,
@@ -265,7 +273,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // The guest registry and its search.
-    if (auto* guests = open<GuestsTab>(shell, "guests")) {
+    if (auto* guests = wanted("guests") ? open<GuestsTab>(shell, "guests") : nullptr) {
         measureLoad("guests, open", guests, &GuestsTab::guestsLoaded, "/staff/guests", {});
         if (auto* search = child<QLineEdit>(guests, "guestsSearch")) {
             for (const QString& q : {QStringLiteral("محمد"), QString()})
@@ -277,7 +285,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // Invoices and their chips.
-    if (auto* invoices = open<InvoicesTab>(shell, "invoices")) {
+    if (auto* invoices = wanted("invoices") ? open<InvoicesTab>(shell, "invoices") : nullptr) {
         measureLoad("invoices, open", invoices, &InvoicesTab::invoicesLoaded, "/staff/invoices", {});
         for (const char* chip : {"unpaid", "paid", "all"})
             measureLoad(std::string("invoices, chip ") + chip, invoices, &InvoicesTab::invoicesLoaded,
@@ -286,7 +294,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // The cash book, its chips and its search.
-    if (auto* book = open<CashBookTab>(shell, "accounts")) {
+    if (auto* book = wanted("cash") ? open<CashBookTab>(shell, "accounts") : nullptr) {
         measureLoad("cash book, open", book, &CashBookTab::entriesLoaded, "/staff/accounts", {});
         for (const char* chip : {"accountsType_income", "accountsType_expense", "accountsCurrency_USD",
                                  "accountsCurrency_SYP", "accountsType_all", "accountsCurrency_SYP"})
@@ -296,7 +304,7 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     }
 
     // The messenger: contacts, the first one's conversation, the contact search, another contact.
-    {
+    if (wanted("messenger")) {
         shell->_switchToTarget(QStringLiteral("messenger"));
         auto* messenger = qobject_cast<MessengerChatTab*>(shell->currentContent());
         if (messenger) {
@@ -357,14 +365,13 @@ int main(int argc, char** argv) {
     AppTheme::applyProcessTheme();
     Ui::installStyle();
     AppModule::registerScreens();
-    const int runs = qEnvironmentVariableIntValue("TARVELO_BENCH_RUNS") > 0
-                         ? qEnvironmentVariableIntValue("TARVELO_BENCH_RUNS")
-                         : 3;
+    const int runs =
+        qEnvironmentVariableIntValue("TARVELO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("TARVELO_BENCH_RUNS") : 3;
 
     StandinProcess standin;
-    const QStringList hotel = {"--quiet",    "--rooms",   "5000", "--bookings", "20000", "--stays",
-                               "11000",      "--guests",  "5000", "--entries",  "20000", "--contacts",
-                               "5000",       "--messages", "5000", "--notice-kb", "2048"};
+    const QStringList hotel = {"--quiet", "--rooms",    "5000", "--bookings",  "20000", "--stays",
+                               "11000",   "--guests",   "5000", "--entries",   "20000", "--contacts",
+                               "5000",    "--messages", "5000", "--notice-kb", "2048"};
     std::printf("starting the stand-in: %s\n", qPrintable(hotel.join(' ')));
     std::fflush(stdout);
     if (!standin.start(hotel, kReplyWaitMs)) {
@@ -395,9 +402,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitFor([&] { return !shell->isLoading(); }, kReplyWaitMs))
         std::printf("  the overview did not load\n");
 
-    QString bigNotice;
-    while (bigNotice.toUtf8().size() < 2 * 1024 * 1024)
-        bigNotice += QStringLiteral("يرجى من جميع الموظفين الالتزام بتعليمات السلامة الجديدة في كل الأقسام. ");
+    const QString sentence = QStringLiteral("يرجى من جميع الموظفين الالتزام بتعليمات السلامة الجديدة في كل الأقسام. ");
+    const QString bigNotice = sentence.repeated(int(2 * 1024 * 1024 / sentence.toUtf8().size()) + 1);
     for (int run = 0; run < runs; ++run) {
         std::printf("pass %d of %d\n", run + 1, runs);
         std::fflush(stdout);
@@ -426,8 +432,7 @@ int main(int argc, char** argv) {
             std::printf("%-46s %9.1f %10.1f %9.1f   step %s, shown %s\n", name.c_str(), double(bytes) / 1e6, shownMs,
                         step, stepMet ? "met" : "missed", shownMet ? "met" : "missed");
         else
-            std::printf("%-46s %9s %10s %9.1f   step %s\n", name.c_str(), "-", "-", step,
-                        stepMet ? "met" : "missed");
+            std::printf("%-46s %9s %10s %9.1f   step %s\n", name.c_str(), "-", "-", step, stepMet ? "met" : "missed");
     }
     std::printf("peak RSS %.1f MB; %d figure(s) missed\n", double(BenchFigures::peakMemoryKb()) / 1024.0, missed);
     return 0;

@@ -35,12 +35,14 @@ public:
         m_timer.start();
     }
 
-    // The longest gap between beats around the span [from, to] (nanoseconds of now()): every
-    // stretch without a beat that overlaps it, the one still open at the end included, in ms.
+    // The longest stretch without a beat in the span [from, to] (nanoseconds of now()), counted from
+    // `from` and up to the first beat after `to` (the step that painted), in ms.
     double longestStepMs(qint64 from, qint64 to) const {
         qint64 longest = 0;
+        // The span starts inside the step that started it (a press, a reply's arrival): what the
+        // bench did before is not counted.
         const auto first = std::lower_bound(m_beats.begin(), m_beats.end(), from);
-        qint64 previous = first == m_beats.begin() ? from : *(first - 1);
+        qint64 previous = from;
         for (auto it = first; it != m_beats.end(); ++it) {
             longest = std::max(longest, *it - previous);
             previous = *it;
@@ -67,9 +69,9 @@ public:
     explicit TimedClient(platform::HttpClient& inner) : m_inner(inner) {}
 
     void send(const platform::HttpRequest& request, Done done) override {
-        const QByteArray target = request.url.path(QUrl::FullyEncoded).toLatin1() +
-                                  (request.url.hasQuery() ? "?" + request.url.query(QUrl::FullyEncoded).toLatin1()
-                                                          : QByteArray());
+        const QByteArray target =
+            request.url.path(QUrl::FullyEncoded).toLatin1() +
+            (request.url.hasQuery() ? "?" + request.url.query(QUrl::FullyEncoded).toLatin1() : QByteArray());
         m_inner.send(request, [this, target, done = std::move(done)](const platform::HttpAnswer& answer) {
             m_arrivals.push_back({target, now(), answer.body.size()});
             if (done)
