@@ -307,14 +307,14 @@ Result evaluate(const Request& req, int status, const QByteArray& body, const QB
     return r;
 }
 
-// A large answer is decoded on a worker; its result joins the arrivals on the UI loop.
+// A large answer is decoded on the reader thread; its result joins the arrivals on the UI loop.
 void evaluateOffThread(const std::shared_ptr<Exchange>& ex, int status, const QByteArray& body,
                        const QByteArray& contentType) {
     auto a = std::make_shared<Arrival>();
     a->ex = ex;
     a->offThread = true;
     s_arrivals.push_back(a);
-    OffThread::start([a, status, body, contentType] {
+    OffThread::read([a, status, body, contentType] {
         auto result = std::make_shared<Result>();
         try {
             *result = evaluate(a->ex->request, status, body, contentType);

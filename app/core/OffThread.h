@@ -13,6 +13,9 @@ namespace OffThread {
 
 // Runs work on a worker thread. work must not throw.
 void start(std::function<void()> work);
+// Runs work on the reader thread, after the reads started before it: where replies are read. work
+// must not throw.
+void read(std::function<void()> work);
 // Runs fn on the UI loop, later, under the global guard (from any thread).
 void post(std::function<void()> fn);
 

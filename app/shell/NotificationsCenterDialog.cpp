@@ -7,13 +7,13 @@
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "core/OffThread.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/DialogFit.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
 
@@ -398,8 +398,12 @@ void NotificationsCenterDialogState::buildMoreCards() {
         const Json& id = jsonAt(item, "id");
         card->setObjectName(QStringLiteral("notificationCard_") +
                             (id.is_null() ? QStringLiteral("at%1").arg(passing[built]) : TextForm::qOf(id)));
-        const Json copy = item;
-        QObject::connect(card, &QAbstractButton::clicked, m_dialog, [this, copy] { _handleNotificationClick(copy); });
+        // The card names its item by place (a notice can be megabytes long): the cards are built
+        // afresh whenever the list changes.
+        QObject::connect(card, &QAbstractButton::clicked, m_dialog, [this, index = passing[built]] {
+            if (index < notifications.size())
+                _handleNotificationClick(notifications[index]);
+        });
         listLayout->insertWidget(listLayout->count() - 1, card);
         card->show();
     }
