@@ -203,18 +203,23 @@ TEST_F(LargeReplyTest, CallbacksRunInTheOrderTheRepliesCame) {
         gate->wait();
         return std::make_shared<std::string>(listTag(reply));
     };
+    bool onUiThread = true;
     Api::send(&screen, large, [&](const Api::Result& r) {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
         ASSERT_TRUE(r.prepared);
         order.push_back(*static_cast<std::string*>(r.prepared.get()));
     });
-    Api::send(&screen, Api::get(QStringLiteral("/small")),
-              [&](const Api::Result& r) { order.push_back(listTag(r.reply)); });
+    Api::send(&screen, Api::get(QStringLiteral("/small")), [&](const Api::Result& r) {
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        order.push_back(listTag(r.reply));
+    });
     ASSERT_TRUE(backend.waitForRequests(2));
     QTest::qWait(300); // the small reply has come by now; its callback waits
     EXPECT_TRUE(order.empty());
     gate->open();
     WAIT_TRUE(order.size() == 2, 5000);
     EXPECT_EQ(order, (std::vector<std::string>{"large", "small"}));
+    EXPECT_TRUE(onUiThread);
 }
 
 // What the request's prepare throws makes the exchange an error with its text, called once, on the

@@ -19,7 +19,8 @@ constexpr int kSequencePollMs = 200;
 
 TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
     MainDashboardScreen::setPollIntervalForTests(kSequencePollMs);
-    const std::string longMessage(400, 'Y');
+    // Longer than any bar line: only its head is read into the bar.
+    const std::string longMessage(20000, 'Y');
     m_backend->once("GET", "/staff/notifications",
                     HttpResponse::json(200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})"));
     m_backend->once("GET", "/staff/notifications",
