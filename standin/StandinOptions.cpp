@@ -11,6 +11,21 @@ bool readNumber(const QString& text, qint64 min, qint64 max, qint64* out) {
     return true;
 }
 
+// The options that take a count, with the largest they take.
+struct Count {
+    const char* name;
+    int StandinOptions::*field;
+    qint64 max;
+};
+constexpr qint64 kMaxCount = 10000000;
+const Count kCounts[] = {
+    {"--rooms", &StandinOptions::rooms, kMaxCount},       {"--bookings", &StandinOptions::bookings, kMaxCount},
+    {"--guests", &StandinOptions::guests, kMaxCount},     {"--stays", &StandinOptions::stays, kMaxCount},
+    {"--entries", &StandinOptions::entries, kMaxCount},   {"--contacts", &StandinOptions::contacts, kMaxCount},
+    {"--messages", &StandinOptions::messages, kMaxCount}, {"--notice-kb", &StandinOptions::noticeKb, 65536},
+    {"--delay", &StandinOptions::delayMs, kMaxCount},     {"--page-size", &StandinOptions::pageSize, kMaxCount},
+};
+
 } // namespace
 
 QString StandinOptions::usage() {
@@ -49,8 +64,8 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.quiet = true;
             continue;
         }
-        static const QStringList valued = {"--data",    "--port",     "--seed",     "--rooms",    "--bookings",
-                                           "--guests",  "--stays",    "--entries",  "--contacts", "--messages",
+        static const QStringList valued = {"--data",      "--port",  "--seed",     "--rooms",    "--bookings",
+                                           "--guests",    "--stays", "--entries",  "--contacts", "--messages",
                                            "--notice-kb", "--delay", "--page-size"};
         QString name = arg;
         QString value;
@@ -80,7 +95,11 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
         qint64 number = 0;
         const bool isPort = name == QLatin1String("--port");
         const bool isSeed = name == QLatin1String("--seed");
-        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : name == QLatin1String("--notice-kb") ? 65536 : 10000000;
+        const Count* count = nullptr;
+        for (const Count& c : kCounts)
+            if (name == QLatin1String(c.name))
+                count = &c;
+        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : count->max;
         if (!readNumber(value, 0, max, &number)) {
             *error = QStringLiteral("%1 needs a whole number from 0 to %2, not \"%3\"").arg(name).arg(max).arg(value);
             return std::nullopt;
@@ -89,26 +108,8 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.port = static_cast<quint16>(number);
         else if (isSeed)
             options.seed = static_cast<quint32>(number);
-        else if (name == QLatin1String("--rooms"))
-            options.rooms = static_cast<int>(number);
-        else if (name == QLatin1String("--bookings"))
-            options.bookings = static_cast<int>(number);
-        else if (name == QLatin1String("--guests"))
-            options.guests = static_cast<int>(number);
-        else if (name == QLatin1String("--stays"))
-            options.stays = static_cast<int>(number);
-        else if (name == QLatin1String("--entries"))
-            options.entries = static_cast<int>(number);
-        else if (name == QLatin1String("--contacts"))
-            options.contacts = static_cast<int>(number);
-        else if (name == QLatin1String("--messages"))
-            options.messages = static_cast<int>(number);
-        else if (name == QLatin1String("--notice-kb"))
-            options.noticeKb = static_cast<int>(number);
-        else if (name == QLatin1String("--delay"))
-            options.delayMs = static_cast<int>(number);
         else
-            options.pageSize = static_cast<int>(number);
+            options.*count->field = static_cast<int>(number);
     }
     return options;
 }

@@ -230,16 +230,14 @@ void TableRow::beginBind(int index) {
 }
 
 void TableRow::endBind() {
+    endMeasure();
     QStringList spoken;
-    for (Cell& c : m_cells) {
-        if (!c.widget)
+    for (const Cell& c : m_cells) {
+        if (!c.widget || !c.used)
             continue;
-        if (auto* a = dynamic_cast<RowActions*>(c.widget); a && c.used)
-            a->endBind();
-        c.widget->setVisible(c.used);
-        if (c.used && !c.plain.isEmpty())
+        if (!c.plain.isEmpty())
             spoken << c.plain;
-        else if (auto* badge = dynamic_cast<StatusBadge*>(c.widget); badge && c.used)
+        else if (auto* badge = dynamic_cast<StatusBadge*>(c.widget))
             spoken << badge->text();
     }
     setAccessibleName(spoken.join(QStringLiteral(" ، ")));

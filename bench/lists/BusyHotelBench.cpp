@@ -9,6 +9,7 @@
 // TARVELO_BENCH_RUNS=N passes (3 by default): the median of the times, the longest of the steps.
 // Run from the build folder; it starts $TARVELO_BIN_DIR/tarvelo-standin (the build's bin/).
 #include "BenchFigures.h"
+#include "StandinLogin.h"
 #include "StandinProcess.h"
 #include "UiSteps.h"
 #include "platform/PlatformServices.h"
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,25 +188,6 @@ bool sendAndWait(Api::Request request) {
         ok = r.succeeded();
     });
     return QTest::qWaitFor([&] { return done; }, kReplyWaitMs) && ok;
-}
-
-bool signIn() {
-    Json body = Json::object();
-    body["email"] = "manager@yasmin-hotel.test";
-    body["password"] = ss(StandinProcess::samplePassword("manager@yasmin-hotel.test"));
-    body["client_type"] = "desktop";
-    Api::Request r = Api::post(QStringLiteral("/auth/login"), body);
-    r.withAuth = false;
-    r.test = Api::Test::StatusSuccess;
-    bool done = false;
-    Api::send(nullptr, r, [&](const Api::Result& result) {
-        done = true;
-        if (!result.succeeded())
-            return;
-        AppState::authToken = qs(result.reply["token"].get<std::string>());
-        AppState::currentUser = result.reply["user"];
-    });
-    return QTest::qWaitFor([&] { return done; }, kReplyWaitMs) && AppState::authToken.has_value();
 }
 
 template <class Screen> Screen* open(MainDashboardScreen* shell, const char* key) {
@@ -390,8 +373,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     AppState::apiUrl = standin.apiUrl();
-    if (!signIn()) {
-        std::printf("the sign-in failed\n");
+    if (const std::optional<QString> failed = signInToStandin("manager@yasmin-hotel.test", kReplyWaitMs)) {
+        std::printf("%s\n", qPrintable(*failed));
         return 1;
     }
 

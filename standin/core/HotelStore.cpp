@@ -330,7 +330,6 @@ void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
     // rooms' present state stays as the stays in progress left it.
     while (static_cast<int>(bookings.size()) < bookingCount) {
         const qint64 guestId = anyGuest();
-        const Json& guest = guests[guestId];
         const qint64 roomId = roomIds[pick(static_cast<int>(roomIds.size()))];
         const Json& room = rooms[roomId];
         const int kind = pick(20);
@@ -340,20 +339,8 @@ void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
         const std::string currency = pick(3) == 0 ? "SYP" : "USD";
         const double rate = currency == "USD" ? room["price_usd"].get<double>() : room["price_syp"].get<double>();
         const std::string status = kind == 0 ? "pending" : kind <= 4 ? "cancelled" : "checked_out";
-        const qint64 id = nextId(bookings);
         const std::string created = checkIn.addDays(-3).toString(QStringLiteral("yyyy-MM-dd 10:00:00")).toStdString();
-        bookings[id] = Json{{"id", id},
-                            {"room_id", roomId},
-                            {"guest_id", guestId},
-                            {"guest_name", guest["name"]},
-                            {"guest_phone", guest["phone"]},
-                            {"check_in", checkIn.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"check_out", checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"total_price", rate * nights},
-                            {"currency", currency},
-                            {"status", status},
-                            {"notes", nullptr},
-                            {"created_at", created}};
+        const qint64 id = addBooking(roomId, guestId, checkIn, checkOut, rate * nights, currency, status, created);
         if (status != "checked_out")
             continue;
         const std::string paidAt = checkOut.toString(QStringLiteral("yyyy-MM-dd 11:00:00")).toStdString();
@@ -428,6 +415,25 @@ qint64 HotelStore::addInvoice(qint64 bookingId, qint64 roomId, qint64 guestId, d
     return id;
 }
 
+qint64 HotelStore::addBooking(qint64 roomId, qint64 guestId, const QDate& checkIn, const QDate& checkOut, double total,
+                              const std::string& currency, const std::string& status, const std::string& created) {
+    const Json& guest = guests[guestId];
+    const qint64 id = nextId(bookings);
+    bookings[id] = Json{{"id", id},
+                        {"room_id", roomId},
+                        {"guest_id", guestId},
+                        {"guest_name", guest["name"]},
+                        {"guest_phone", guest["phone"]},
+                        {"check_in", checkIn.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+                        {"check_out", checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+                        {"total_price", total},
+                        {"currency", currency},
+                        {"status", status},
+                        {"notes", nullptr},
+                        {"created_at", created}};
+    return id;
+}
+
 // Stays in progress in the free rooms (a room holds several when there are more stays than free
 // rooms), each with its unpaid room invoice and two paid service invoices.
 void HotelStore::growStays(int count, const QDate& today, std::mt19937& random,
@@ -451,25 +457,13 @@ void HotelStore::growStays(int count, const QDate& today, std::mt19937& random,
         const qint64 roomId = roomIds[size_t(made) % roomIds.size()];
         Json& room = rooms[roomId];
         const qint64 guestId = pickGuest();
-        const Json& guest = guests[guestId];
         const int nights = 1 + pick(6);
         const QDate checkIn = today.addDays(-pick(nights));
         const std::string currency = pick(3) == 0 ? "SYP" : "USD";
         const double rate = currency == "USD" ? room["price_usd"].get<double>() : room["price_syp"].get<double>();
-        const qint64 id = nextId(bookings);
         const std::string created = checkIn.toString(QStringLiteral("yyyy-MM-dd 12:00:00")).toStdString();
-        bookings[id] = Json{{"id", id},
-                            {"room_id", roomId},
-                            {"guest_id", guestId},
-                            {"guest_name", guest["name"]},
-                            {"guest_phone", guest["phone"]},
-                            {"check_in", checkIn.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"check_out", checkIn.addDays(nights).toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"total_price", rate * nights},
-                            {"currency", currency},
-                            {"status", "checked_in"},
-                            {"notes", nullptr},
-                            {"created_at", created}};
+        const qint64 id = addBooking(roomId, guestId, checkIn, checkIn.addDays(nights), rate * nights, currency,
+                                     "checked_in", created);
         room["status"] = "occupied";
         room["needs_cleaning"] = false;
         addInvoice(id, roomId, guestId, rate * nights, 0.0, "", currency, false, created);
@@ -535,8 +529,8 @@ void HotelStore::growConversation(int contacts, int messages, std::mt19937& rand
             other = it->first;
     if (manager < 0 || other < 0)
         return;
-    static const char* const words[] = {"صباح", "الخير", "هل",    "وصل",  "نزلاء", "الغرفة", "الفاتورة", "جاهزة",
-                                        "نعم",  "شكراً", "التنظيف", "الآن", "موعد",  "الوصول", "check-in", "103"};
+    static const char* const words[] = {"صباح", "الخير", "هل",      "وصل",  "نزلاء", "الغرفة", "الفاتورة", "جاهزة",
+                                        "نعم",  "شكراً",  "التنظيف", "الآن", "موعد",  "الوصول", "check-in", "103"};
     const QDateTime start = QDateTime::currentDateTime().addSecs(-60 * static_cast<qint64>(messages));
     for (int i = 0; i < messages; ++i) {
         std::string body;
@@ -545,13 +539,14 @@ void HotelStore::growConversation(int contacts, int messages, std::mt19937& rand
             body += std::string(w ? " " : "") + words[pick(16)];
         const bool mine = pick(2) == 0;
         const qint64 id = nextId(chatMessages);
-        chatMessages[id] =
-            Json{{"id", id},
-                 {"sender_id", mine ? manager : other},
-                 {"receiver_id", mine ? other : manager},
-                 {"body", body},
-                 {"created_at", start.addSecs(60 * static_cast<qint64>(i)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()},
-                 {"read", mine || i < messages - 3}};
+        chatMessages[id] = Json{
+            {"id", id},
+            {"sender_id", mine ? manager : other},
+            {"receiver_id", mine ? other : manager},
+            {"body", body},
+            {"created_at",
+             start.addSecs(60 * static_cast<qint64>(i)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()},
+            {"read", mine || i < messages - 3}};
     }
 }
 
@@ -562,13 +557,7 @@ void HotelStore::addNotice(int bytes, const std::string& now) {
     while (message.size() < static_cast<size_t>(bytes))
         message += sentence;
     const qint64 id = nextId(notifications);
-    notifications[id] = Json{{"id", id},
-                             {"type", "notice"},
-                             {"title", "تعميم من الإدارة"},
-                             {"message", message},
-                             {"icon", "📢"},
-                             {"link", nullptr},
-                             {"target", "everyone"},
-                             {"read_by", Json::array()},
-                             {"created_at", now}};
+    notifications[id] = Json{
+        {"id", id},        {"type", "notice"},     {"title", "تعميم من الإدارة"}, {"message", message}, {"icon", "📢"},
+        {"link", nullptr}, {"target", "everyone"}, {"read_by", Json::array()},    {"created_at", now}};
 }

@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -72,6 +72,9 @@ public:
 
 private:
     qint64 generateGuest(std::mt19937& random, const std::string& now);
+    // A booking of a guest in a room, its dates as days and its creation as a time stamp.
+    qint64 addBooking(qint64 roomId, qint64 guestId, const QDate& checkIn, const QDate& checkOut, double total,
+                      const std::string& currency, const std::string& status, const std::string& created);
     qint64 addInvoice(qint64 bookingId, qint64 roomId, qint64 guestId, double amount, double services,
                       const std::string& description, const std::string& currency, bool paid, const std::string& at);
     void growStays(int count, const QDate& today, std::mt19937& random, const std::function<qint64()>& pickGuest);
