@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -82,13 +83,45 @@ bool wanted(const char* screen) {
 }
 QWidget* g_window = nullptr;
 
-// Lays out and paints the window now, as the next frame would.
-qint64 paintNow() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    g_window->repaint();
-    if (QWidget* dialog = ModalLayer::activeDialog())
-        dialog->repaint();
-    return UiSteps::now();
+// Notes when the window next paints, as the event loop comes to it: the frame that shows a change.
+class PaintWatch : public QObject {
+public:
+    // The next paint after now goes into *at.
+    void arm(qint64* at) {
+        *at = 0;
+        m_waiting.push_back(at);
+    }
+    // Waits for the paint that `at` waits for; without one in time (nothing changed on screen), now.
+    qint64 waitFor(qint64* at) {
+        if (!QTest::qWaitFor([at] { return *at != 0; }, 5000)) {
+            std::printf("  no paint followed\n");
+            m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), at), m_waiting.end());
+            *at = UiSteps::now();
+        }
+        return *at;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_waiting.empty() && watched->isWidgetType()) {
+            const qint64 now = UiSteps::now();
+            for (qint64* at : m_waiting)
+                *at = now;
+            m_waiting.clear();
+        }
+        return false;
+    }
+
+private:
+    std::vector<qint64*> m_waiting;
+};
+PaintWatch* g_paints = nullptr;
+
+// The next frame after now (see PaintWatch).
+qint64 nextPaint() {
+    qint64 at = 0;
+    g_paints->arm(&at);
+    return g_paints->waitFor(&at);
 }
 
 // Spins the loop for a while, so that the beat after the last step is seen.
@@ -107,7 +140,7 @@ template <class Object, class Signal>
 void measureLoad(const std::string& name, Object* object, Signal done, const QByteArray& part,
                  const std::function<void()>& act, StepsFrom from = StepsFrom::Change) {
     qint64 painted = 0;
-    const QMetaObject::Connection c = QObject::connect(object, done, object, [&] { painted = paintNow(); });
+    const QMetaObject::Connection c = QObject::connect(object, done, object, [&] { g_paints->arm(&painted); });
     QSignalSpy spy(object, done);
     const qint64 start = UiSteps::now();
     if (act)
@@ -118,6 +151,7 @@ void measureLoad(const std::string& name, Object* object, Signal done, const QBy
         return;
     }
     QObject::disconnect(c);
+    g_paints->waitFor(&painted);
     settle();
     Sample s;
     qint64 stepsFrom = start;
@@ -135,7 +169,7 @@ void measureLoad(const std::string& name, Object* object, Signal done, const QBy
 void measureLocal(const std::string& name, const std::function<void()>& act) {
     const qint64 start = UiSteps::now();
     act();
-    const qint64 painted = paintNow();
+    const qint64 painted = nextPaint();
     settle(30);
     note(name, {-1, g_beat->longestStepMs(start, painted), 0});
 }
@@ -219,9 +253,10 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
         if (centre) {
             qint64 painted = 0;
             QObject::connect(centre, &NotificationsCenterDialog::notificationsLoaded, centre,
-                             [&] { painted = paintNow(); });
+                             [&] { g_paints->arm(&painted); });
             QSignalSpy spy(centre, &NotificationsCenterDialog::notificationsLoaded);
             if (spy.wait(kReplyWaitMs)) {
+                g_paints->waitFor(&painted);
                 settle();
                 Sample s;
                 qint64 stepsFrom = start;
@@ -306,11 +341,13 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
             qint64 contactsPainted = 0, messagesPainted = 0;
             const qint64 start = UiSteps::now();
             QObject::connect(messenger, &MessengerChatTab::contactsLoaded, messenger,
-                             [&] { contactsPainted = paintNow(); });
+                             [&] { g_paints->arm(&contactsPainted); });
             QObject::connect(messenger, &MessengerChatTab::messagesLoaded, messenger,
-                             [&] { messagesPainted = paintNow(); });
+                             [&] { g_paints->arm(&messagesPainted); });
             QSignalSpy messages(messenger, &MessengerChatTab::messagesLoaded);
             if (messages.wait(kReplyWaitMs)) {
+                g_paints->waitFor(&contactsPainted);
+                g_paints->waitFor(&messagesPainted);
                 settle();
                 Sample contacts, conversation;
                 if (const auto* reply = UiSteps::timedClient().lastArrival("/chat/contacts", start)) {
@@ -380,6 +417,9 @@ int main(int argc, char** argv) {
 
     UiSteps::Heartbeat beat;
     g_beat = &beat;
+    PaintWatch paints;
+    g_paints = &paints;
+    app.installEventFilter(&paints);
     constexpr int kPollInterval = 3600 * 1000 - 7; // only when the benchmark runs it
     MainDashboardScreen::setPollIntervalForTests(kPollInterval);
     QWidget window;
