@@ -7,15 +7,14 @@
 #include "shell/TarveloApp.h"
 
 #include "AppModule.h"
+#include "platform/ModuleExport.h"
 #include "StartupMarks.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
 #include <exception>
 
-#define TARVELO_EXPORT extern "C" __attribute__((visibility("default")))
-
-TARVELO_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const* argv) {
+TARVELO_MODULE_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const* argv) {
     (void)argc; // the command-line arguments are ignored
     (void)argv;
     int rc = 1;
@@ -37,6 +36,6 @@ TARVELO_EXPORT int tarvelo_app_start(QWidget* view, int argc, const char* const*
 }
 
 // The host's event-dispatch guard hands what it caught here, so every such line has one format.
-TARVELO_EXPORT void tarvelo_app_report_unhandled(const char* error) {
+TARVELO_MODULE_EXPORT void tarvelo_app_report_unhandled(const char* error) {
     Guard::reportUnhandled(QString::fromUtf8(error));
 }

@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QTimer>
+#include <QWindow>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -22,21 +23,26 @@ void reportFailure() {
     std::fflush(stderr);
 }
 
-// Fires once, after the watched widget's next paint event has been handled.
+// Fires once, after the next paint event of the view or of a widget in it has been handled: a view
+// that its content covers with opaque widgets gets no paint event of its own.
 class NextFrameWatcher : public QObject {
 public:
     NextFrameWatcher(QWidget* view, std::function<void()> callback)
         : QObject(view), m_view(view), m_callback(std::move(callback)) {
-        view->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
+    ~NextFrameWatcher() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && event->type() == QEvent::Paint && m_callback) {
-            m_view->removeEventFilter(this);
-            // Queued, so the frame is complete before the callback runs.
-            QTimer::singleShot(0, m_view, [callback = std::move(m_callback)] { callback(); });
-            deleteLater();
-        }
+        if (event->type() != QEvent::Paint || !m_callback || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_view && !m_view->isAncestorOf(widget))
+            return false;
+        qApp->removeEventFilter(this);
+        // Queued, so the frame is complete before the callback runs.
+        QTimer::singleShot(0, m_view, [callback = std::move(m_callback)] { callback(); });
+        deleteLater();
         return false;
     }
 
@@ -114,10 +120,19 @@ private:
     mutable DiscardingEngine m_engine;
 };
 
+ViewController::ViewMaker insideParent(QWidget* parent) {
+    return [parent] { return new QWidget(parent); };
+}
+
 } // namespace
 
 std::unique_ptr<ViewController> ViewController::create(int width, int height, const HostProject& project,
                                                        QWidget* parent) {
+    return create(width, height, project, insideParent(parent));
+}
+
+std::unique_ptr<ViewController> ViewController::create(int width, int height, const HostProject& project,
+                                                       const ViewMaker& makeView) {
     const QFileInfo module(project.moduleFile());
     if (!module.isFile() || !QFileInfo(project.icuDataFile()).isFile() || !QFileInfo(project.assetsDir()).isDir()) {
         reportFailure();
@@ -139,18 +154,23 @@ std::unique_ptr<ViewController> ViewController::create(int width, int height, co
     // does its library object.
     static auto* loadedModules = new std::vector<std::unique_ptr<QLibrary>>;
     loadedModules->push_back(std::move(library));
-    return createWithEntry(width, height, project, start, parent);
+    return createWithEntry(width, height, project, start, makeView);
 }
 
 std::unique_ptr<ViewController> ViewController::createWithEntry(int width, int height, const HostProject& project,
                                                                 StartFn start, QWidget* parent) {
+    return createWithEntry(width, height, project, start, insideParent(parent));
+}
+
+std::unique_ptr<ViewController> ViewController::createWithEntry(int width, int height, const HostProject& project,
+                                                                StartFn start, const ViewMaker& makeView) {
     std::unique_ptr<ViewController> controller(new ViewController);
     controller->m_arguments = project.arguments;
     for (const std::string& argument : controller->m_arguments)
         controller->m_argv.push_back(argument.c_str());
     controller->m_argv.push_back(nullptr);
 
-    auto* view = new QWidget(parent);
+    QWidget* view = makeView();
     view->setObjectName(QStringLiteral("hostView"));
     view->resize(width, height);
     controller->m_view = view;
@@ -186,13 +206,14 @@ void ViewController::ForceRedraw() {
     if (top->layout())
         top->layout()->activate();
     StartupMarks::mark("layout");
-    if (m_view->isVisible()) {
+    const QWindow* surface = top->windowHandle();
+    if (m_view->isVisible() && surface && surface->isExposed()) {
         m_view->repaint();
         return;
     }
-    // A hidden window is not painted by Qt; the view draws its frame once into a device that keeps
-    // nothing. That lays out and shapes every text as the frame on screen will, without the pixels:
-    // an image of the whole view would cost as much again in filling and in memory.
+    // A hidden window (or a view in one) is not painted by Qt; the view draws its frame once into a
+    // device that keeps nothing. That lays out and shapes every text as the frame on screen will,
+    // without the pixels: an image of the whole view would cost as much again in filling and memory.
     DiscardingDevice frame(m_view);
     m_view->render(&frame);
 }

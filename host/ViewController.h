@@ -12,6 +12,9 @@
 class ViewController {
 public:
     using StartFn = int (*)(QWidget* view, int argc, const char* const* argv);
+    // Makes the empty view that the module fills (a widget inside a window, or a window of its own
+    // embedded in a native one).
+    using ViewMaker = std::function<QWidget*()>;
 
     // Loads the module from the project's data folder and runs its entry in a new view of the given
     // size. On failure writes "Failed to create view controller." to standard error and gives null.
@@ -19,9 +22,13 @@ public:
     // after the module has filled it, every widget in it would be styled a second time.
     static std::unique_ptr<ViewController> create(int width, int height, const HostProject& project,
                                                   QWidget* parent = nullptr);
+    static std::unique_ptr<ViewController> create(int width, int height, const HostProject& project,
+                                                  const ViewMaker& makeView);
     // The same with an entry given directly (no module file), so tests can stand in for the module.
     static std::unique_ptr<ViewController> createWithEntry(int width, int height, const HostProject& project,
                                                            StartFn start, QWidget* parent = nullptr);
+    static std::unique_ptr<ViewController> createWithEntry(int width, int height, const HostProject& project,
+                                                           StartFn start, const ViewMaker& makeView);
 
     ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -31,7 +38,8 @@ public:
 
     // Runs callback once, on the event loop, after the view has next been painted.
     void OnNextFrame(std::function<void()> callback);
-    // Lays the view out and paints it now, off screen when its window is still hidden.
+    // Lays the view out and paints it now, off screen while it is not on the screen yet (its window
+    // still hidden).
     void ForceRedraw();
 
 private:

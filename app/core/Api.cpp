@@ -62,6 +62,7 @@ void deliver(const std::shared_ptr<Exchange>& ex, Result result, bool freeOffThr
                 failed.outcome = Outcome::Error;
                 failed.status = result.status;
                 failed.error = Guard::describe(std::current_exception());
+                failed.kind = ErrorKind::Unreadable; // the reply was not of the shape it must have
                 if (!ex->contextGiven || ex->context)
                     ex->onDone(failed);
             }
@@ -96,11 +97,12 @@ void arrived(const std::shared_ptr<Exchange>& ex, Result result) {
     deliverArrived();
 }
 
-Result errorResult(const QString& text, int status = 0) {
+Result errorResult(ErrorKind kind, const QString& text, int status = 0) {
     Result r;
     r.outcome = Outcome::Error;
     r.status = status;
     r.error = text;
+    r.kind = kind;
     return r;
 }
 
@@ -277,14 +279,14 @@ Result evaluateReply(const Request& req, int status, const QByteArray& body, con
         if (auto decoded = decodeReply(body, contentType, &error))
             r.reply = std::move(*decoded);
         else
-            return errorResult(error, status);
+            return errorResult(ErrorKind::Unreadable, error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     case Decode::First:
         if (auto decoded = decodeReply(body, contentType, &error))
             r.reply = std::move(*decoded);
         else
-            return errorResult(error, status);
+            return errorResult(ErrorKind::Unreadable, error, status);
         r.outcome = passes(r.reply) ? Outcome::Success : Outcome::Failure;
         return r;
     }
@@ -295,13 +297,20 @@ Result evaluateReply(const Request& req, int status, const QByteArray& body, con
 // request, which nothing changes once it is sent).
 Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
     Result r = evaluateReply(req, status, body, contentType);
-    if (r.outcome == Outcome::Failure)
+    if (r.outcome == Outcome::Failure) {
         r.error = refusalText(req, status);
+        r.kind = ErrorKind::Server;
+        // A refusal that was not decoded may still say why in its "message"; a body that does not
+        // read leaves it a plain refusal.
+        if (r.reply.is_null())
+            if (auto decoded = decodeReply(body, contentType))
+                r.reply = std::move(*decoded);
+    }
     if (r.outcome == Outcome::Success && req.prepare) {
         try {
             r.prepared = req.prepare(std::move(r.reply));
         } catch (...) {
-            return errorResult(Guard::describe(std::current_exception()), status);
+            return errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
         }
     }
     return r;
@@ -319,7 +328,7 @@ void evaluateOffThread(const std::shared_ptr<Exchange>& ex, int status, const QB
         try {
             *result = evaluate(a->ex->request, status, body, contentType);
         } catch (...) {
-            *result = errorResult(Guard::describe(std::current_exception()), status);
+            *result = errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
         }
         OffThread::post([a, result] {
             a->result = std::move(*result);
@@ -404,7 +413,8 @@ void send(QObject* context, Request request, Callback onDone) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [ex, text] {
-            arrived(ex, errorResult(QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
+            arrived(ex, errorResult(ErrorKind::NoConnection,
+                                    QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
         });
         return;
     }
@@ -425,12 +435,13 @@ void send(QObject* context, Request request, Callback onDone) {
 
     platform::httpClient().send(hr, [ex, limit](const platform::HttpAnswer& answer) {
         if (answer.timedOut) {
-            arrived(ex, errorResult(QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
+            arrived(ex, errorResult(ErrorKind::Timeout,
+                                    QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
                                         .arg(limit / 1000, 2, 10, QLatin1Char('0'))));
             return;
         }
         if (!answer.status) {
-            arrived(ex, errorResult(QStringLiteral("ClientException: ") + answer.error));
+            arrived(ex, errorResult(ErrorKind::NoConnection, QStringLiteral("ClientException: ") + answer.error));
             return;
         }
         // A body that is never read costs nothing to take; a large one is read off the UI thread.

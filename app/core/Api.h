@@ -25,6 +25,15 @@ enum class Outcome {
     Error,   // no connection, time-out, unreadable or undecodable body, bad URL, or a handler that threw
 };
 
+// What kind of error a request met, for the user's text of it (the error's own text is for the log).
+enum class ErrorKind {
+    None,         // it succeeded
+    NoConnection, // no answer: no connection, a transfer cut off, a base URL that cannot be used
+    Timeout,      // no answer within the time-out
+    Server,       // the back-end answered and refused or failed (a failed status or success test)
+    Unreadable,   // an answer that does not read (not JSON, invalid bytes, a value of the wrong shape)
+};
+
 struct Request {
     QByteArray method = "GET";
     QString path;             // begins with "/", joined to AppState::apiUrl as text
@@ -46,6 +55,7 @@ struct Result {
     Json reply;                     // the decoded reply object where the request decoded it
     QString error;                  // what went wrong: the error's text, or the refused status ("HTTP status 422")
     std::shared_ptr<void> prepared; // what the request's prepare made of the reply (it has the reply then)
+    ErrorKind kind = ErrorKind::None;
 
     bool succeeded() const { return outcome == Outcome::Success; }
     // The reply's "message" when it is a text, the fallback when it is missing or none.

@@ -33,6 +33,7 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // the page scrolls to the control that has the keyboard
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -97,6 +98,9 @@ GlobalAppErrorView::GlobalAppErrorView(Details details, QWidget* parent)
                                   .arg(Ui::Radius::Small));
     auto* stackLayout = new QVBoxLayout(m_stackBox);
     auto* stackScroll = new QScrollArea(m_stackBox);
+    // A stop of its own: the keys scroll the long trace.
+    stackScroll->setObjectName(QStringLiteral("stackTraceScroll"));
+    stackScroll->setAccessibleName(QStringLiteral("تفاصيل الخطأ التقنية"));
     stackScroll->setWidgetResizable(true);
     stackScroll->setFrameShape(QFrame::NoFrame);
     auto* stackText = new QLabel(m_details.stackTrace);

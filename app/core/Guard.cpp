@@ -1,33 +1,19 @@
 #include "Guard.h"
 
+#include "platform/StackTrace.h"
+
 #include <QDebug>
 #include <cstdio>
-#include <cxxabi.h>
-#include <execinfo.h>
 #include <stdexcept>
 
 namespace Guard {
 
 QString currentStackTrace() {
-    void* frames[48];
-    const int n = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, n);
+    // Without this function's own frame.
+    const QStringList frames = platform::stackFrames(1);
     QString out;
-    for (int i = 1; i < n && symbols; ++i) {
-        QString line = QString::fromLocal8Bit(symbols[i]);
-        // Demangle "module(_Z...+0x12)" where possible.
-        const qsizetype open = line.indexOf('('), plus = line.indexOf('+', open);
-        if (open >= 0 && plus > open + 1) {
-            const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLatin1();
-            int status = 0;
-            char* name = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
-            if (status == 0 && name)
-                line = line.left(open + 1) + QString::fromLatin1(name) + line.mid(plus);
-            std::free(name);
-        }
-        out += QStringLiteral("#%1 %2\n").arg(i - 1).arg(line);
-    }
-    std::free(symbols);
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        out += QStringLiteral("#%1 %2\n").arg(i).arg(frames[i]);
     return out;
 }
 

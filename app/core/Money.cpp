@@ -42,8 +42,10 @@ QString fixed(double value, int decimals) {
             digits.insert(digits.begin(), '1');
     }
     std::string out = digits.substr(0, digits.size() - size_t(decimals));
-    if (decimals > 0)
-        out += "." + digits.substr(digits.size() - size_t(decimals));
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits, digits.size() - size_t(decimals));
+    }
     const bool negative = std::signbit(value) && out.find_first_not_of("0.") != std::string::npos;
     return QString::fromStdString((negative ? "-" : "") + out);
 }

@@ -2,6 +2,7 @@
 
 #include "GlobalAppErrorView.h"
 #include "Guard.h"
+#include "ui/MessageBar.h"
 #include "ui/ModalLayer.h"
 
 #include <QAbstractButton>
@@ -26,12 +27,16 @@ std::map<QString, Entry>& registry() {
 } // namespace
 
 QWidget* build(const Builder& builder, QWidget* parent) {
+    QWidget* screen = nullptr;
     try {
-        return builder(parent);
+        screen = builder(parent);
     } catch (...) {
         GlobalAppErrorView::Details d{Guard::describe(std::current_exception()), Guard::currentStackTrace()};
-        return new GlobalAppErrorView(std::move(d), parent);
+        screen = new GlobalAppErrorView(std::move(d), parent);
     }
+    // Its bars go with it.
+    MessageBar::markScreen(screen);
+    return screen;
 }
 
 void registerScreen(const QString& key, Builder builder, ScreenActions actions) {
@@ -101,11 +106,6 @@ ScreenActions rowActions(const QString& rowPrefix, const QString& writePrefix,
             return pressFirst(screen, writePrefix);
         };
     return a;
-}
-
-ScreenActions withWriteFailuresShown(ScreenActions actions) {
-    actions.writeFailureShown = true;
-    return actions;
 }
 
 const ScreenActions* actionsOf(const QString& key) {

@@ -24,10 +24,9 @@ struct ScreenActions {
     // answers to what it sends are good ones.
     std::function<void(QWidget* screen)> prepare;
     // Starts the screen's main write action on its loaded data, as the user would, up to the request
-    // (answering any dialog on the way); false when the data offers nothing to act on.
+    // (answering any dialog on the way); false when the data offers nothing to act on. Its failures
+    // are said, as every write's are.
     std::function<bool(QWidget* screen)> mainWrite;
-    // The main write's failures are never silent (its form is gone by then): each shows a bar.
-    bool writeFailureShown = false;
 };
 
 // Small steps for the actions above.
@@ -46,8 +45,6 @@ void onNextDialog(std::function<void(QWidget* dialog)> fn);
 // button named writePrefix... (then answers the dialog it opens, where there is one).
 ScreenActions rowActions(const QString& rowPrefix, const QString& writePrefix = {},
                          std::function<void(QWidget* dialog)> answer = nullptr);
-// The same actions, their main write one whose failures each show a bar.
-ScreenActions withWriteFailuresShown(ScreenActions actions);
 
 // The content screens of the shell's sub-tabs, registered by the application module at start so
 // that the shell does not link the screens of later subsystems.

@@ -2,6 +2,7 @@
 
 #include "core/Api.h"
 #include "ui/MessageBar.h"
+#include "ui/WriteAction.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,10 +23,10 @@ void askAndSend(QWidget* screen, const Ui::ReasonOptions& question, const QStrin
                       Api::send(screen, Api::del(path, body),
                                 [screen, texts, &load, reload, redraw](const Api::Result& r) {
                                     if (r.succeeded()) {
-                                        MessageBar::showSuccess(screen, r.message(texts.deleted));
+                                        MessageBar::showSuccess(screen, r.messageOr(texts.deleted));
                                         reload();
-                                    } else if (r.outcome == Api::Outcome::Failure) {
-                                        MessageBar::showError(screen, r.message(texts.refused));
+                                    } else {
+                                        WriteAction::showFailure(screen, r, texts.refused);
                                     }
                                     load.setBusy(false);
                                     redraw();

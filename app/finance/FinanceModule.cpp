@@ -18,12 +18,11 @@ void registerScreens() {
         rowActions(QStringLiteral("invoiceStatus_"), QStringLiteral("invoicePay_")));
     ScreenFactory::registerScreen(
         QStringLiteral("accounts"), [](QWidget* parent) { return new CashBookTab(parent); },
-        ScreenFactory::withWriteFailuresShown(
-            rowActions(QStringLiteral("accountType_"), QStringLiteral("accountsCreate"), [](QWidget* dialog) {
-                ScreenFactory::fill(dialog, QStringLiteral("voucherAmount"), QStringLiteral("25"));
-                ScreenFactory::fill(dialog, QStringLiteral("voucherDescription"), QStringLiteral("إيجار قاعة"));
-                pressFirst(dialog, QStringLiteral("voucherSubmit"));
-            })));
+        rowActions(QStringLiteral("accountType_"), QStringLiteral("accountsCreate"), [](QWidget* dialog) {
+            ScreenFactory::fill(dialog, QStringLiteral("voucherAmount"), QStringLiteral("25"));
+            ScreenFactory::fill(dialog, QStringLiteral("voucherDescription"), QStringLiteral("إيجار قاعة"));
+            pressFirst(dialog, QStringLiteral("voucherSubmit"));
+        }));
     AppHooks::openInvoiceReceipt = [](QWidget* parent, const Json& invoice) {
         InvoicePrintReceiptDialog::open(parent, invoice);
     };

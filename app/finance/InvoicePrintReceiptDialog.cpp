@@ -39,6 +39,7 @@ public:
     QWidget* errorView = nullptr;
     QLabel* errorText = nullptr;
     std::vector<QWidget*> errorActions;
+    QString shownMode; // the layout the preview holds; empty until one is built
 };
 
 namespace {
@@ -86,7 +87,13 @@ QLabel* text(QWidget* parent, const QString& value, const QString& css = QString
 }
 
 QString amount(double value, const QString& currency) {
-    return Money::formatNumber(value) + QLatin1Char(' ') + currency;
+    return Ui::amountText(Money::formatNumber(value), currency);
+}
+
+// "غرفة 12 (Deluxe)": the room's number and type as received, each in its own direction.
+QString roomText(const InvoiceFields& f) {
+    return QStringLiteral("غرفة ") + Ui::isolate(f.roomNumber) + QStringLiteral(" (") + Ui::isolate(f.roomType) +
+           QLatin1Char(')');
 }
 
 // "color:#rrggbb;" for the preview's own sheets: the preview draws a paper document.
@@ -156,16 +163,14 @@ QWidget* thermalPreview(const InvoiceFields& f) {
     col->addWidget(separator(card, QLatin1Char('-')));
     addRow(card, col, QStringLiteral("النزيل:"), f.guestName, true, QStringLiteral("previewGuest"));
     addRow(card, col, QStringLiteral("هاتف النزيل:"), f.guestPhone, false, QStringLiteral("previewPhone"));
-    addRow(card, col, QStringLiteral("الغرفة:"),
-           QStringLiteral("غرفة ") + f.roomNumber + QStringLiteral(" (") + f.roomType + QLatin1Char(')'), false,
-           QStringLiteral("previewRoom"));
+    addRow(card, col, QStringLiteral("الغرفة:"), roomText(f), false, QStringLiteral("previewRoom"));
     col->addWidget(separator(card, QLatin1Char('-')));
     col->addWidget(
         text(card, QStringLiteral("تفاصيل الحساب والخدمات:"), QStringLiteral("font-size:12px;font-weight:bold;")));
     addRow(card, col, QStringLiteral("أجرة الإقامة الأساسية:"), amount(f.baseAmount, f.currency), false,
            QStringLiteral("previewBase"));
     if (f.hasServiceLine())
-        addRow(card, col, QStringLiteral("خدمات إضافية (") + f.serviceDescription + QStringLiteral("):"),
+        addRow(card, col, QStringLiteral("خدمات إضافية (") + Ui::isolate(f.serviceDescription) + QStringLiteral("):"),
                amount(f.serviceAmount, f.currency), false, QStringLiteral("previewService"));
     if (f.hasTaxLine())
         addRow(card, col, QStringLiteral("الضريبة والرسوم:"), amount(f.tax, f.currency), false,
@@ -206,7 +211,7 @@ QWidget* a4Preview(const InvoiceFields& f) {
                           QStringLiteral("previewHotel")));
     brand->addWidget(text(card, QStringLiteral("نظام الإدارة الفندقية المتكامل - الفاتورة الضريبية"), small));
     brand->addWidget(
-        text(card, QStringLiteral("المصدر / المحاسب: ") + f.staffName, small, QStringLiteral("previewStaff")));
+        text(card, QStringLiteral("المصدر / المحاسب: ") + Ui::isolate(f.staffName), small, QStringLiteral("previewStaff")));
     header->addLayout(brand, 1);
     header->addWidget(
         statusBadge(card, f.paid ? QStringLiteral("مدفوعة بالكامل ✓") : QStringLiteral("غير مسددة"), f.paid), 0,
@@ -216,11 +221,11 @@ QWidget* a4Preview(const InvoiceFields& f) {
     rule->setFrameShape(QFrame::HLine);
     col->addWidget(rule);
 
-    const QString room = QStringLiteral("غرفة ") + f.roomNumber + QStringLiteral(" (") + f.roomType + QLatin1Char(')');
+    const QString room = roomText(f);
     auto* info = new QHBoxLayout;
     auto* guestCol = new QVBoxLayout;
     guestCol->addWidget(text(card, QStringLiteral("بيانات النزيل المستفيد:"), small));
-    guestCol->addWidget(text(card, QStringLiteral("الاسم: ") + f.guestName,
+    guestCol->addWidget(text(card, QStringLiteral("الاسم: ") + Ui::isolate(f.guestName),
                              QStringLiteral("font-size:14px;font-weight:bold;"), QStringLiteral("previewGuest")));
     guestCol->addWidget(
         text(card, QStringLiteral("الهاتف: ") + Ui::ltr(f.guestPhone), QString(), QStringLiteral("previewPhone")));
@@ -262,7 +267,8 @@ QWidget* a4Preview(const InvoiceFields& f) {
     addItem(QStringLiteral("إقامة فندقية - ") + room, amount(f.baseAmount, f.currency),
             QStringLiteral("previewItemStay"));
     if (f.hasServiceLine())
-        addItem(QStringLiteral("خدمات فندقية إضافية: ") + f.serviceDescription, amount(f.serviceAmount, f.currency),
+        addItem(QStringLiteral("خدمات فندقية إضافية: ") + Ui::isolate(f.serviceDescription),
+                amount(f.serviceAmount, f.currency),
                 QStringLiteral("previewService"));
     if (f.hasTaxLine())
         addItem(QStringLiteral("الضريبة والرسوم الفندقية"), amount(f.tax, f.currency), QStringLiteral("previewTax"));
@@ -341,6 +347,7 @@ void InvoicePrintReceiptDialog::_buildView() {
 
     s.previewArea = new QScrollArea(bodyWidget());
     s.previewArea->setObjectName(QStringLiteral("receiptPreviewArea"));
+    s.previewArea->setAccessibleName(QStringLiteral("معاينة الإيصال")); // a stop: the keys scroll the preview
     s.previewArea->setWidgetResizable(true);
     s.previewArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s.previewArea->setMinimumHeight(480);
@@ -406,8 +413,14 @@ void InvoicePrintReceiptDialog::refreshView() {
         setTitle(QStringLiteral("🖨️ فاتورة وإيصال سداد رقم ") + Ui::ltr(f.invoiceNumber),
                  Ui::Tone::Neutral, QStringLiteral("فاتورة وإيصال سداد"));
         s.layouts->setValue(s.printMode);
-        s.previewArea->setFixedWidth(thermal ? 400 : 620);
-        s.previewArea->setWidget(thermal ? thermalPreview(f) : a4Preview(f));
+        // The preview is built for a layout once: a redraw for the save's busy state keeps it, and
+        // the place the user scrolled to with it.
+        if (s.shownMode != s.printMode) {
+            s.shownMode.clear();
+            s.previewArea->setFixedWidth(thermal ? 400 : 620);
+            s.previewArea->setWidget(thermal ? thermalPreview(f) : a4Preview(f));
+            s.shownMode = s.printMode;
+        }
         s.saveButton->setBusy(s.isSaving);
         s.printButton->setText(thermal ? QStringLiteral("🖨️ طباعة حرارية (نافذة الطابعات)")
                                        : QStringLiteral("🖨️ طباعة A4 (نافذة الطابعات)"));

@@ -8,7 +8,6 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/OffThread.h"
 #include "core/TextForm.h"
@@ -21,10 +20,12 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -503,12 +504,15 @@ void InvoicesTabState::_openIssueDialog(const Json& rooms) {
 void InvoicesTabState::_issueInvoice(const Json& body) {
     Api::send(m_tab, Api::post(QStringLiteral("/staff/invoices"), body), [this](const Api::Result& r) {
         if (r.outcome == Api::Outcome::Error) {
-            AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء إصدار الفاتورة: ") + r.error,
+            AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء إصدار الفاتورة: ") +
+                                                WriteAction::failureText(r),
                                             QStringLiteral("تنبيه أثناء إصدار الفاتورة"));
             return;
         }
-        if (!r.succeeded())
-            return; // refused: nothing is shown and nothing reloads
+        if (!r.succeeded()) {
+            WriteAction::showFailure(m_tab, r); // refused: said, and nothing reloads
+            return;
+        }
         _fetchInvoices();
         _openReceiptLater(r.reply);
     });
@@ -530,12 +534,15 @@ void InvoicesTabState::_payInvoice(const Json& id) {
     req.decode = Api::Decode::AfterSuccess;
     Api::send(m_tab, std::move(req), [this](const Api::Result& r) {
         if (r.outcome == Api::Outcome::Error) {
-            AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء سداد الفاتورة: ") + r.error,
+            AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء سداد الفاتورة: ") +
+                                                WriteAction::failureText(r),
                                             QStringLiteral("تنبيه أثناء سداد الفاتورة"));
             return;
         }
-        if (!r.succeeded())
+        if (!r.succeeded()) {
+            WriteAction::showFailure(m_tab, r); // refused: said, and nothing reloads
             return;
+        }
         _fetchInvoices();
         MessageBar::showSuccess(m_tab, QStringLiteral("تم سداد الفاتورة وإيداع القيد المحاسبي بنجاح."));
         _openReceiptLater(r.reply);

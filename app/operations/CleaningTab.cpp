@@ -6,11 +6,12 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "ui/CardGrid.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -195,10 +196,11 @@ void CleaningTabState::_completeCleaning(const Json& roomId) {
     // The queue item's id is the room's id: the same completion the room rack sends.
     const QString path = QStringLiteral("/staff/cleaning/") + Api::pathId(roomId) + QStringLiteral("/complete");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
-        // Refused or unreadable: the card stays and nothing is said.
         if (r.succeeded()) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تأكيد التنظيف بنجاح.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تأكيد التنظيف بنجاح.")));
             _fetchCleaning();
+        } else {
+            WriteAction::showFailure(m_tab, r); // the card stays, and the user knows why
         }
         emit m_tab->changeEnded();
     });

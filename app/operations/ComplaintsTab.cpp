@@ -11,6 +11,7 @@
 #include "ui/Bidi.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/Widgets.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <vector>
@@ -52,34 +52,6 @@ const StatusLook& listLook(const Json& status) {
 
 constexpr int kRowHeight = 60;
 
-// One line of text cut with "…" to the width it gets; line breaks read as blanks.
-class ElidedLine : public QLabel {
-public:
-    explicit ElidedLine(QWidget* parent) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setFullText(const QString& text) {
-        QString line = text;
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (line == m_full)
-            return;
-        m_full = line;
-        setAccessibleName(line);
-        fit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(20, width()))); }
-    QString m_full;
-};
-
 // The subject in bold above the complaint itself in small grey type.
 class TitleCell : public QWidget {
 public:
@@ -88,14 +60,14 @@ public:
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
         title = Ui::label(QString(), this, Ui::Text::Strong);
-        message = new ElidedLine(this);
+        message = new Ui::ElidedLabel(this); // one line, cut with "…"
         Ui::setText(message, Ui::Text::Small);
         col->addWidget(title);
         col->addWidget(message);
     }
     QSize sizeHint() const override { return {280, kRowHeight - 8}; }
     QLabel* title;
-    ElidedLine* message;
+    Ui::ElidedLabel* message;
 };
 
 } // namespace

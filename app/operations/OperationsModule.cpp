@@ -17,7 +17,6 @@ namespace OperationsModule {
 void registerScreens() {
     using ScreenFactory::pressFirst;
     using ScreenFactory::rowActions;
-    using ScreenFactory::withWriteFailuresShown;
     // Housekeeping: a room cleaned; maintenance: a ticket repaired; complaints: a reply saved;
     // employees: permissions saved; printer settings: the settings saved.
     ScreenFactory::registerScreen(
@@ -25,14 +24,13 @@ void registerScreens() {
         rowActions(QStringLiteral("cleaningCard_"), QStringLiteral("cleaningComplete_")));
     ScreenFactory::registerScreen(
         QStringLiteral("maintenance"), [](QWidget* parent) { return new MaintenanceTab(parent); },
-        withWriteFailuresShown(rowActions(QStringLiteral("maintenanceStatus_"), QStringLiteral("maintenanceRepair_"))));
+        rowActions(QStringLiteral("maintenanceStatus_"), QStringLiteral("maintenanceRepair_")));
     ScreenFactory::registerScreen(
         QStringLiteral("complaints"), [](QWidget* parent) { return new ComplaintsTab(parent); },
-        withWriteFailuresShown(
-            rowActions(QStringLiteral("complaintStatus_"), QStringLiteral("complaintReply_"), [](QWidget* dialog) {
-                ScreenFactory::fill(dialog, QStringLiteral("complaintReplyResponse"), QStringLiteral("تمت المعالجة"));
-                pressFirst(dialog, QStringLiteral("complaintReplySave"));
-            })));
+        rowActions(QStringLiteral("complaintStatus_"), QStringLiteral("complaintReply_"), [](QWidget* dialog) {
+            ScreenFactory::fill(dialog, QStringLiteral("complaintReplyResponse"), QStringLiteral("تمت المعالجة"));
+            pressFirst(dialog, QStringLiteral("complaintReplySave"));
+        }));
     ScreenFactory::registerScreen(
         QStringLiteral("deletion_logs"), [](QWidget* parent) { return new DeletionLogsTab(parent); },
         rowActions(QStringLiteral("deletionLogType_")));
@@ -41,9 +39,8 @@ void registerScreens() {
     };
     ScreenFactory::registerScreen(
         QStringLiteral("employees"), [](QWidget* parent) { return new EmployeesManagementTab(parent); },
-        withWriteFailuresShown(
-            rowActions(QStringLiteral("employeeRole_"), QStringLiteral("employeePermissions_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("permissionsSave")); })));
+        rowActions(QStringLiteral("employeeRole_"), QStringLiteral("employeePermissions_"),
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("permissionsSave")); }));
     ScreenFactory::ScreenActions printerSettings;
     printerSettings.mainWrite = [](QWidget* screen) {
         return pressFirst(screen, QStringLiteral("printerSettingsSave"));

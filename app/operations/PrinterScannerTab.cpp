@@ -7,7 +7,6 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"
@@ -18,9 +17,11 @@
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -462,8 +463,11 @@ void PrinterScannerTabState::_saveSettings() {
     Api::Request request = Api::post(QStringLiteral("/staff/printer-settings"), body);
     request.test = Api::Test::StatusSuccess;
     Api::send(m_tab, std::move(request), [this](const Api::Result& r) {
+        // Saved whatever the shape of the reply's "message": one that is not a text gives the fixed one.
         if (r.succeeded())
-            MessageBar::show(m_tab, r.message(QStringLiteral("تم الحفظ بنجاح")));
+            MessageBar::show(m_tab, r.messageOr(QStringLiteral("تم الحفظ بنجاح")));
+        else
+            WriteAction::showFailure(m_tab, r); // the cards show what was sent, not what is stored
         isLoading = false;
         refreshView();
         emit m_tab->settingsSaved();

@@ -6,6 +6,7 @@
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
+#include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
@@ -116,7 +117,8 @@ void ScannerLookupDialogState::refreshView() {
         resultType->set(type.is_null() ? QString() : TextForm::qOf(type), Ui::Tone::Primary);
         resultData->setValue(jsonAt(*lookupResult, "data"));
     }
-    m_dialog->adjustSize();
+    // As high as the result needs, within the window beneath: a long result scrolls in the body.
+    Ui::fitToContent(m_dialog);
 }
 
 void ScannerLookupDialogState::_performLookup() {
@@ -147,8 +149,10 @@ void ScannerLookupDialogState::_performLookup() {
 }
 
 ScannerLookupDialog::ScannerLookupDialog(QWidget* parent)
-    : Ui::Dialog(parent, QStringLiteral("scannerLookupDialog"), 550),
+    : Ui::Dialog(parent, QStringLiteral("scannerLookupDialog"), 550, Ui::Dialog::BodyKind::Scrolling),
       d(std::make_unique<ScannerLookupDialogState>(this)) {
+    // Within the window beneath, also a narrow one.
+    setFixedWidth(qMin(width(), Ui::roomBeneath(parent).width()));
     d->build();
     d->refreshView();
 }

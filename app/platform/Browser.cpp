@@ -1,7 +1,5 @@
 #include "Browser.h"
 
-#include "LinuxBrowser.h"
-
 namespace platform {
 
 namespace {
@@ -10,10 +8,6 @@ std::unique_ptr<Browser>& currentBrowser() {
     return b;
 }
 } // namespace
-
-std::unique_ptr<Browser> createBrowser() {
-    return std::make_unique<LinuxBrowser>();
-}
 
 const Browser& browser() {
     if (!currentBrowser())

@@ -2,8 +2,6 @@
 
 #include "ProcessRunner.h"
 
-#include <QRegularExpression>
-
 namespace platform {
 
 void CupsPrinterList::fetch(int timeoutMs, Done done) {
@@ -18,14 +16,7 @@ void CupsPrinterList::fetch(int timeoutMs, Done done) {
 }
 
 QStringList CupsPrinterList::parseNames(const QByteArray& output) {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    QStringList names;
-    for (const QString& piece : QString::fromUtf8(output).split(lineBreaks)) {
-        const QString name = piece.trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
+    return splitPrinterNames(output);
 }
 
 } // namespace platform

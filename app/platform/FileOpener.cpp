@@ -1,7 +1,5 @@
 #include "FileOpener.h"
 
-#include "DesktopFileOpener.h"
-
 namespace platform {
 
 namespace {
@@ -10,10 +8,6 @@ std::unique_ptr<FileOpener>& currentFileOpener() {
     return opener;
 }
 } // namespace
-
-std::unique_ptr<FileOpener> createFileOpener() {
-    return std::make_unique<DesktopFileOpener>();
-}
 
 FileOpener& fileOpener() {
     if (!currentFileOpener())

@@ -37,7 +37,7 @@ const Services* services() {
     if (!entry) {
         // Never unloaded: the services live as long as the process.
         static QLibrary module;
-        module.setFileName(executableDir() + QStringLiteral("/data/platform.so"));
+        module.setFileName(executableDir() + QStringLiteral("/data/platform" TARVELO_MODULE_SUFFIX));
         if (module.load())
             entry = reinterpret_cast<ServicesEntry>(module.resolve("tarvelo_platform_services"));
         if (!entry) {

@@ -21,6 +21,10 @@ public:
 
 std::unique_ptr<PrinterList> createPrinterList();
 
+// A lister's output, one name a line: split at every run of CR and LF, each piece trimmed, empty
+// pieces dropped.
+QStringList splitPrinterNames(const QByteArray& output);
+
 // The process-wide list (created on first use); tests put their own in place, nullptr restores.
 PrinterList& printerList();
 void setPrinterListForTests(std::unique_ptr<PrinterList> list);

@@ -2,6 +2,9 @@
 
 #include "QProcessRunner.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace platform {
 
 namespace {
@@ -10,6 +13,15 @@ std::unique_ptr<ProcessRunner>& currentProcessRunner() {
     return runner;
 }
 } // namespace
+
+void ProcessRunner::runWithEnvironment(const QString& program, const QStringList& arguments,
+                                       const QMap<QString, QString>& environment, int timeoutMs, Done done) {
+    if (environment.isEmpty()) {
+        run(program, arguments, timeoutMs, std::move(done));
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(ProcessResult{}); });
+}
 
 std::unique_ptr<ProcessRunner> createProcessRunner() {
     return std::make_unique<QProcessRunner>();

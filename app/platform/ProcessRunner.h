@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,11 @@ public:
     // Runs the program and calls done once on the UI loop, never before run returns. A child that
     // outlives timeoutMs is stopped and reported as timed out; its later output is ignored.
     virtual void run(const QString& program, const QStringList& arguments, int timeoutMs, Done done) = 0;
+
+    // The same with variables added to the child's environment: data that the child reads, never
+    // part of its command text. A runner that cannot pass them does not start the program.
+    virtual void runWithEnvironment(const QString& program, const QStringList& arguments,
+                                    const QMap<QString, QString>& environment, int timeoutMs, Done done);
 
     // Starts the program on its own, not waited for; false when it could not be started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;

@@ -9,12 +9,23 @@
 namespace platform {
 
 void QProcessRunner::run(const QString& program, const QStringList& arguments, int timeoutMs, Done done) {
+    runWithEnvironment(program, arguments, {}, timeoutMs, std::move(done));
+}
+
+void QProcessRunner::runWithEnvironment(const QString& program, const QStringList& arguments,
+                                        const QMap<QString, QString>& environment, int timeoutMs, Done done) {
     // Owned by the application, so that a child still running at exit is ended and freed with it.
     auto* process = new QProcess(QCoreApplication::instance());
     auto* timer = new QTimer(process);
     timer->setSingleShot(true);
     process->setProgram(program);
     process->setArguments(arguments);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            variables.insert(it.key(), it.value());
+        process->setProcessEnvironment(variables);
+    }
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     // A converter or a query works for the workstation: it ends with it, however it ends.

@@ -8,6 +8,8 @@ namespace platform {
 class QProcessRunner : public ProcessRunner {
 public:
     void run(const QString& program, const QStringList& arguments, int timeoutMs, Done done) override;
+    void runWithEnvironment(const QString& program, const QStringList& arguments,
+                            const QMap<QString, QString>& environment, int timeoutMs, Done done) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };
 

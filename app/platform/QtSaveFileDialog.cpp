@@ -1,11 +1,59 @@
 #include "QtSaveFileDialog.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace platform {
+
+namespace {
+
+// The toolkit's save dialog, asking before it replaces a file without a nested event loop. The
+// toolkit's own question runs one inside accept(): whatever ran in it (a timer, a reply, a closing
+// screen) could delete the dialog under the question, and the program with it.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QFileInfo chosen(files.size() == 1 ? files.first() : QString());
+        if (files.size() != 1 || !chosen.exists() || chosen.isDir()) {
+            QFileDialog::accept(); // a new name, or a folder to open: no question
+            return;
+        }
+        askReplace(chosen.fileName());
+    }
+
+private:
+    void askReplace(const QString& name) {
+        if (m_question)
+            return;
+        // The toolkit's own words, as in the rest of its dialog.
+        auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                                         QMessageBox::Yes | QMessageBox::No, this);
+        question->setObjectName(QStringLiteral("replaceFileQuestion"));
+        question->setDefaultButton(QMessageBox::No);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        m_question = question;
+        connect(question, &QMessageBox::finished, this, [this, question] {
+            // No (or Escape) leaves the dialog open for another name.
+            if (question->clickedButton() == question->button(QMessageBox::Yes))
+                QFileDialog::accept(); // it does not ask again: DontConfirmOverwrite
+        });
+        question->open();
+    }
+
+    QPointer<QMessageBox> m_question;
+};
+
+} // namespace
 
 QString QtSaveFileDialog::toQtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -23,11 +71,16 @@ QString QtSaveFileDialog::toQtFilter(const QString& filter) {
 }
 
 void QtSaveFileDialog::ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
-                           int timeoutMs, Done done) {
-    auto* dialog = new QFileDialog(parent, title);
+                           int /*timeoutMs*/, Done done) {
+    // No time limit: this dialog is the user's while they work in it (a limit belongs to a dialog
+    // run in a child process, whose late answer is ignored).
+    auto* dialog = new SaveDialog(parent, title);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // The toolkit's own dialog, whose replace question SaveDialog asks.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(toQtFilter(filter));
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
@@ -50,13 +103,6 @@ void QtSaveFileDialog::ask(QWidget* parent, const QString& title, const QString&
         *answered = true;
         done(std::nullopt);
     });
-    if (timeoutMs > 0) {
-        // An answer after the limit would have no effect: the dialog goes rather than take one.
-        auto* limit = new QTimer(dialog);
-        limit->setSingleShot(true);
-        QObject::connect(limit, &QTimer::timeout, dialog, &QFileDialog::reject);
-        limit->start(timeoutMs);
-    }
     dialog->open();
 }
 

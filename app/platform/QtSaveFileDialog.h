@@ -4,7 +4,9 @@
 
 namespace platform {
 
-// The toolkit's own save dialog, opened window-modal and answered through its signals.
+// The toolkit's own save dialog, opened window-modal and answered through its signals. It has no time
+// limit (it never closes under the user), and it asks before it replaces a file without running a
+// nested event loop.
 class QtSaveFileDialog : public SaveFileDialog {
 public:
     void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter, int timeoutMs,

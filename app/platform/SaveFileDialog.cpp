@@ -1,7 +1,5 @@
 #include "SaveFileDialog.h"
 
-#include "QtSaveFileDialog.h"
-
 namespace platform {
 
 namespace {
@@ -10,10 +8,6 @@ std::unique_ptr<SaveFileDialog>& currentSaveFileDialog() {
     return dialog;
 }
 } // namespace
-
-std::unique_ptr<SaveFileDialog> createSaveFileDialog() {
-    return std::make_unique<QtSaveFileDialog>();
-}
 
 SaveFileDialog& saveFileDialog() {
     if (!currentSaveFileDialog())

@@ -17,8 +17,10 @@ public:
     using Done = std::function<void(const std::optional<QString>& path)>;
 
     // Shows the dialog over parent without blocking the caller; done gets the chosen path, or none
-    // on cancel and once timeoutMs has passed without an answer (the dialog then closes; 0: no
-    // limit). filter is in the "description|pattern|description|pattern" form.
+    // on cancel. timeoutMs (0: none) bounds a dialog that runs in a child process: done gets none once
+    // it has passed, and the child's later answer is ignored. A dialog of this process that the user
+    // is working in never closes under them and takes no limit. filter is in the
+    // "description|pattern|description|pattern" form.
     virtual void ask(QWidget* parent, const QString& title, const QString& proposedName, const QString& filter,
                      int timeoutMs, Done done) = 0;
 };

@@ -1,7 +1,5 @@
 #include "WindowHints.h"
 
-#include "X11WindowHints.h"
-
 namespace platform {
 
 namespace {
@@ -10,10 +8,6 @@ std::unique_ptr<WindowHints>& currentWindowHints() {
     return hints;
 }
 } // namespace
-
-std::unique_ptr<WindowHints> createWindowHints() {
-    return std::make_unique<X11WindowHints>();
-}
 
 WindowHints& windowHints() {
     if (!currentWindowHints())

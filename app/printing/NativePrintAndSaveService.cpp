@@ -63,8 +63,11 @@ QString ltrValue(const QString& escaped) {
     return Ui::readsLeftToRight(escaped) ? Ui::htmlLtr(escaped) : escaped;
 }
 
+// An amount and its currency on one line: the amount a left-to-right run; a Latin code goes with it
+// ("1250.00 USD"), an Arabic currency text follows it in the page's reading order.
 QString money(double value, const QString& escapedCurrency) {
-    return ltrValue(Money::fixed2(value) + QLatin1Char(' ') + escapedCurrency);
+    return QStringLiteral("<span class=\"amount\">") + Ui::htmlAmountText(Money::fixed2(value), escapedCurrency) +
+           QStringLiteral("</span>");
 }
 
 // The document's colours by the names its style sheet uses ("{muted}"), from the tokens.
@@ -83,17 +86,20 @@ struct Escaped {
     QString number, date, hotel, staff, guest, phone, roomNumber, roomType, serviceDescription, currency, linkPath;
 };
 
+// Texts shown as received (names, the room) are isolated in their own direction: a Latin "Smith Jr."
+// keeps its "." in the right-to-left page.
 Escaped escapeAll(const InvoiceFields& f) {
     auto e = &NativePrintAndSaveService::htmlEscape;
+    auto isolated = [e](const QString& text) { return Ui::htmlIsolate(e(text)); };
     return {e(f.invoiceNumber),
             e(f.date),
-            e(f.hotelName),
-            e(f.staffName),
-            e(f.guestName),
+            isolated(f.hotelName),
+            isolated(f.staffName),
+            isolated(f.guestName),
             e(f.guestPhone),
-            e(f.roomNumber),
-            e(f.roomType),
-            e(f.serviceDescription),
+            isolated(f.roomNumber),
+            isolated(f.roomType),
+            isolated(f.serviceDescription),
             e(f.currency),
             e(QStringLiteral("/") + f.hotelSlug + QStringLiteral("/invoices/") + f.reference)};
 }
@@ -136,6 +142,7 @@ QString thermalHtml(const InvoiceFields& f, const Escaped& x, const QString& qrU
                        ".hotel { font-size: 16px; font-weight: bold; }\n"
                        ".subtitle { font-size: 11px; color: #555; }\n"
                        ".row { display: flex; justify-content: space-between; gap: 6px; margin: 3px 0; }\n"
+                       ".amount { white-space: nowrap; }\n"
                        ".bold { font-weight: bold; }\n"
                        ".divider { border-top: 1px dashed #000; margin: 6px 0; }\n"
                        ".double-divider { border-top: 2px solid #000; margin: 6px 0; }\n"
@@ -220,6 +227,7 @@ QString a4Html(const InvoiceFields& f, const Escaped& x, const QString& qrUrl) {
             ".link { font-size: 8.5px; word-break: break-all; }\n"
             ".totals { width: 300px; border: 1px solid {line}; border-radius: 8px; padding: 10px; }\n"
             ".line { display: flex; justify-content: space-between; margin: 4px 0; }\n"
+            ".amount { white-space: nowrap; }\n"
             ".grand { border-top: 1px solid {rule}; padding-top: 6px; font-size: 15px; font-weight: bold;"
             " color: {accent}; }\n"
             ".signatures { display: flex; justify-content: space-around; margin-top: 50px; }\n"
@@ -260,7 +268,8 @@ QString a4Html(const InvoiceFields& f, const Escaped& x, const QString& qrUrl) {
     body += QStringLiteral("<div><h4>بيانات الغرفة والإقامة</h4><div>غرفة رقم ") + x.roomNumber +
             QStringLiteral("</div><div>تصنيف: ") + x.roomType + QStringLiteral("</div></div>\n");
     body += QStringLiteral("<div><h4>رقم الفاتورة والمرجع</h4><div><b>") + ltrValue(x.number) +
-            QStringLiteral("</b></div><div>العملة المعتمدة: ") + x.currency + QStringLiteral("</div></div>\n</div>\n");
+            QStringLiteral("</b></div><div>العملة المعتمدة: ") + Ui::htmlIsolate(x.currency) +
+            QStringLiteral("</div></div>\n</div>\n");
 
     body += QStringLiteral("<table>\n<tr><th style=\"width:50%\">بيان الخدمة / بند الإقامة</th>"
                            "<th style=\"width:15%\">الكمية</th><th style=\"width:15%\">السعر الفردي</th>"
@@ -333,7 +342,7 @@ const char* kStatementCss =
     ".kpi-row { display: flex; gap: 8px; margin-bottom: 14px; }\n"
     ".kpi-card { flex: 1 1 0; border: 1px solid {rule}; border-radius: 6px; padding: 8px 10px; background: {pale}; }\n"
     ".kpi-title { font-size: 10px; font-weight: bold; color: {caption}; margin-bottom: 4px; }\n"
-    ".kpi-val { font-size: 14px; font-weight: bold; margin-top: 2px; }\n"
+    ".kpi-val { font-size: 14px; font-weight: bold; margin-top: 2px; white-space: nowrap; }\n"
     ".suffix { font-size: 10px; color: {muted}; }\n"
     ".kpi-card.inflow { background: {greenTint}; border-color: {greenBorder}; }\n"
     ".kpi-card.inflow .kpi-title { color: {greenCaption}; }\n"
@@ -407,7 +416,7 @@ void appendStatementRow(QString& out, const Json& row, int index) {
     out += QStringLiteral("<td class=\"c\">") + QString::number(index + 1) + QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"c\">") + ltrValue(escapedText(row, "date")) + QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"b\">") + ltrValue(escapedText(row, "ref")) + QStringLiteral("</td>");
-    out += QStringLiteral("<td>") + NativePrintAndSaveService::htmlEscape(StatementFields::description(row)) +
+    out += QStringLiteral("<td>") + Ui::htmlIsolate(NativePrintAndSaveService::htmlEscape(StatementFields::description(row))) +
            QStringLiteral("</td>");
     out += QStringLiteral("<td class=\"c\">") + ltrValue(escapedText(row, "currency")) + QStringLiteral("</td>");
     const QString dash = QStringLiteral("<td class=\"dash\">—</td>");
@@ -585,23 +594,25 @@ QString NativePrintAndSaveService::buildInvoiceHtml(const Json& invoice, const Q
 QString NativePrintAndSaveService::buildStatementHtml(const Json& report) {
     const Json& rows = StatementFields::rows(report);
     const StatementFields f = StatementFields::read(report);
+    // The report's own texts as received, each in its own direction (a Latin hotel name keeps its order).
     const QString label = htmlEscape(f.periodLabel);
     const QString currencyText = f.currency == QLatin1String("all") ? QStringLiteral("جميع العملات (SYP + USD)")
                                                                     : ltrValue(htmlEscape(f.currency));
 
     QString body;
     body.reserve(4096 + int(rows.size()) * 640);
-    body += QStringLiteral("<div class=\"header\">\n<div>\n<div class=\"title\">🏢 ") + htmlEscape(f.hotelName) +
+    body += QStringLiteral("<div class=\"header\">\n<div>\n<div class=\"title\">🏢 ") + Ui::htmlIsolate(htmlEscape(f.hotelName)) +
             QStringLiteral("</div>\n");
     body += QStringLiteral("<div class=\"subtitle\">قسم الإدارة المالية والمحاسبية · FINANCIAL DEPARTMENT</div>\n");
-    body += QStringLiteral("<div class=\"subtitle\">") + htmlEscape(f.hotelAddress) + QStringLiteral(" · هاتف: ") +
+    body += QStringLiteral("<div class=\"subtitle\">") + Ui::htmlIsolate(htmlEscape(f.hotelAddress)) +
+            QStringLiteral(" · هاتف: ") +
             ltrValue(htmlEscape(f.hotelPhone)) + QStringLiteral("</div>\n</div>\n");
     body += QStringLiteral("<div class=\"end\">\n<div class=\"badge\">DOCUMENT TYPE: ACCOUNT STATEMENT</div>\n"
                            "<div class=\"subtitle\">تاريخ التوليد: ") +
             Ui::htmlLtr(now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
             QStringLiteral("</div>\n</div>\n</div>\n");
 
-    body += QStringLiteral("<div class=\"ribbon\">\n<span>نوع التقرير: ") + label + QStringLiteral("</span>\n");
+    body += QStringLiteral("<div class=\"ribbon\">\n<span>نوع التقرير: ") + Ui::htmlIsolate(label) + QStringLiteral("</span>\n");
     body += QStringLiteral("<span>الفترة: ") + ltrValue(htmlEscape(f.from)) + QStringLiteral(" ⬅️ ") +
             ltrValue(htmlEscape(f.to)) + QStringLiteral("</span>\n");
     body += QStringLiteral("<span>العملة: ") + currencyText + QStringLiteral("</span>\n");

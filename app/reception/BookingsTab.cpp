@@ -9,7 +9,6 @@
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "core/OffThread.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -17,10 +16,12 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/RowTable.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -258,9 +259,11 @@ void BookingsTabState::_performConfirm(const Json& id) {
     body["status"] = "confirmed";
     Api::send(m_tab, Api::put(QStringLiteral("/staff/bookings/") + Api::pathId(id) + QStringLiteral("/status"), body),
               [this](const Api::Result& r) {
-                  if (!r.succeeded())
+                  if (!r.succeeded()) {
+                      WriteAction::showFailure(m_tab, r);
                       return;
-                  MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تأكيد الحجز بنجاح.")));
+                  }
+                  MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تأكيد الحجز بنجاح.")));
                   _fetchBookings();
               });
 }
@@ -272,9 +275,11 @@ void BookingsTabState::_performCheckIn(const Json& id) {
     }
     Api::send(m_tab, Api::post(QStringLiteral("/staff/bookings/") + Api::pathId(id) + QStringLiteral("/check-in")),
               [this](const Api::Result& r) {
-                  if (!r.succeeded())
+                  if (!r.succeeded()) {
+                      WriteAction::showFailure(m_tab, r);
                       return;
-                  MessageBar::show(m_tab, r.message(QStringLiteral("تم تسجيل الدخول بنجاح.")));
+                  }
+                  MessageBar::show(m_tab, r.messageOr(QStringLiteral("تم تسجيل الدخول بنجاح.")));
                   _fetchBookings();
               });
 }
@@ -306,8 +311,10 @@ void BookingsTabState::_performCancel(const Json& id) {
         Api::Request req = Api::post(QStringLiteral("/staff/bookings/") + Api::pathId(id) + QStringLiteral("/cancel"));
         req.decode = Api::Decode::None;
         Api::send(m_tab, std::move(req), [this](const Api::Result& r) {
-            if (!r.succeeded())
+            if (!r.succeeded()) {
+                WriteAction::showFailure(m_tab, r);
                 return;
+            }
             MessageBar::show(m_tab, QStringLiteral("تم إلغاء الحجز بنجاح."));
             _fetchBookings();
         });

@@ -4,15 +4,16 @@
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Chips.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -280,7 +281,7 @@ void CheckoutBookingDialog::_submitCheckout() {
                                                               : TextForm::qOf(message));
             } else {
                 AppState::showGlobalErrorDialog(QStringLiteral("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ") +
-                                                    r.error,
+                                                    WriteAction::failureText(r),
                                                 QStringLiteral("تنبيه أثناء تسجيل المغادرة"));
             }
             d->isSubmitting = false;

@@ -2,7 +2,6 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
@@ -11,8 +10,10 @@
 #include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
 #include "ui/DialogFit.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -117,7 +118,7 @@ public:
                     QStringLiteral("غرفة ") + TextForm::qOf(jsonAt(room, "room_number")) + QStringLiteral(" (") +
                     TextForm::qOf(jsonAt(room, "room_type")) + QStringLiteral(") - ") +
                     Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))) + QStringLiteral(" / ") +
-                    TextForm::qOf(jsonAt(room, "price_syp")) + QStringLiteral(" ل.س"));
+                    Ui::amountText(TextForm::qOf(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
         }
         int selectedIndex = -1;
         for (size_t i = 0; i < rooms.size(); ++i)
@@ -419,10 +420,10 @@ void CreateBookingDialog::_submitBooking() {
     Api::send(this, Api::post(QStringLiteral("/staff/bookings"), body), [this](const Api::Result& r) {
         if (d->closed)
             return;
+        QWidget* from = parentWidget() ? parentWidget() : this;
         if (r.succeeded()) {
             // The booking exists now: whatever the shape of its message, close and reload.
             const QString text = r.messageOr(QStringLiteral("تم الحجز بنجاح."));
-            QWidget* from = parentWidget() ? parentWidget() : this;
             auto onSuccess = d->onSuccess;
             d->isSubmitting = false;
             accept();
@@ -431,9 +432,8 @@ void CreateBookingDialog::_submitBooking() {
                 onSuccess();
             return;
         }
-        if (r.outcome == Api::Outcome::Failure)
-            MessageBar::showError(parentWidget() ? parentWidget() : this,
-                                  r.message(QStringLiteral("فشل إنشاء الحجز.")));
+        // Refused, or no answer that reads: the form waits with its input, and says so.
+        WriteAction::showFailure(from, r, QStringLiteral("فشل إنشاء الحجز."));
         d->isSubmitting = false;
         d->refreshView();
     });

@@ -2,14 +2,15 @@
 
 #include "core/Api.h"
 #include "core/AppState.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Controls.h"
 #include "ui/DatePickerDialog.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -296,8 +297,8 @@ void EditBookingDialog::_submitUpdate() {
                 onSaved();
             return;
         }
-        if (r.outcome == Api::Outcome::Failure)
-            MessageBar::showError(from, r.message(QStringLiteral("فشل تحديث الحجز.")));
+        // Refused, or no answer that reads: the form waits with its input, and says so.
+        WriteAction::showFailure(from, r, QStringLiteral("فشل تحديث الحجز."));
         d->isSaving = false;
         d->refreshView();
     });

@@ -555,10 +555,10 @@ void GuestsTabState::_deleteGuest(const Json& guest) {
             return;
         Api::Request req = Api::del(QStringLiteral("/staff/guests/") + Api::pathId(id));
         req.decode = Api::Decode::First;
-        WriteAction::send(m_tab, std::move(req),
-                          {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true,
-                           QStringLiteral("تعذر الحذف."), WriteAction::Bar::Error},
-                          [this] { _fetchGuests(); });
+        WriteAction::send(
+            m_tab, std::move(req),
+            {QStringLiteral("تم حذف النزيل."), WriteAction::Bar::Success, true, QStringLiteral("تعذر الحذف.")},
+            [this] { _fetchGuests(); });
     });
 }
 
@@ -580,8 +580,8 @@ void GuestsTabState::_openNewBooking(const Json& guest) {
 namespace {
 
 QString stayAmount(const Json& value, bool dollars) {
-    return dollars ? Ui::ltr(QStringLiteral("$") + GuestsTab::formatNumber(value) + QStringLiteral(" USD"))
-                   : GuestsTab::formatNumber(value) + QStringLiteral(" ل.س");
+    return dollars ? Ui::amountText(QStringLiteral("$") + GuestsTab::formatNumber(value), QStringLiteral("USD"))
+                   : Ui::amountText(GuestsTab::formatNumber(value), QStringLiteral("ل.س"));
 }
 
 QWidget* stayEntry(const Json& stay, QWidget* parent) {

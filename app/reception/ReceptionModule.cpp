@@ -47,21 +47,18 @@ void registerScreens() {
     // Guests, rooms and room types: the first record edited and saved as it is.
     using ScreenFactory::pressFirst;
     using ScreenFactory::rowActions;
-    using ScreenFactory::withWriteFailuresShown;
     ScreenFactory::registerScreen(
         QStringLiteral("guests"), [](QWidget* parent) { return new GuestsTab(parent); },
-        withWriteFailuresShown(
-            rowActions(QStringLiteral("guestCard_"), QStringLiteral("guestEdit_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); })));
+        rowActions(QStringLiteral("guestCard_"), QStringLiteral("guestEdit_"),
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("guestFormSave")); }));
     ScreenFactory::registerScreen(
         QStringLiteral("rooms"), [](QWidget* parent) { return new RoomsTab(parent); },
-        withWriteFailuresShown(rowActions(QStringLiteral("roomsCard_"), QStringLiteral("roomsEdit_"),
-                                          [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); })));
+        rowActions(QStringLiteral("roomsCard_"), QStringLiteral("roomsEdit_"),
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomSave")); }));
     ScreenFactory::registerScreen(
         QStringLiteral("room_types"), [](QWidget* parent) { return new RoomTypesTab(parent); },
-        withWriteFailuresShown(
-            rowActions(QStringLiteral("roomTypeEdit_"), QStringLiteral("roomTypeEdit_"),
-                       [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); })));
+        rowActions(QStringLiteral("roomTypeEdit_"), QStringLiteral("roomTypeEdit_"),
+                   [](QWidget* dialog) { pressFirst(dialog, QStringLiteral("roomTypeSave")); }));
 }
 
 } // namespace ReceptionModule

@@ -8,7 +8,6 @@
 #include "core/AppState.h"
 #include "core/Guard.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/Money.h"
 #include "core/OffThread.h"
 #include "core/TextForm.h"
@@ -20,10 +19,12 @@
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/PaintedCard.h"
 #include "ui/ProgressRing.h"
 #include "ui/ScrollPage.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QColor>
 #include <QFrame>
@@ -266,8 +267,8 @@ public:
         m_badge->setText(u(look.badge));
         m_typeLine->setText(orDefault(jsonAt(room, "room_type"), QStringLiteral("قياسي")) + QStringLiteral("  •  ") +
                             Ui::ltr(QStringLiteral("$") + Money::formatNumber(jsonAt(room, "price_usd"))) +
-                            QStringLiteral(" / ") + Money::formatNumber(jsonAt(room, "price_syp")) +
-                            QStringLiteral(" ل.س"));
+                            QStringLiteral(" / ") +
+                            Ui::amountText(Money::formatNumber(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
 
         const Json& booking = jsonAt(room, "active_booking");
         const bool withBooking = entry.state == CardState::Booked || entry.state == CardState::Occupied;
@@ -604,10 +605,11 @@ void RoomRackTabState::_checkInBooking(const Json& bookingId) {
     const QString path = QStringLiteral("/staff/bookings/") + Api::pathId(bookingId) + QStringLiteral("/check-in");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
         if (r.outcome == Api::Outcome::Success) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم تسجيل دخول وتسكين النزيل بنجاح.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم تسجيل دخول وتسكين النزيل بنجاح.")));
             _fetchRooms();
-        } else if (r.outcome == Api::Outcome::Failure) {
-            MessageBar::showError(m_tab, r.message(QStringLiteral("فشل تسجيل الدخول.")));
+        } else {
+            // Refused, or no answer that reads: said all the same.
+            WriteAction::showFailure(m_tab, r, QStringLiteral("فشل تسجيل الدخول."));
         }
     });
 }
@@ -618,8 +620,10 @@ void RoomRackTabState::_completeCleaning(const Json& roomId) {
     const QString path = QStringLiteral("/staff/cleaning/") + Api::pathId(roomId) + QStringLiteral("/complete");
     Api::send(m_tab, Api::post(path), [this](const Api::Result& r) {
         if (r.succeeded()) {
-            MessageBar::showSuccess(m_tab, r.message(QStringLiteral("تم إتمام التنظيف وتجهيز الغرفة.")));
+            MessageBar::showSuccess(m_tab, r.messageOr(QStringLiteral("تم إتمام التنظيف وتجهيز الغرفة.")));
             _fetchRooms();
+        } else {
+            WriteAction::showFailure(m_tab, r);
         }
     });
 }
@@ -636,6 +640,8 @@ void RoomRackTabState::_endMaintenance(const Json& roomId) {
         if (r.succeeded()) {
             MessageBar::showSuccess(m_tab, QStringLiteral("تم إنهاء الصيانة وإعادة الغرفة لحالة المتاحة."));
             _fetchRooms();
+        } else {
+            WriteAction::showFailure(m_tab, r);
         }
     });
 }

@@ -189,8 +189,7 @@ void RoomTypesTabState::_saveRoomType(const Json& type, const Json& body) {
     req.test = Api::Test::StatusSuccess;
     WriteAction::send(
         m_tab, std::move(req),
-        {QStringLiteral("تم الحفظ بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("حدث خطأ أثناء الحفظ"),
-         WriteAction::Bar::Plain},
+        {QStringLiteral("تم الحفظ بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("حدث خطأ أثناء الحفظ")},
         [this] { _fetchRoomTypes(); }, [this] { _endWrite(); });
 }
 
@@ -215,8 +214,7 @@ void RoomTypesTabState::_deleteRoomType(const Json& typeId) {
         // A refusal is how the back-end's "rooms still use this type" reaches the user.
         WriteAction::send(
             m_tab, std::move(req),
-            {QStringLiteral("تم الحذف بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("لا يمكن حذف نوع الغرفة"),
-             WriteAction::Bar::Plain},
+            {QStringLiteral("تم الحذف بنجاح"), WriteAction::Bar::Plain, true, QStringLiteral("لا يمكن حذف نوع الغرفة")},
             [this] { _fetchRoomTypes(); }, [this] { _endWrite(); });
     });
 }

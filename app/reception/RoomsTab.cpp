@@ -133,7 +133,7 @@ public:
         m_type->setText(type.is_null() ? QStringLiteral("غرفة فندقية") : TextForm::qOf(type));
         // Both rates as received, without formatting.
         m_usd->setText(Ui::ltr(QStringLiteral("$") + TextForm::qOf(jsonAt(room, "price_usd"))));
-        m_syp->setText(TextForm::qOf(jsonAt(room, "price_syp")) + QStringLiteral(" ل.س"));
+        m_syp->setText(Ui::amountText(TextForm::qOf(jsonAt(room, "price_syp")), QStringLiteral("ل.س")));
         m_delete->setVisible(!isStatus(room, "occupied"));
     }
 
@@ -371,10 +371,10 @@ void RoomsTabState::_saveRoom(const Json& room, const Json& body) {
                            ? Api::post(QStringLiteral("/staff/rooms"), body)
                            : Api::put(QStringLiteral("/staff/rooms/") + Api::pathId(jsonAt(room, "id")), body);
     req.decode = Api::Decode::First;
-    WriteAction::send(m_tab, std::move(req),
-                      {QStringLiteral("تم حفظ الغرفة بنجاح."), WriteAction::Bar::Success, true,
-                       QStringLiteral("فشل حفظ الغرفة."), WriteAction::Bar::Error},
-                      [this] { _fetchRooms(); });
+    WriteAction::send(
+        m_tab, std::move(req),
+        {QStringLiteral("تم حفظ الغرفة بنجاح."), WriteAction::Bar::Success, true, QStringLiteral("فشل حفظ الغرفة.")},
+        [this] { _fetchRooms(); });
 }
 
 void RoomsTabState::_deleteRoom(const Json& roomId) {
@@ -382,11 +382,11 @@ void RoomsTabState::_deleteRoom(const Json& roomId) {
         return;
     Api::Request req = Api::del(QStringLiteral("/staff/rooms/") + Api::pathId(roomId));
     req.decode = Api::Decode::First;
-    // The success says its own text; neither bar has a colour.
-    WriteAction::send(m_tab, std::move(req),
-                      {QStringLiteral("تم حذف الغرفة بنجاح."), WriteAction::Bar::Plain, false,
-                       QStringLiteral("تعذر الحذف."), WriteAction::Bar::Plain},
-                      [this] { _fetchRooms(); });
+    // The success says its own text without a colour; a failure is red, as every failure is.
+    WriteAction::send(
+        m_tab, std::move(req),
+        {QStringLiteral("تم حذف الغرفة بنجاح."), WriteAction::Bar::Plain, false, QStringLiteral("تعذر الحذف.")},
+        [this] { _fetchRooms(); });
 }
 
 RoomsTab::StatusLabel RoomsTab::statusLabel(const Json& room) {

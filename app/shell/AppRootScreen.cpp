@@ -3,7 +3,9 @@
 #include "LoginScreen.h"
 #include "MainDashboardScreen.h"
 #include "core/AppState.h"
+#include "core/FocusChain.h"
 #include "core/ScreenFactory.h"
+#include "ui/MessageBar.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +26,8 @@ void AppRootScreen::_onLogout() {
     AppState::authToken.reset();
     AppState::currentUser = Json();
     m_isLoggedIn = false;
+    // Nothing of the last user's work is said on the login card.
+    MessageBar::clearAll();
     refreshView();
 }
 
@@ -47,4 +51,9 @@ void AppRootScreen::refreshView() {
     // size; shown now, it would be polished and laid out at a size it never has on screen.
     if (isVisible())
         m_current->show();
+    // The keyboard left with the old screen: after a login it starts on the shell's first control
+    // (the login screen puts it in its own first field itself).
+    if (m_isLoggedIn && m_current->isVisible() && !m_current->isAncestorOf(window()->focusWidget()))
+        if (QWidget* first = FocusChain::firstTabStopIn(m_current))
+            first->setFocus(Qt::OtherFocusReason);
 }

@@ -1,14 +1,15 @@
 #include "BroadcastNotificationDialog.h"
 
 #include "core/Api.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Chips.h"
 #include "ui/Controls.h"
 #include "ui/EmojiText.h"
 #include "ui/FlowLayout.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -161,7 +162,7 @@ void BroadcastNotificationDialog::_send() {
         d->isSending = false;
         d->refreshView();
         if (r.outcome == Api::Outcome::Error) {
-            MessageBar::show(this, QStringLiteral("خطأ بالاتصال: ") + r.error);
+            MessageBar::showError(this, QStringLiteral("خطأ بالاتصال: ") + WriteAction::failureText(r));
             return;
         }
         if (!r.succeeded()) {

@@ -361,6 +361,8 @@ void MainDashboardScreen::_buildTopBar() {
     d->strip->setFrameShape(QFrame::NoFrame);
     d->strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Its chips are the stops (each scrolled into view as Tab reaches it), not the strip.
+    d->strip->setFocusPolicy(Qt::NoFocus);
     Ui::setBox(d->strip, Ui::Box::Toolbar);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("subTabChips"));
@@ -473,7 +475,7 @@ void MainDashboardScreen::_refreshTopBar(const DesktopNavCategory& selected) {
     d->scannerButton->setAccessibleName(scanText);
     // Arabic in both languages.
     d->supportChip->setText(QStringLiteral("الدعم الفني 🎧"));
-    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني 🎧"));
+    d->supportChip->setAccessibleName(QStringLiteral("الدعم الفني"));
 
     QString chipText;
     if (d->unreadCount < 1) {

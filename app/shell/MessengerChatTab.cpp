@@ -16,6 +16,7 @@
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -115,12 +116,19 @@ protected:
     }
 
     void paintEvent(QPaintEvent*) override {
-        if (!selected)
-            return; // the other lines have no background
         QPainter p(this);
-        p.fillRect(rect(), Ui::colour(Ui::Palette::Blue50));
-        // Along the right edge, whatever the reading direction.
-        p.fillRect(QRectF(width() - kSelectionBar, 0, kSelectionBar, height()), Ui::strong(Ui::Tone::Primary));
+        if (selected) { // the other lines have no background
+            p.fillRect(rect(), Ui::colour(Ui::Palette::Blue50));
+            // Along the right edge, whatever the reading direction.
+            p.fillRect(QRectF(width() - kSelectionBar, 0, kSelectionBar, height()), Ui::strong(Ui::Tone::Primary));
+        }
+        if (hasFocus()) { // where the keyboard is, as the notification cards show it
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Ui::strong(Ui::Tone::Primary), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5 - kSelectionBar, -3.5), Ui::Radius::Small,
+                              Ui::Radius::Small);
+        }
     }
 
 private:
@@ -555,8 +563,9 @@ void MessengerChatTabState::_sendMessage() {
                 _fetchMessages(jsonAt(selectedContact, "id"));
             return;
         }
-        // A message that did not go is given back, unless something new has been typed meanwhile or
-        // another contact has been opened since (Enter would send it to them).
+        // A message that did not go is said, and given back unless something new has been typed
+        // meanwhile or another contact has been opened since (Enter would send it to them).
+        WriteAction::showFailure(m_tab, r);
         if (sentIn == conversationShown && messageController->text().isEmpty())
             messageController->setText(typed);
     });

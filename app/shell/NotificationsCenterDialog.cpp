@@ -16,6 +16,7 @@
 #include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -297,6 +298,7 @@ void NotificationsCenterDialogState::build() {
     barRow->setContentsMargins(4, 12, 4, 12);
     auto* chipScroll = new QScrollArea(bar);
     chipScroll->setObjectName(QStringLiteral("notificationsFilterScroll"));
+    chipScroll->setFocusPolicy(Qt::NoFocus); // the strip scrolls to the chip that has the keyboard
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -332,6 +334,7 @@ void NotificationsCenterDialogState::build() {
     col->addWidget(empty, 1);
     scrollController = new QScrollArea(body);
     scrollController->setObjectName(QStringLiteral("notificationsScroll"));
+    scrollController->setFocusPolicy(Qt::NoFocus); // the list scrolls to the control that has the keyboard
     scrollController->setFrameShape(QFrame::NoFrame);
     scrollController->setWidgetResizable(true);
     scrollController->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -466,6 +469,8 @@ void NotificationsCenterDialogState::_markSingleRead(const Json& id, std::functi
             if (unreadCount > 0)
                 --unreadCount;
             refreshView();
+        } else {
+            WriteAction::showFailure(m_dialog, r); // it stays unread, and the user knows why
         }
         then();
     });
@@ -476,8 +481,12 @@ void NotificationsCenterDialogState::_markAllRead() {
     req.decode = Api::Decode::None;
     req.test = Api::Test::Status200;
     Api::send(m_dialog, std::move(req), [this](const Api::Result& r) {
-        if (closed || !r.succeeded())
+        if (closed)
             return;
+        if (!r.succeeded()) {
+            WriteAction::showFailure(m_dialog, r);
+            return;
+        }
         unreadCount = 0;
         for (Json& item : notifications)
             if (item.is_object())

@@ -301,6 +301,7 @@ void OverviewTabState::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     scrollController = new QScrollArea(m_tab);
     scrollController->setObjectName(QStringLiteral("overviewScroll"));
+    scrollController->setFocusPolicy(Qt::NoFocus); // the page scrolls to the control that has the keyboard
     scrollController->setWidgetResizable(true);
     scrollController->setFrameShape(QFrame::NoFrame);
     scrollController->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

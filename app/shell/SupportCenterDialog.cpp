@@ -5,7 +5,6 @@
 
 #include "core/Api.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -13,9 +12,11 @@
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -306,6 +307,7 @@ QWidget* SupportCenterDialog::_buildTicketsList() {
 QWidget* SupportCenterDialog::_buildCreateForm() {
     auto* scroll = new QScrollArea(d->views);
     scroll->setObjectName(QStringLiteral("supportForm"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the form scrolls to the field that has the keyboard
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -459,7 +461,7 @@ void SupportCenterDialog::_submitNewTicket() {
             // A message that is not a text throws: the connection failure below is shown instead.
             MessageBar::showError(this, r.message(QStringLiteral("فشل إرسال التذكرة.")));
         } else {
-            MessageBar::show(this, QStringLiteral("خطأ في الاتصال بالخادم."));
+            WriteAction::showFailure(this, r, QStringLiteral("خطأ في الاتصال بالخادم."));
         }
         d->isSubmitting = false;
         d->refreshView();

@@ -3,16 +3,17 @@
 
 #include "core/Api.h"
 #include "core/ListLoad.h"
-#include "ui/MessageBar.h"
 #include "core/TextForm.h"
 #include "ui/Bidi.h"
 #include "ui/Bubble.h"
 #include "ui/DialogFit.h"
 #include "ui/EmojiText.h"
 #include "ui/KeyboardPlace.h"
+#include "ui/MessageBar.h"
 #include "ui/ProgressRing.h"
 #include "ui/VirtualList.h"
 #include "ui/Widgets.h"
+#include "ui/WriteAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -282,9 +283,8 @@ void SupportTicketThreadDialog::_sendReply() {
             _fetch(finish);
             return;
         }
-        if (r.outcome == Api::Outcome::Failure)
-            MessageBar::show(this, r.message(QStringLiteral("فشل إرسال الرد.")));
-        // A lost connection, or a reply that is not JSON, shows nothing; the text stays either way.
+        // Refused, or no answer that reads: said on red; the text stays in the field either way.
+        WriteAction::showFailure(this, r, QStringLiteral("فشل إرسال الرد."));
         finish();
     });
 }

@@ -94,10 +94,12 @@ bool readsTheSameEitherWay(const QString& text, Qt::LayoutDirection direction) {
     const auto own = [rtl](QChar::Direction d) {
         return rtl ? d == QChar::DirR || d == QChar::DirAL : d == QChar::DirL;
     };
-    if (!own(text.front().direction()) || !own(text.back().direction()))
+    // By code point: an emoji's surrogate halves would read as left-to-right letters.
+    const QList<uint> points = text.toUcs4();
+    if (!own(QChar::direction(char32_t(points.front()))) || !own(QChar::direction(char32_t(points.back()))))
         return false;
-    for (QChar ch : text) {
-        switch (ch.direction()) {
+    for (const uint c : points) {
+        switch (QChar::direction(char32_t(c))) {
         case QChar::DirL:
             if (rtl)
                 return false;
@@ -129,6 +131,43 @@ QString inDirection(const QString& text, Qt::LayoutDirection direction) {
     if (text.isEmpty() || isOneIsolate(text) || readsTheSameEitherWay(text, direction))
         return text;
     return QChar(direction == Qt::RightToLeft ? kRli : kLri) + text + QChar(kPdi);
+}
+
+QString isolateLatin(const QString& text) {
+    if (text.isEmpty() || isOneIsolate(text) || !readsLeftToRight(text))
+        return text;
+    // Only a letter outside the isolates it holds decides: "⁦INV-1⁩ ✓" reads right to left.
+    // (By code point: the halves of an emoji's surrogate pair would count as Latin letters; nor is
+    // a flag one, though its letters are left to right: "🇸🇾 ⁦1,200⁩" keeps its flag at the start.)
+    int depth = 0;
+    for (const uint c : text.toUcs4()) {
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == kPdi && depth > 0)
+            --depth;
+        else if (depth == 0 && QChar::direction(char32_t(c)) == QChar::DirL && !(c >= 0x1F1E6 && c <= 0x1F1FF))
+            return isolate(text);
+    }
+    return text;
+}
+
+QString amountText(const QString& amount, const QString& currency) {
+    if (currency.isEmpty())
+        return ltr(amount);
+    if (readsLeftToRight(currency))
+        return ltr(amount + QLatin1Char(' ') + currency);
+    return ltr(amount) + QLatin1Char(' ') + currency;
+}
+
+Qt::LayoutDirection labelDirection(const QString& text, Qt::LayoutDirection control) {
+    for (const uint c : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(char32_t(c));
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return Qt::RightToLeft;
+        if (d == QChar::DirL && !(c >= 0x1F1E6 && c <= 0x1F1FF))
+            return Qt::LeftToRight;
+    }
+    return control;
 }
 
 bool readsLeftToRight(const QString& text) {
@@ -166,6 +205,20 @@ QString htmlLtr(const QString& escapedValue) {
     if (escapedValue.isEmpty())
         return escapedValue;
     return QStringLiteral("<bdi dir=\"ltr\">") + escapedValue + QStringLiteral("</bdi>");
+}
+
+QString htmlAmountText(const QString& amount, const QString& escapedCurrency) {
+    if (escapedCurrency.isEmpty())
+        return htmlLtr(amount);
+    if (readsLeftToRight(escapedCurrency))
+        return htmlLtr(amount + QLatin1Char(' ') + escapedCurrency);
+    return htmlLtr(amount) + QLatin1Char(' ') + htmlIsolate(escapedCurrency);
+}
+
+QString htmlIsolate(const QString& escapedValue) {
+    if (escapedValue.isEmpty())
+        return escapedValue;
+    return QStringLiteral("<bdi>") + escapedValue + QStringLiteral("</bdi>");
 }
 
 } // namespace Ui

@@ -31,6 +31,20 @@ QString isolate(const QString& value);
 // letter of that direction and holds none of the other), since a mark would only cost a fallback
 // font lookup for its glyph.
 QString inDirection(const QString& text, Qt::LayoutDirection direction);
+// The direction a control's label reads in: that of its first letter (an English "🖨️ Print" left to
+// right in a right-to-left table, an Arabic "الدعم الفني 🎧" right to left in an English bar; a flag
+// is no letter), else, for a label of icons, digits and signs alone, the control's.
+Qt::LayoutDirection labelDirection(const QString& text, Qt::LayoutDirection control);
+// A text that holds a Latin letter and no right-to-left one (a Latin name, a Latin line cut with
+// "…") as it must stand in a right-to-left paragraph: isolated, so that it reads in its own order and
+// what ends it (a ".", a ")", the ellipsis of a cut) stays at its own end instead of moving to the
+// paragraph's. Any other text (Arabic, digits and signs alone, a value already isolated) is returned
+// as it is.
+QString isolateLatin(const QString& text);
+// An amount with its currency, read in order in either direction: the amount is a left-to-right run
+// (its minus sign stays in front of its digits, "-1,234.00"); a Latin code goes in the same run
+// ("-5.00 USD"), an Arabic one follows it in the line's reading order ("-1,234.00 ل.س").
+QString amountText(const QString& amount, const QString& currency);
 // True when the text holds no right-to-left letter (it would read wrongly in a right-to-left cell).
 bool readsLeftToRight(const QString& text);
 // The text as a cell shows it in a right-to-left view: isolated when it reads left to right.
@@ -39,5 +53,11 @@ QString cellText(const QString& text);
 QString plain(const QString& text);
 // For HTML documents: an already escaped value in a left-to-right isolate.
 QString htmlLtr(const QString& escapedValue);
+// For HTML documents: an already escaped value shown as received (a name, a room type) in an isolate
+// of its own direction, so that a Latin "Smith Jr." keeps its "." and a "(VIP)" its brackets in the
+// right-to-left page.
+QString htmlIsolate(const QString& escapedValue);
+// For HTML documents: amountText's order with an already escaped currency.
+QString htmlAmountText(const QString& amount, const QString& escapedCurrency);
 
 } // namespace Ui

@@ -1,7 +1,6 @@
 #include "CardGrid.h"
 
-#include "TabChain.h"
-
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,6 +11,56 @@ namespace Ui {
 
 CardGrid::CardGrid(QWidget* parent, Shape shape) : QWidget(parent), m_shape(shape) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_keys.count = [this] { return bindableCount(); };
+    m_keys.positionOf = [this](const QWidget* w) {
+        for (const auto& [position, b] : m_active)
+            if (b.card == w || b.card->isAncestorOf(w))
+                return position;
+        return -1;
+    };
+    m_keys.widgetAt = [this](int position) { return cardAt(position); };
+    m_keys.show = [this](int position) {
+        scrollToCard(position);
+        return cardAt(position);
+    };
+    // Down and Up go to the card below and above; Down from a row above a shorter last row, where
+    // no card stands below, to the last card.
+    m_keys.arrowStep = [this](int position, bool down) {
+        const int cols = columns();
+        const int count = bindableCount();
+        if (down && position + cols >= count && position / cols < (count - 1) / cols)
+            return count - 1 - position;
+        return cols;
+    };
+}
+
+void CardGrid::scrollToCard(int position) {
+    if (position < 0 || position >= bindableCount())
+        return;
+    auto* page = m_viewport ? qobject_cast<QScrollArea*>(m_viewport->parentWidget()) : nullptr;
+    if (page && page->widget() && page->widget()->isAncestorOf(this)) {
+        const int rowStep = cardHeight() + m_shape.gap;
+        const int top = mapTo(page->widget(), QPoint(0, (position / columns()) * rowStep)).y();
+        QScrollBar* bar = page->verticalScrollBar();
+        const int view = m_viewport->height();
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (top + cardHeight() > bar->value() + view)
+            bar->setValue(top + cardHeight() - view);
+    }
+    updateVisibleCards();
+}
+
+bool CardGrid::focusNextPrevChild(bool next) {
+    if (m_keys.tab(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CardGrid::keyPressEvent(QKeyEvent* event) {
+    if (m_keys.arrowKey(event))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void CardGrid::setViewport(QWidget* viewport) {
@@ -61,6 +110,11 @@ int CardGrid::bindableCount() const {
 }
 
 void CardGrid::updateVisibleCards() {
+    m_keys.bindUntilSettled([this] { bindVisibleCards(); });
+}
+
+void CardGrid::bindVisibleCards() {
+    const FollowRecord follow(this);
     const int count = bindableCount();
     const int cols = columns();
     const int rows = (count + cols - 1) / cols;
@@ -81,7 +135,7 @@ void CardGrid::updateVisibleCards() {
     const int lastPos = qMin(count - 1, (lastRow + 1) * cols - 1);
 
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if (it->first < firstPos || it->first > lastPos) {
+        if (!m_keys.staysBound(it->first, firstPos, lastPos)) {
             QWidget* card = it->second.card;
             card->hide();
             if (unbindCard)
@@ -94,7 +148,7 @@ void CardGrid::updateVisibleCards() {
     }
     const int cw = cardWidth();
     bool cameIn = false;
-    for (int pos = firstPos; pos <= lastPos; ++pos) {
+    for (int pos : m_keys.positionsToBind(firstPos, lastPos)) {
         auto it = m_active.find(pos);
         if (it == m_active.end()) {
             cameIn = true;
@@ -110,6 +164,7 @@ void CardGrid::updateVisibleCards() {
         Bound& b = it->second;
         if (b.generation != m_generation) {
             b.generation = m_generation;
+            cameIn = true; // its controls may stand in another order now
             if (bindCard)
                 bindCard(b.card, pos);
         }

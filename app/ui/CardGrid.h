@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TabChain.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -9,7 +11,9 @@
 // A grid of equal cards from the start side, as many columns as fit with each card at most
 // maxWidth wide, gap apart. It is as tall as all its rows (the screen scrolls as a whole) but keeps
 // widgets only for the rows in view of the viewport, and binds recycled cards to positions as it
-// scrolls: thousands of records cost what one screenful does.
+// scrolls: thousands of records cost what one screenful does. The card that has the keyboard stays
+// bound while the page scrolls it away; Tab and Shift+Tab walk the cards to the grid's ends, Up and
+// Down to the card above and below, each brought into view (see ListKeyboard).
 namespace Ui {
 
 class CardGrid : public QWidget {
@@ -47,15 +51,20 @@ public:
     int columns() const;
     int cardWidth() const;
     int cardHeight() const;
-    // The card bound to a position, when it is in view.
+    // The card bound to a position, when it is in view (or has the keyboard).
     QWidget* cardAt(int position) const;
+    // Scrolls the page so that a position's card is in view (binding it).
+    void scrollToCard(int position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void relayout();
+    void bindVisibleCards();
     // The positions that may be bound now: the count, within what the data still holds.
     int bindableCount() const;
 
@@ -69,6 +78,7 @@ private:
     };
     std::map<int, Bound> m_active;
     std::vector<QWidget*> m_free;
+    ListKeyboard m_keys{this};
 };
 
 } // namespace Ui

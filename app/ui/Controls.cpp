@@ -2,6 +2,7 @@
 
 #include "Bidi.h"
 #include "EmojiText.h"
+#include "KeyboardPlace.h"
 #include "Tokens.h"
 
 #include <QAbstractItemDelegate>
@@ -18,11 +19,42 @@
 
 namespace Ui {
 
+// Qt asks a control that is disabled while it has the keyboard to hand it on: it keeps it.
+bool PushButton::focusNextPrevChild(bool next) {
+    return keepsKeyboardWhileDisabled(this) || QPushButton::focusNextPrevChild(next);
+}
+
+void PushButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        takeKeyboardBackWhenEnabled(this);
+}
+
+bool ToolButton::focusNextPrevChild(bool next) {
+    return keepsKeyboardWhileDisabled(this) || QToolButton::focusNextPrevChild(next);
+}
+
+void ToolButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        takeKeyboardBackWhenEnabled(this);
+}
+
+bool ComboBox::focusNextPrevChild(bool next) {
+    return keepsKeyboardWhileDisabled(this) || QComboBox::focusNextPrevChild(next);
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        takeKeyboardBackWhenEnabled(this);
+}
+
 void PushButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = inDirection(option.text, layoutDirection());
+    option.text = inDirection(option.text, labelDirection(option.text, layoutDirection()));
     painter.drawControl(QStyle::CE_PushButton, option);
 }
 
@@ -50,7 +82,7 @@ void ToolButton::paintEvent(QPaintEvent*) {
         option.text.clear();
         option.toolButtonStyle = Qt::ToolButtonIconOnly;
     } else {
-        option.text = inDirection(option.text, layoutDirection());
+        option.text = inDirection(option.text, labelDirection(option.text, layoutDirection()));
     }
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
@@ -73,7 +105,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->direction = m_combo->layoutDirection();
         option->displayAlignment = Qt::AlignLeading | Qt::AlignVCenter;
-        option->text = inDirection(option->text, option->direction);
+        option->text = inDirection(option->text, labelDirection(option->text, option->direction));
     }
 
 private:
@@ -104,7 +136,7 @@ void ComboBox::paintEvent(QPaintEvent*) {
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();
     }
-    option.currentText = inDirection(option.currentText, layoutDirection());
+    option.currentText = inDirection(option.currentText, labelDirection(option.currentText, layoutDirection()));
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

@@ -7,8 +7,9 @@
 
 // The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
 // left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
-// lands at the left end; these draw the label in the control's own direction: the icon at the start
-// side (the right in Arabic), one that ends the label at the end ("تسجيل نزيل جديد (+)").
+// lands at the left end; these draw the label in its own language's direction (Ui::labelDirection):
+// the icon that opens it at its start side (the right of an Arabic label, the left of an English one,
+// whatever the control's direction), one that ends the label at its end ("تسجيل نزيل جديد (+)").
 namespace Ui {
 
 class PushButton : public QPushButton {
@@ -18,6 +19,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Each of these controls keeps the keyboard while it is disabled (a busy button): keys do nothing
+    // until it is enabled again, when it takes them again (see keepsKeyboardWhileDisabled).
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // An icon button in a tone ("tone" property) draws a colour emoji in the tone's colour (a red delete
@@ -28,6 +33,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Its current item and the items of its list read in its direction. The wheel over it changes its
@@ -39,6 +46,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse

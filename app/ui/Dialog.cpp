@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "Controls.h"
+#include "KeyboardPlace.h"
 #include "ProgressRing.h"
 #include "Widgets.h"
 
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,6 +66,9 @@ QAbstractButton* pressedByReturn(QObject* watched, const QKeyEvent* key) {
 // - Return and Enter on a focused push or tool button press it, as Space does: Qt presses only a
 //   default or auto-default button on Return. A held key presses it once.
 // - The wheel and polish rules of drop-downs and spin boxes (controlRule).
+// - A control that takes the keyboard by Tab is scrolled into view in every area that holds it (a
+//   table that scrolls sideways, a list that keeps only the items in view, the page): Qt scrolls only
+//   the areas the keyboard leaves from.
 // Push buttons are polished before their window shows and again whenever one is added later, so
 // polishing is the one moment that sees them all in time (a dialog picks its default when it shows).
 class KeyboardRules : public QObject {
@@ -85,6 +90,12 @@ protected:
             break;
         case QEvent::Wheel:
             return controlRule(watched, event);
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && watched->isWidgetType())
+                bringIntoView(static_cast<QWidget*>(watched));
+            break;
+        }
         case QEvent::ShortcutOverride: // no shortcut of the window takes it from the button
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -119,8 +119,9 @@ void disableAutoDefault(QWidget* window);
 
 // The kit's keyboard rules for every window of the application (once; installStyle does it): no
 // push button of any dialog is an auto-default; Return and Enter on a focused push or tool button
-// press it, in dialogs and screens alike; and the modal layer gives the keyboard back after Qt's
-// own modal windows (ui/ModalLayer.h).
+// press it, in dialogs and screens alike; a control that Tab reaches is scrolled into view in every
+// area that holds it (Ui::bringIntoView); and the modal layer gives the keyboard back after Qt's own
+// modal windows (ui/ModalLayer.h).
 void installKeyboardRules();
 
 } // namespace Ui

@@ -30,6 +30,17 @@ void fitToContent(Dialog* dialog, int maxHeight) {
     }
     const int limit = qMin(maxHeight, roomBeneath(dialog->parentWidget()).height());
     dialog->resize(width, qMax(dialog->minimumSizeHint().height(), qMin(needed, limit)));
+
+    // A shown dialog grows downwards from where it stands: one that opened small in the middle of
+    // the window would end below it. It moves up as far as that takes, never above the window.
+    const QWidget* beneath = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!dialog->isVisible() || !beneath || !beneath->isVisible())
+        return;
+    const int margin = 20; // half of roomBeneath's inset
+    const QRect room = beneath->geometry().adjusted(0, margin, 0, -margin);
+    const QRect frame = dialog->frameGeometry();
+    if (frame.bottom() > room.bottom())
+        dialog->move(frame.x(), qMax(room.top(), frame.y() - (frame.bottom() - room.bottom())));
 }
 
 QSize roomBeneath(const QWidget* parent, int inset) {

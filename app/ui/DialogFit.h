@@ -10,7 +10,8 @@ class Dialog;
 // maxHeight and never higher than the window it opens over, less 40 px: only where that window is
 // too low does a scrolling body scroll. Call it once the body holds what it shows (again after a
 // load that changes it); a dialog sized by a guess stands too low, its last lines below the fold,
-// or too high, an empty band under its content.
+// or too high, an empty band under its content. A shown dialog that would now end below that
+// window moves up within it.
 void fitToContent(Dialog* dialog, int maxHeight = QWIDGETSIZE_MAX);
 
 // The most a dialog opened over parent may take: the window it opens over, less inset across and

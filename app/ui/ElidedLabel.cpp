@@ -5,7 +5,14 @@
 
 namespace Ui {
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+namespace {
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+} // namespace
+
+ElidedLabel::ElidedLabel(QWidget* parent) : MeasuredLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -20,26 +27,26 @@ void ElidedLabel::setFullText(const QString& text) {
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-    return QSize(0, QLabel::minimumSizeHint().height());
+    return QSize(0, MeasuredLabel::minimumSizeHint().height());
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return QSize(fontMetrics().horizontalAdvance(m_full) + 4, QLabel::sizeHint().height());
+    return QSize(fontMetrics().horizontalAdvance(oneLine(m_full)) + 4, MeasuredLabel::sizeHint().height());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
+    MeasuredLabel::resizeEvent(event);
     elide();
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
+    MeasuredLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         elide();
 }
 
 void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, contentsRect().width()));
+    const QString shown = fontMetrics().elidedText(oneLine(m_full), Qt::ElideRight, qMax(0, contentsRect().width()));
     if (shown != text())
         setText(shown);
 }

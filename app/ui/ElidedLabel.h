@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QLabel>
+#include "MeasuredLabel.h"
+
 #include <QString>
 
 // A one-line label that cuts its text with "…" to the width it gets; text() is the shown part,
-// fullText() (and the accessible name) the whole text.
+// fullText() (and the accessible name) the whole text; its line breaks show as blanks. A kit label
+// (Ui::label): it stands at its row's start side, and a Latin text cut in a right-to-left row keeps
+// its beginning in sight and shows the ellipsis at its own end, where the cut is.
 namespace Ui {
 
-class ElidedLabel : public QLabel {
+class ElidedLabel : public MeasuredLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(QWidget* parent);

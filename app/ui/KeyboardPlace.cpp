@@ -1,7 +1,11 @@
 #include "KeyboardPlace.h"
 
+#include "VirtualList.h"
+
 #include "core/FocusChain.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
@@ -22,6 +26,42 @@ constexpr const char* kPlaceProperty = "kitKeyboardPlace";
 QString recordOf(const QString& name) {
     const qsizetype cut = name.lastIndexOf(QLatin1Char('_'));
     return cut > 0 ? name.mid(cut) : QString();
+}
+
+// The kind of control a recycled list's control is: "invoicePay" of "invoicePay_2" (none without a
+// record).
+QString kindOf(const QString& name) {
+    const qsizetype cut = name.lastIndexOf(QLatin1Char('_'));
+    return cut > 0 ? name.left(cut) : QString();
+}
+
+// Scrolls area so that w (inside its widget) is in view with a margin around it where there is room.
+// QScrollArea::ensureWidgetVisible counts sideways from the left edge, which a right-to-left area
+// mirrors: it would scroll a table that reads from the right the wrong way.
+void ensureVisibleIn(QScrollArea* area, QWidget* w) {
+    constexpr int kMargin = 24;
+    QWidget* content = area->widget();
+    const QRect r(w->mapTo(content, QPoint(0, 0)), w->size());
+    const QRect visible(-content->pos(), area->viewport()->size());
+    const auto shift = [](int low, int high, int viewLow, int viewHigh, bool startHigh) {
+        if (high - low + 2 * kMargin > viewHigh - viewLow) // larger than the view: its start in view
+            return startHigh ? high + kMargin - viewHigh : low - kMargin - viewLow;
+        if (high + kMargin > viewHigh)
+            return high + kMargin - viewHigh;
+        if (low - kMargin < viewLow)
+            return low - kMargin - viewLow;
+        return 0;
+    };
+    if (r.left() < visible.left() || r.right() > visible.right()) {
+        const bool rtl = area->layoutDirection() == Qt::RightToLeft;
+        const int dx = shift(r.left(), r.right(), visible.left(), visible.right(), rtl);
+        QScrollBar* bar = area->horizontalScrollBar();
+        bar->setValue(bar->value() + (rtl ? -dx : dx));
+    }
+    if (r.top() < visible.top() || r.bottom() > visible.bottom()) {
+        const int dy = shift(r.top(), r.bottom(), visible.top(), visible.bottom(), false);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+    }
 }
 
 // The page that scrolls the part as a whole, when the part lies inside one.
@@ -51,13 +91,22 @@ public:
         // A recycled list names its controls after their records: the name finds the record's control
         // again after a reload, whichever widget shows it then.
         m_name = had->objectName();
+        m_at = placeIn(had, m_part);
         m_page = pageOf(m_part);
+        if (QWidget* screen = screenOf())
+            m_partAt = placeIn(m_part, screen);
         m_scroll = m_page ? m_page->verticalScrollBar()->value() : 0;
         if (m_holder != holder) {
             if (m_holder)
                 m_holder->removeEventFilter(this);
+            releaseName();
             m_holder = holder;
             m_holder->installEventFilter(this);
+        }
+        // Assistive tools read where the keyboard waits: not a nameless filler.
+        if (holder->accessibleName().isEmpty()) {
+            holder->setAccessibleName(QStringLiteral("جارٍ التحميل"));
+            m_namedHolder = true;
         }
         holder->setFocus(Qt::OtherFocusReason);
     }
@@ -65,6 +114,8 @@ public:
     // The part shows again: the keyboard goes back if it is still waiting on the holder. If a dialog
     // has it meanwhile, it goes back when the dialog gives the holder the keyboard again.
     void partShown() {
+        if (m_part->isVisible())
+            releaseName();
         if (m_holder && m_part->isVisible() && m_part->window()->focusWidget() == m_holder)
             giveBack();
     }
@@ -80,6 +131,12 @@ protected:
 private:
     bool inside(const QWidget* w) const { return w && (w == m_part || m_part->isAncestorOf(w)); }
 
+    void releaseName() {
+        if (m_holder && m_namedHolder)
+            m_holder->setAccessibleName(QString());
+        m_namedHolder = false;
+    }
+
     QWidget* named() const {
         if (m_name.isEmpty())
             return nullptr;
@@ -89,28 +146,27 @@ private:
         return nullptr;
     }
 
+    // The page's content, else the part's parent: where the part stands.
+    QWidget* screenOf() const {
+        QWidget* screen = m_page && m_page->widget() ? m_page->widget() : m_part->parentWidget();
+        return screen && screen->isAncestorOf(m_part) ? screen : nullptr;
+    }
+
     QWidget* target() const {
         if (QWidget* w = named())
             return w;
         if (inside(m_had) && m_had->objectName() == m_name && FocusChain::isTabStop(m_had))
             return m_had;
         // The control is gone or hidden (a row's button that its record no longer offers): another
-        // control of the same record in its row ("invoicePrint_2" for "invoicePay_2"). A recycled row
-        // that shows another record now is no place for it: Return there would act on that record.
-        const QString record = recordOf(m_name);
-        if (!record.isEmpty() && inside(m_had) && m_had != m_part) {
-            for (QWidget* around = m_had->parentWidget(); around && around != m_part; around = around->parentWidget()) {
-                if (!around->isVisible())
-                    continue;
-                for (QWidget* w : around->findChildren<QWidget*>())
-                    if (recordOf(w->objectName()) == record && FocusChain::isTabStop(w))
-                        return w;
-            }
-        }
-        // Else the screen's first control.
-        QWidget* screen = m_page && m_page->widget() ? m_page->widget() : m_part->parentWidget();
-        if (QWidget* w = screen ? FocusChain::firstTabStopIn(screen) : nullptr)
+        // control of the same record ("invoicePrint_2" for "invoicePay_2"), else the one nearest to
+        // its place in the part (the record that took the place of one that has gone). A widget
+        // that shows another record now is only taken that way, by its place: never by its name.
+        if (QWidget* w = nearestControl(m_part, m_name, m_at))
             return w;
+        // Nothing left in the part (the list is empty): the screen's control nearest to it.
+        if (QWidget* screen = screenOf())
+            if (QWidget* w = nearestControl(screen, QString(), m_partAt))
+                return w;
         return FocusChain::firstTabStopIn(m_part);
     }
 
@@ -135,22 +191,82 @@ private:
         if (!w)
             return;
         w->setFocus(Qt::OtherFocusReason);
-        // In view within each area that scrolls it, from the innermost (a table that scrolls
-        // sideways) to the page, as Tab would have brought it there.
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
-                area->ensureWidgetVisible(w);
+        bringIntoView(w);
     }
 
     QWidget* m_part;
     QPointer<QWidget> m_had;
     QString m_name;
+    QPoint m_at;     // where it stood in the part
+    QPoint m_partAt; // where the part stands in the screen
     QPointer<QWidget> m_holder;
+    bool m_namedHolder = false; // the holder reads as the wait while it holds the keyboard
     QPointer<QScrollArea> m_page;
     int m_scroll = 0;
 };
 
 } // namespace
+
+QPoint placeIn(const QWidget* w, const QWidget* within) {
+    const QPoint centre = w->rect().center();
+    return within->isAncestorOf(w) ? w->mapTo(within, centre) : within->mapFromGlobal(w->mapToGlobal(centre));
+}
+
+QWidget* nearestControl(QWidget* within, const QString& name, QPoint at) {
+    if (!within)
+        return nullptr;
+    const QString record = recordOf(name);
+    const QString kind = kindOf(name);
+    QWidget* best = nullptr;
+    int bestTier = 0;
+    qint64 bestDistance = 0;
+    for (QWidget* w : within->findChildren<QWidget*>()) {
+        if (!FocusChain::isTabStop(w))
+            continue;
+        const QString n = w->objectName();
+        // The same record's, the same kind's, any control's; a scroll area that is a stop of its own
+        // only when nothing else is.
+        int tier = 2;
+        if (!record.isEmpty() && recordOf(n) == record)
+            tier = 0;
+        else if (!kind.isEmpty() && kindOf(n) == kind)
+            tier = 1;
+        else if (qobject_cast<QAbstractScrollArea*>(w))
+            tier = 3;
+        // Along the reading line first: the rows above and below are further than the row's
+        // own controls.
+        const QPoint d = placeIn(w, within) - at;
+        const qint64 distance = 16 * qint64(d.y()) * d.y() + qint64(d.x()) * d.x();
+        if (!best || tier < bestTier || (tier == bestTier && distance < bestDistance)) {
+            best = w;
+            bestTier = tier;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool keepsKeyboardWhileDisabled(QWidget* control) {
+    return control && !control->isEnabled() && control->isVisible() && control->window()->focusWidget() == control;
+}
+
+void takeKeyboardBackWhenEnabled(QWidget* control) {
+    // The window was activated while the control was disabled: Qt could not give it the keyboard.
+    if (control && control->isEnabled() && control->isVisible() && control->window()->focusWidget() == control &&
+        QApplication::focusWidget() != control && control->window()->isActiveWindow())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void bringIntoView(QWidget* w) {
+    if (!w)
+        return;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto* list = qobject_cast<VirtualList*>(p))
+            list->ensureItemVisible(w);
+        else if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            ensureVisibleIn(area, w);
+    }
+}
 
 void setShownKeepingFocus(QWidget* part, bool shown) {
     if (!part)

@@ -46,7 +46,9 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
     QStyleOption option;
     option.initFrom(this);
     const int flags = int(align) | Qt::TextForceRightToLeft | (wordWrap() ? Qt::TextWordWrap : 0);
-    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown, foregroundRole());
+    // A Latin text keeps its own order in the right-to-left paragraph: "Smith Jr." ends in its ".",
+    // a cut line in its "…".
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), isolateLatin(shown), foregroundRole());
 }
 
 bool MeasuredLabel::current() const {

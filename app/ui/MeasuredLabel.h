@@ -21,7 +21,8 @@ namespace Ui {
 // In a right-to-left widget its plain text always reads right to left from the right edge (unless
 // told another alignment). QLabel takes both from the text's first strong character, so a label
 // that opens with a flag or "ⓘ", or holds only a Latin name or an isolated value, would read left
-// to right from the left edge of a right-to-left row.
+// to right from the left edge of a right-to-left row. A Latin text (no right-to-left letter) still
+// reads in its own order there, its ending "." or "…" at its own end (Ui::isolateLatin).
 class MeasuredLabel : public QLabel {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "ModalLayer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -17,18 +18,61 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
 
+constexpr const char* kScreenProperty = "messageBarScreen";
+
+bool isDialogWindow(const QWidget* w) {
+    return w->isWindow() && w->parentWidget();
+}
+
+// The screen a widget's bars belong to: the nearest marked screen or dialog around it; without either,
+// the outermost widget beneath its window.
+QWidget* scopeOf(QWidget* w) {
+    QWidget* below = w;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (p->property(kScreenProperty).toBool() || isDialogWindow(p))
+            return p;
+        if (p->isWindow())
+            return below;
+        below = p;
+    }
+    return below;
+}
+
+// What a bar belongs to, innermost first: the dialog or screen that asked, then, for a dialog, the
+// screen it was opened over, and so on out to the first screen that is no dialog.
+std::vector<QPointer<QWidget>> scopesOf(QWidget* from) {
+    std::vector<QPointer<QWidget>> scopes;
+    for (QWidget* w = from; w;) {
+        QWidget* scope = scopeOf(w);
+        scopes.emplace_back(scope);
+        w = isDialogWindow(scope) ? scope->parentWidget() : nullptr;
+    }
+    return scopes;
+}
+
 struct Pending {
     QString text;
     MessageBarOptions options;
-    QPointer<QObject> sender; // the screen that asked: once it has closed, a bar still queued is not shown
-    bool reached = false;     // it has been on screen (and counted among the shown ones)
+    std::vector<QPointer<QWidget>> scopes; // what it belongs to (scopesOf), innermost first
+    bool reached = false;                  // it has been on screen (and counted among the shown ones)
 
     // A bar with an action, or with no time of its own, stays until it is used or dismissed.
     bool stays() const { return bool(options.action) || options.durationMs <= 0; }
+    // The screen it belongs to now: its dialog while that is open, else the screen beneath.
+    QWidget* scope() const {
+        for (const QPointer<QWidget>& s : scopes)
+            if (s)
+                return s;
+        return nullptr;
+    }
+    // Its screen is still open (a dialog goes with its screen, so the outermost decides).
+    bool alive() const { return scope() != nullptr; }
+    QWidget* outermost() const { return scopes.empty() ? nullptr : scopes.back().data(); }
 };
 
 // A bar's text on one line per line of its own, each cut with an ellipsis where the bar is too
@@ -63,17 +107,19 @@ protected:
     }
 };
 
-// The one queue of bars. Timed bars follow one another. A bar that stays (one with an action) never
-// hides the ones after it: a later bar is shown at once and the staying one is set aside, to come
-// back with its action when the later ones have gone (the newest of those set aside first). A bar
-// left up would otherwise read as the result of whatever the user did next.
+// The one queue of bars. A bar belongs to its screen: a newer bar of the same screen ends it for good
+// (an old result that came back would read as the result of what the user did next), and it goes
+// when its screen closes. Timed bars of different screens follow one another. A bar that stays (one
+// with an action) never hides the ones after it: a later bar is shown at once and the staying one is
+// set aside, to come back with its action when the later ones have gone (the newest of those set
+// aside first), while its screen is still open.
 //
 // The visible bar stands on the window that takes input: the topmost open dialog while one is open
-// (a bar under a dialog would be a lost message), else the main window. It moves when that changes,
-// keeping its remaining time, so a bar raised just before a dialog closes still shows on the main
-// window. While one of Qt's own modal windows is open (the error dialog, the save dialog) the bar
-// due waits, its time not running, and shows when that window has gone: everything beneath such a
-// window takes no click, and a bar inside it would mix into its message.
+// (a bar under a dialog would be a lost message), else the main window, at its bottom. It moves when
+// that changes, keeping its remaining time, so a bar raised just before a dialog closes still shows on
+// the main window. While one of Qt's own modal windows is open (the error dialog, the save dialog)
+// the bar due waits, its time not running, and shows when that window has gone: everything beneath
+// such a window takes no click, and a bar inside it would mix into its message.
 class BarQueue : public QObject {
 public:
     BarQueue() : QObject(qApp) {
@@ -86,18 +132,38 @@ public:
     void enqueue(QWidget* from, Pending p) {
         if (QWidget* main = mainWindowOf(from))
             m_main = main;
-        if (m_current && !m_current->stays()) {
+        watch(p);
+        // A newer result of the same screen ends the older ones, waiting or set aside, for good.
+        QWidget* scope = p.scope();
+        auto sameScreen = [scope](const Pending& other) { return other.scope() == scope; };
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), sameScreen), m_queue.end());
+        m_aside.erase(std::remove_if(m_aside.begin(), m_aside.end(), sameScreen), m_aside.end());
+        if (m_current && sameScreen(*m_current)) {
+            endCurrent();
+        } else if (m_current && !m_current->stays()) {
             m_queue.push_back(std::move(p));
             return;
-        }
-        if (m_current)
+        } else if (m_current) {
             setAside();
+        }
         m_current = std::move(p);
         present();
     }
 
+    // Every bar goes.
+    void clear() {
+        m_queue.clear();
+        m_aside.clear();
+        endCurrent();
+    }
+
     // Bars not on screen that will still show: queued, set aside, or held under Qt's modal window.
-    int waiting() const { return int(m_queue.size() + m_aside.size()) + (m_held ? 1 : 0); }
+    int waiting() const {
+        auto open = [](const Pending& p) { return p.alive(); };
+        return int(std::count_if(m_queue.begin(), m_queue.end(), open) +
+                   std::count_if(m_aside.begin(), m_aside.end(), open)) +
+               (m_held ? 1 : 0);
+    }
     QString visible() const { return m_current && m_bar ? m_current->text : QString(); }
     QWidget* bar() const { return m_bar; }
 
@@ -190,11 +256,38 @@ private:
 
     // The staying bar on screen gives way to a later one; it comes back when that has gone.
     void setAside() {
+        Pending current = std::move(*m_current);
+        endCurrent();
+        m_aside.push_back(std::move(current));
+    }
+
+    // The bar on screen goes without another taking its place (yet).
+    void endCurrent() {
         m_expiry.stop();
         dropBar();
-        m_held = false;
-        m_aside.push_back(std::move(*m_current));
         m_current.reset();
+        m_held = false;
+    }
+
+    // When a bar's screen closes, the bar goes with it, shown or not.
+    void watch(const Pending& p) {
+        QWidget* outer = p.outermost();
+        if (!outer || m_watched.count(outer))
+            return;
+        m_watched.insert(outer);
+        connect(outer, &QObject::destroyed, this, [this](QObject* gone) {
+            m_watched.erase(gone);
+            // Later: the screen's widgets (a dialog holding the bar) are still being taken down.
+            QTimer::singleShot(0, this, [this] { dropClosed(); });
+        });
+    }
+
+    void dropClosed() {
+        auto closed = [](const Pending& p) { return !p.alive(); };
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), closed), m_queue.end());
+        m_aside.erase(std::remove_if(m_aside.begin(), m_aside.end(), closed), m_aside.end());
+        if (m_current && closed(*m_current))
+            closeBar();
     }
 
     void showNext() {
@@ -202,11 +295,11 @@ private:
             Pending next = std::move(m_queue.front());
             m_queue.pop_front();
             // A bar that waited behind another is dropped once the screen that asked for it has gone.
-            if (!next.sender)
+            if (!next.alive())
                 continue;
             // A staying bar would at once give way to the bar behind it: it waits with those set aside.
             const bool laterToCome =
-                std::any_of(m_queue.begin(), m_queue.end(), [](const Pending& p) { return bool(p.sender); });
+                std::any_of(m_queue.begin(), m_queue.end(), [](const Pending& p) { return p.alive(); });
             if (next.stays() && laterToCome) {
                 m_aside.push_back(std::move(next));
                 continue;
@@ -215,20 +308,21 @@ private:
             present();
             return;
         }
-        // A bar set aside has already been seen: it comes back whether or not its screen is still open,
-        // as it would have stayed had nothing come after it.
-        if (m_aside.empty())
+        // A bar set aside comes back while its screen is open, as it would have stayed had nothing
+        // come after it.
+        while (!m_aside.empty()) {
+            Pending back = std::move(m_aside.back());
+            m_aside.pop_back();
+            if (!back.alive())
+                continue;
+            m_current = std::move(back);
+            present();
             return;
-        m_current = std::move(m_aside.back());
-        m_aside.pop_back();
-        present();
+        }
     }
 
     void closeBar() {
-        m_expiry.stop();
-        dropBar();
-        m_current.reset();
-        m_held = false;
+        endCurrent();
         showNext();
     }
 
@@ -319,11 +413,20 @@ private:
         if (holdsBars(host)) {
             m_inRow = true;
             QMetaObject::invokeMethod(host, "showMessageBar", Q_ARG(QWidget*, bar));
+            announce(bar, label->text());
             return;
         }
         place();
         bar->show();
         bar->raise();
+        announce(bar, label->text());
+    }
+
+    // Assistive tools hear the bar as it shows, as they would an alert.
+    static void announce(QWidget* bar, const QString& text) {
+        bar->setAccessibleName(text);
+        QAccessibleEvent shown(bar, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
     }
 
     // Over the main window: at its bottom, centred.
@@ -345,6 +448,7 @@ private:
     std::optional<Pending> m_current;
     std::deque<Pending> m_queue;
     std::vector<Pending> m_aside; // staying bars that gave way, the newest last
+    std::set<const QObject*> m_watched; // the screens whose closing is watched
     QTimer m_expiry;
 };
 
@@ -372,7 +476,17 @@ void MessageBar::show(QWidget* from, const QString& text, const MessageBarOption
         return; // the screen that asked has closed
     requested().push_back({text, options.tone});
     if (BarQueue* q = queue(true))
-        q->enqueue(from, {text, options, from});
+        q->enqueue(from, {text, options, scopesOf(from)});
+}
+
+void MessageBar::markScreen(QWidget* screen) {
+    if (screen)
+        screen->setProperty(kScreenProperty, true);
+}
+
+void MessageBar::clearAll() {
+    if (BarQueue* q = queue(false))
+        q->clear();
 }
 
 void MessageBar::showSuccess(QWidget* from, const QString& text) {

@@ -16,11 +16,14 @@ struct MessageBarOptions {
 };
 
 // Transient message bars at the bottom of the main window, or, while a dialog is open, of that
-// dialog (above its action row), so that they are seen. Timed bars queue: a bar waits until the one
-// before it has gone. A bar that stays (one with an action) gives way to a later bar at once and comes
-// back, with its action, when the later ones have gone. While Qt's own modal window (the error or save
-// dialog) is open, the next bar waits until it has gone. A bar asked for by a screen that has already
-// closed is not shown.
+// dialog (in a row of its own above its action row), so that they are seen. A bar belongs to what it
+// reports: the screen or dialog that asked for it (a dialog's bar passes to the screen beneath once the
+// dialog has gone, so a result raised just before it closes is still seen). It goes when that screen
+// closes, and a newer bar of the same screen ends it at once, for good. Bars of different screens
+// queue: a timed bar waits until the one before it has gone; a bar that stays (one with an action)
+// gives way to a later bar at once and comes back, with its action, when the later ones have gone,
+// while its screen is open. While Qt's own modal window (the error or save dialog) is open, the next
+// bar waits until it has gone. A bar asked for by a screen that has already closed is not shown.
 class MessageBar {
 public:
     MessageBar() = delete;
@@ -29,6 +32,12 @@ public:
     static void showSuccess(QWidget* from, const QString& text);
     static void showError(QWidget* from, const QString& text);
     static void showWarning(QWidget* from, const QString& text);
+
+    // Marks a widget as a screen of its own for its bars (the shell's content screens, the login
+    // screen, the shell): bars raised from inside it belong to it. A dialog is one by itself.
+    static void markScreen(QWidget* screen);
+    // Every bar goes, shown, queued or set aside (at logout).
+    static void clearAll();
 
     // Test seams: every bar that reached the screen, in order, and what is visible now.
     static QStringList shownTexts();

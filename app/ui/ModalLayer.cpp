@@ -1,11 +1,14 @@
 #include "ModalLayer.h"
 
+#include "KeyboardPlace.h"
+
 #include "core/FocusChain.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -22,6 +25,8 @@ struct Entry {
     QPointer<QWidget> opener;   // the control the user was on there when it opened
     QString openerName;         // its name then: a recycled row's control is renamed for its new record
     QPointer<QWidget> screen;   // the part it was opened from, which takes the keyboard when the opener has gone
+    QPointer<QWidget> around;   // the page (or the part) in which the opener's place is told
+    QPoint openerAt;            // where the opener stood there
 };
 
 // Where the user is in each window: the control that took the keyboard last, by the user's hand
@@ -327,6 +332,18 @@ void sync() {
     }
 }
 
+// Where an opener's place is told: the content of the outermost page between it and its screen
+// (a place that stays put while the page scrolls), else the screen.
+QWidget* aroundOf(QWidget* opener, QWidget* screen) {
+    if (!opener || !screen || !screen->isAncestorOf(opener))
+        return nullptr;
+    QWidget* around = screen;
+    for (QWidget* p = opener->parentWidget(); p && p != screen; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(opener))
+            around = area->widget();
+    return around;
+}
+
 void notifyChanged() {
     auto& list = listeners();
     std::erase_if(list, [](const Listener& l) { return !l.context; });
@@ -358,6 +375,8 @@ void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
             entry.opener = e.opener;
             entry.openerName = e.openerName;
             entry.screen = e.screen;
+            entry.around = e.around;
+            entry.openerAt = e.openerAt;
         }
     if (entry.returnTo == dialog)
         entry.returnTo = nullptr;
@@ -365,6 +384,9 @@ void enter(QWidget* dialog, std::function<bool()> onOutsideClick) {
         QWidget* place = placeIn(entry.returnTo);
         entry.opener = place && place->window() == entry.returnTo ? place : entry.returnTo->focusWidget();
         entry.openerName = entry.opener ? entry.opener->objectName() : QString();
+        entry.around = aroundOf(entry.opener, entry.screen);
+        if (entry.around)
+            entry.openerAt = Ui::placeIn(entry.opener, entry.around);
     }
     std::erase_if(list, [dialog](const Entry& e) { return e.dialog == dialog; });
     list.push_back(std::move(entry));
@@ -405,8 +427,10 @@ QWidget* openerNow(const Entry& left) {
     return nullptr;
 }
 
-// The keyboard goes back to the control that opened the dialog, or to its screen when that control
-// has gone or is hidden now (its row reloaded): never to whatever Qt moved it to meanwhile.
+// The keyboard goes back to the control that opened the dialog, or, when that control has gone or
+// is hidden now (its row reloaded), to the control nearest to its place (its record's, else one of
+// the same kind: the record that took its place), else to its screen's first: never to whatever Qt
+// moved it to meanwhile.
 void giveBackFocus(const Entry& left) {
     QWidget* window = left.returnTo;
     if (!window)
@@ -415,11 +439,14 @@ void giveBackFocus(const Entry& left) {
     if (std::any_of(have.begin(), have.end(), [window](const auto& b) { return b && b->covered() == window; }))
         return; // another dialog still stands above it
     QWidget* target = openerNow(left);
+    if ((!target || target->window() != window) && left.around && left.around->isVisible())
+        target = Ui::nearestControl(left.around, left.openerName, left.openerAt);
     if (!target || target->window() != window)
         target = firstStopIn(left.screen);
     if (!target || target->window() != window)
         return;
     target->setFocus(Qt::OtherFocusReason);
+    Ui::bringIntoView(target);
     setPlace(window, target);
 }
 

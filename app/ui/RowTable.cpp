@@ -7,6 +7,7 @@
 #include "Widgets.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -319,8 +320,69 @@ RowTable::RowTable(QWidget* parent, std::vector<Column> columns, int rowHeight)
     setWidget(m_canvas);
     m_header = new TableRow(m_canvas, this);
     m_header->setObjectName(QStringLiteral("rowTableHeader"));
+    // A stop of its own (Left and Right scroll it sideways), named for assistive tools by its
+    // headings until its screen names it.
+    setObjectName(QStringLiteral("rowTable"));
+    QStringList headings;
+    for (const Column& c : m_columns)
+        headings << withoutIcons(c.header);
+    headings.removeAll(QString());
+    setAccessibleName(headings.join(QStringLiteral(" ، ")));
+    m_keys.count = [this] { return bindableCount(); };
+    m_keys.positionOf = [this](const QWidget* w) {
+        for (const auto& [index, b] : m_active)
+            if (b.row == w || b.row->isAncestorOf(w))
+                return index;
+        return -1;
+    };
+    m_keys.widgetAt = [this](int index) -> QWidget* { return rowAt(index); };
+    m_keys.show = [this](int index) -> QWidget* {
+        scrollToRow(index);
+        return rowAt(index);
+    };
     measure();
     relayout();
+}
+
+void RowTable::scrollToRow(int index) {
+    if (index < 0 || index >= bindableCount())
+        return;
+    auto* page = m_pageViewport ? qobject_cast<QScrollArea*>(m_pageViewport->parentWidget()) : nullptr;
+    if (page && page->widget() && page->widget()->isAncestorOf(this)) {
+        // The row's place in the page, as ensureWidgetVisible would take it, without a widget yet.
+        const int top = mapTo(page->widget(), QPoint(0, kHeaderHeight + index * m_rowHeight)).y();
+        QScrollBar* bar = page->verticalScrollBar();
+        const int view = m_pageViewport->height();
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (top + m_rowHeight > bar->value() + view)
+            bar->setValue(top + m_rowHeight - view);
+    }
+    updateVisibleRows();
+}
+
+bool RowTable::focusNextPrevChild(bool next) {
+    if (m_keys.tab(next))
+        return true;
+    // Not QScrollArea's: it shifts the wrong way sideways in a right-to-left table after the move
+    // (the control that takes the keyboard is brought into view as it takes it).
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void RowTable::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (m_keys.arrowKey(event))
+        return;
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        event->ignore(); // the table's ends: to the page
+        return;
+    }
+    // The table does not scroll up and down itself: the page does.
+    if (key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_End) {
+        event->ignore();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void RowTable::setPageViewport(QWidget* viewport) {
@@ -515,6 +577,11 @@ TableRow* RowTable::takeRow() {
 }
 
 void RowTable::updateVisibleRows() {
+    m_keys.bindUntilSettled([this] { bindVisibleRows(); });
+}
+
+void RowTable::bindVisibleRows() {
+    const FollowRecord follow(this);
     QRect view;
     if (m_pageViewport && isVisible())
         view = QRect(m_canvas->mapFrom(m_pageViewport, QPoint(0, 0)), m_pageViewport->size())
@@ -532,7 +599,7 @@ void RowTable::updateVisibleRows() {
     }
 
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if (it->first < first || it->first > last) {
+        if (!m_keys.staysBound(it->first, first, last)) {
             TableRow* row = it->second.row;
             row->release();
             m_free.push_back(row);
@@ -544,7 +611,7 @@ void RowTable::updateVisibleRows() {
     const int w = m_canvas->width();
     bool grew = false;
     bool cameIn = false;
-    for (int i = first; i <= last; ++i) {
+    for (int i : m_keys.positionsToBind(first, last)) {
         auto it = m_active.find(i);
         if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;
@@ -556,6 +623,7 @@ void RowTable::updateVisibleRows() {
             b.row->setGeometry(r);
         if (b.generation != m_generation) {
             b.generation = m_generation;
+            cameIn = true; // its buttons may stand in another order now
             b.row->beginBind(i);
             if (bindRow)
                 bindRow(*b.row, i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Style.h"
+#include "TabChain.h"
 
 #include <QFont>
 #include <QHash>
@@ -97,7 +98,10 @@ private:
 
 // A table card: a header and widget rows in a frame that scrolls sideways under an always-visible
 // bar. Rows are widgets (their buttons are reachable by keyboard and by assistive technologies)
-// kept only for the rows in view of the page's viewport, recycled as it scrolls.
+// kept only for the rows in view of the page's viewport, recycled as it scrolls. The row that has
+// the keyboard stays bound while the page scrolls it away; Tab, Shift+Tab, Up and Down walk the rows
+// to the table's ends, each brought into view (see ListKeyboard). The table is a stop of its own, for
+// Left and Right to scroll it sideways; it reads as its headings unless named otherwise.
 class RowTable : public QScrollArea {
     Q_OBJECT
 public:
@@ -129,8 +133,10 @@ public:
     void setRowCount(int count, bool rebind, bool remeasure);
     int rowCount() const { return m_count; }
 
-    // The row widget of an index in view (nullptr otherwise).
+    // The row widget of an index in view, or that has the keyboard (nullptr otherwise).
     TableRow* rowAt(int index) const;
+    // Scrolls the page so that a row is in view (binding it).
+    void scrollToRow(int index);
     // What a cell reads, also for rows out of view.
     QString cellText(int index, int column);
 
@@ -162,6 +168,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void measure();
@@ -169,6 +177,7 @@ private:
     void placeColumns();
     void relayout();
     TableRow* takeRow();
+    void bindVisibleRows();
     // The indexes that may be bound now: the row count, within what the data still holds.
     int bindableCount() const;
 
@@ -198,6 +207,7 @@ private:
         QHash<QString, int> widths;
     };
     mutable TextWidths m_textWidths[2]; // regular, bold
+    ListKeyboard m_keys{this};
 };
 
 } // namespace Ui

@@ -1,7 +1,7 @@
 #include "VirtualList.h"
 
-#include "TabChain.h"
-
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -12,15 +12,32 @@ namespace Ui {
 namespace {
 // A wheel notch scrolls three steps.
 constexpr int kScrollStep = 24;
+
+// A Tab stop of its own (PageDown and the wheel scroll it): it reads as the list it is, not as a
+// filler, to assistive tools.
+QAccessibleInterface* listAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("Ui::VirtualList") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::List);
+    return nullptr;
+}
 } // namespace
 
 VirtualList::VirtualList(QWidget* parent, int estimatedHeight)
     : QAbstractScrollArea(parent), m_estimate(qMax(1, estimatedHeight)) {
+    static const bool readsAsList = (QAccessible::installFactory(listAccessible), true);
+    Q_UNUSED(readsAsList);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(kScrollStep);
     m_tree.assign(1, 0);
+    m_keys.count = [this] { return dataCount ? qBound(0, dataCount(), count()) : count(); };
+    m_keys.positionOf = [this](const QWidget* w) { return indexOfItem(w); };
+    m_keys.widgetAt = [this](int index) { return itemAt(index); };
+    m_keys.show = [this](int index) {
+        scrollToItem(index);
+        return itemAt(index);
+    };
 }
 
 void VirtualList::setSpacing(int spacing) {
@@ -120,6 +137,51 @@ QWidget* VirtualList::itemAt(int index) const {
     return it == m_active.end() ? nullptr : it->second.widget;
 }
 
+int VirtualList::indexOfItem(const QWidget* w) const {
+    for (const auto& [index, b] : m_active)
+        if (b.widget == w || b.widget->isAncestorOf(w))
+            return index;
+    return -1;
+}
+
+void VirtualList::scrollToItem(int index) {
+    if (index < 0 || index >= count())
+        return;
+    m_stickToEnd = false;
+    // Measuring the items that come into view moves the ones below them: until it stands in view.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int viewHeight = viewport()->height();
+        const int top = itemTop(index);
+        const int bottom = top + m_heights[size_t(index)];
+        QScrollBar* bar = verticalScrollBar();
+        int value = bar->value();
+        if (top < value || bottom - top > viewHeight)
+            value = top;
+        else if (bottom > value + viewHeight)
+            value = bottom - viewHeight;
+        else if (isMeasured(index) && itemAt(index))
+            return;
+        bar->setValue(qBound(0, value, maxValue()));
+        updateItems();
+    }
+}
+
+void VirtualList::ensureItemVisible(const QWidget* w) {
+    scrollToItem(indexOfItem(w));
+}
+
+bool VirtualList::focusNextPrevChild(bool next) {
+    if (m_keys.tab(next))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void VirtualList::keyPressEvent(QKeyEvent* event) {
+    if (m_keys.arrowKey(event))
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 QWidget* VirtualList::bound(int index) {
     auto it = m_active.find(index);
     if (it == m_active.end()) {
@@ -141,6 +203,7 @@ QWidget* VirtualList::bound(int index) {
         b.generation = m_generation;
         if (bindItem)
             bindItem(b.widget, index);
+        m_tabOrderStale = true; // what it shows now may take its controls in another order
     }
     return b.widget;
 }
@@ -159,6 +222,7 @@ void VirtualList::updateItems() {
     if (m_inLayout)
         return;
     m_inLayout = true;
+    const FollowRecord follow(this);
     if (dataCount) {
         const int held = qMax(0, dataCount());
         if (held < count())
@@ -214,7 +278,7 @@ void VirtualList::updateItems() {
 
 void VirtualList::release(int first, int last) {
     for (auto it = m_active.begin(); it != m_active.end();) {
-        if (it->first < first || it->first > last) {
+        if (!m_keys.staysBound(it->first, first, last)) {
             QWidget* w = it->second.widget;
             w->hide();
             if (unbindItem)
@@ -231,12 +295,20 @@ void VirtualList::place(int first, int last, int value) {
     release(first, last);
     const QRect area = viewport()->rect();
     const int width = itemWidth();
-    for (int i = first; i <= last; ++i) {
+    const auto put = [&](int i) {
         QWidget* w = bound(i);
         const QRect r(m_margins.left(), itemTop(i) - value, width, m_heights[size_t(i)]);
         w->setGeometry(QStyle::visualRect(layoutDirection(), area, r));
         w->show();
-    }
+    };
+    for (int i = first; i <= last; ++i)
+        put(i);
+    // The item kept for the keyboard stands where it belongs, outside the view.
+    for (const auto& entry : m_active)
+        if (entry.first < first || entry.first > last) {
+            put(entry.first);
+            break;
+        }
     if (m_tabOrderStale) {
         m_tabOrderStale = false;
         orderTabChain(this, m_active, [](const Bound& b) { return b.widget; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TabChain.h"
+
 #include <QAbstractScrollArea>
 #include <QMargins>
 #include <functional>
@@ -11,7 +13,9 @@
 // to indexes as it scrolls. An item's height is measured from its bound widget (heightForWidth, or
 // its size hint) when it first comes into view and estimated until then; the items already on
 // screen stay where they are when items above them are measured. Thousands of items cost what one
-// screenful does.
+// screenful does. The item that has the keyboard stays bound while it is scrolled out of view (the
+// keyboard keeps its record), and Tab, Shift+Tab, Up and Down walk the items to the list's ends,
+// scrolling each into view (see ListKeyboard).
 namespace Ui {
 
 class VirtualList : public QAbstractScrollArea {
@@ -44,8 +48,14 @@ public:
     void scrollToEnd();
     bool keepsToEnd() const { return m_stickToEnd; }
 
-    // The item bound to an index, when it is in view.
+    // The item bound to an index, when it is in view (or has the keyboard).
     QWidget* itemAt(int index) const;
+    // The index whose bound item is w or holds it, else -1.
+    int indexOfItem(const QWidget* w) const;
+    // Scrolls so that an item is in view (its top, when it is taller than the view).
+    void scrollToItem(int index);
+    // The same for the item that holds w.
+    void ensureItemVisible(const QWidget* w);
     int boundCount() const { return int(m_active.size()); }
     // Where an item starts in the list's content (estimated above the measured ones) and the height
     // of all the content.
@@ -61,6 +71,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void resizeItems(int count, bool rebind);
@@ -94,6 +106,7 @@ private:
     };
     std::map<int, Bound> m_active;
     std::vector<QWidget*> m_free;
+    ListKeyboard m_keys{this};
 };
 
 } // namespace Ui

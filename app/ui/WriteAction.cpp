@@ -1,6 +1,7 @@
 #include "WriteAction.h"
 
 #include "MessageBar.h"
+#include "core/Guard.h"
 
 namespace WriteAction {
 
@@ -22,17 +23,40 @@ void show(QWidget* screen, Bar bar, const QString& text) {
     }
 }
 
-bool messageUnreadable(const Api::Result& r) {
-    const Json& m = jsonAt(r.reply, "message");
-    return !m.is_null() && !m.is_string();
+} // namespace
+
+QString kindText(Api::ErrorKind kind) {
+    switch (kind) {
+    case Api::ErrorKind::NoConnection:
+        return QStringLiteral("تعذر الاتصال بالخادم، تحقق من الشبكة وعنوان الخادم ثم حاول مجدداً.");
+    case Api::ErrorKind::Timeout:
+        return QStringLiteral("انتهت مهلة انتظار رد الخادم، حاول مجدداً.");
+    case Api::ErrorKind::Server:
+        return QStringLiteral("تعذر على الخادم تنفيذ الطلب، حاول مجدداً.");
+    case Api::ErrorKind::Unreadable:
+        return QStringLiteral("وصل من الخادم رد غير مفهوم، حاول مجدداً.");
+    case Api::ErrorKind::None:
+        break;
+    }
+    return QStringLiteral("تعذر إتمام العملية، حاول مجدداً.");
 }
 
-} // namespace
+QString failureText(const Api::Result& r, const QString& fallback) {
+    const Json& message = jsonAt(r.reply, "message");
+    if (message.is_string())
+        return qs(message.get<std::string>());
+    if (!r.error.isEmpty())
+        Guard::logLine(QStringLiteral("Request failed: ") + r.error);
+    return fallback.isEmpty() ? kindText(r.kind) : fallback;
+}
+
+void showFailure(QWidget* screen, const Api::Result& r, const QString& fallback) {
+    MessageBar::showError(screen, failureText(r, fallback));
+}
 
 void send(QWidget* screen, Api::Request request, Outcomes o, std::function<void()> onSuccess,
           std::function<void()> ended) {
     Api::send(screen, std::move(request), [screen, o, onSuccess, ended](const Api::Result& r) {
-        const QString failure = r.messageOr(o.failure.isEmpty() ? r.error : o.failure);
         switch (r.outcome) {
         case Api::Outcome::Success:
             // The write is done whatever the shape of its message.
@@ -41,12 +65,12 @@ void send(QWidget* screen, Api::Request request, Outcomes o, std::function<void(
                 onSuccess();
             break;
         case Api::Outcome::Failure:
-            show(screen, messageUnreadable(r) ? Bar::Error : o.failureBar, failure);
+            showFailure(screen, r, o.failure);
             if (o.followsRefusal && onSuccess)
                 onSuccess();
             break;
         case Api::Outcome::Error:
-            MessageBar::showError(screen, failure);
+            showFailure(screen, r, o.failure);
             break;
         }
         if (ended)

@@ -19,10 +19,9 @@ struct Outcomes {
     QString success; // the success bar's fallback text
     Bar successBar = Bar::Success;
     bool successFromReply = true; // false: the success text always, whatever the reply says
-    // The refusal's and the error's fallback text; when empty, what went wrong (the status, the
-    // transport's reason).
+    // The refusal's and the error's fallback text (always on a red bar); when empty, the text of
+    // the error's kind.
     QString failure;
-    Bar failureBar = Bar::Error;
     bool followsRefusal = false; // what follows a success follows a refusal too
 };
 
@@ -30,5 +29,14 @@ struct Outcomes {
 // success bar; ended after every outcome that reached the screen.
 void send(QWidget* screen, Api::Request request, Outcomes outcomes, std::function<void()> onSuccess,
           std::function<void()> ended = {});
+
+// The one rule for what a failed request tells the user, in Arabic: the reply's "message" where it is
+// a text, else the screen's own text for the failure (fallback), else the text of the error's kind.
+// The error's own words ("HTTP status 422", "ClientException: …") go to standard output instead.
+QString failureText(const Api::Result& result, const QString& fallback = {});
+// The Arabic text of a kind of error.
+QString kindText(Api::ErrorKind kind);
+// A red bar from screen with failureText.
+void showFailure(QWidget* screen, const Api::Result& result, const QString& fallback = {});
 
 } // namespace WriteAction

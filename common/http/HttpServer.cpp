@@ -7,7 +7,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -198,7 +202,12 @@ void HttpServer::answer(QTcpSocket* socket, const HttpResponse& res) {
     if (res.cutBodyAt >= 0 && res.resetAtCut) {
         // A zero linger time makes the close a reset (RST) rather than an orderly end.
         const linger reset{1, 0};
+#ifdef _WIN32
+        ::setsockopt(SOCKET(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset),
+                     sizeof reset);
+#else
         ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+#endif
         drop(socket);
         return;
     }

@@ -2,6 +2,7 @@
 #include "CaptureStdout.h"
 #include "KeyboardUse.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "operations/EmployeesManagementTab.h"
 #include "ui/Badges.h"
@@ -190,10 +191,14 @@ TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveSaysSoInRedAndDoesNotReload) {
         QString bar; // how the red bar begins
     } cases[] = {
         {"refused", HttpResponse::json(403, R"({"message":"ليس لديك صلاحية."})"), "ليس لديك صلاحية."},
-        {"refused without a message", HttpResponse::json(403, "{}"), "HTTP status 403"},
-        {"html error page", {500, "text/html", "<html><body>Server Error</body></html>"}, "FormatException: "},
-        {"empty 200", {200, "application/json", ""}, "FormatException: "},
-        {"200 cut off after its head", cutOff(HttpResponse::json(200, "{}")), "ClientException: "},
+        // Without a message of its own, the bar says in Arabic what kind of failure it was.
+        {"refused without a message", HttpResponse::json(403, "{}"), WriteAction::kindText(Api::ErrorKind::Server)},
+        {"html error page",
+         {500, "text/html", "<html><body>Server Error</body></html>"},
+         WriteAction::kindText(Api::ErrorKind::Unreadable)},
+        {"empty 200", {200, "application/json", ""}, WriteAction::kindText(Api::ErrorKind::Unreadable)},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, "{}")),
+         WriteAction::kindText(Api::ErrorKind::NoConnection)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +211,7 @@ TEST_F(EmployeesTabTest, ARefusedOrBrokenSaveSaysSoInRedAndDoesNotReload) {
         WAIT_TRUE(backend.count("PUT", "/staff/employees/5/permissions") == puts + 1, 5000);
         WAIT_TRUE(!MessageBar::shownTexts().isEmpty(), 5000);
         const ShownBar bar = lastShownBar();
-        EXPECT_TRUE(bar.text.startsWith(c.bar)) << bar.text.toStdString();
+        EXPECT_EQ(bar.text, c.bar);
         EXPECT_EQ(bar.tone, Ui::Tone::Danger);
         EXPECT_EQ(backend.count("GET", "/staff/employees"), 1);
     }

@@ -2,6 +2,7 @@
 #include "CaptureStdout.h"
 #include "PrintingTestSupport.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "core/TextForm.h"
 #include "operations/JsonBlock.h"
@@ -265,22 +266,42 @@ TEST_F(PrinterScannerTabTest, SaveSendsWhatTheTabShowsAndKeepsItAfterwards) {
               R"("scanner_source":"camera","auto_print":true})");
     EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
 
-    // Only success is reported.
-    const HttpResponse failures[] = {
-        HttpResponse::json(200, R"({"status":"ok","message":"لم يحفظ"})"),
-        HttpResponse::json(422, R"({"status":"error","message":"مقاس غير معروف"})"),
-        {500, "text/html", "<html/>"},
-        HttpResponse::json(200, R"({"status":"success","message":7})"),
-    };
-    for (const HttpResponse& f : failures) {
+    // A saved reply whose "message" is not a text is a success too: the fixed text, and the cards back.
+    for (const char* reply : {R"({"status":"success","message":7})", R"({"status":"success","message":{"ar":"x"}})"}) {
+        SCOPED_TRACE(reply);
+        MessageBar::dismissVisible();
         saved->clear();
-        backend.once("POST", "/staff/printer-settings", f);
+        const qsizetype bars = MessageBar::shownTexts().size();
+        backend.once("POST", "/staff/printer-settings", HttpResponse::json(200, reply));
+        click(tab, "printerSettingsSave");
+        WAIT_TRUE(saved->count() == 1, 5000);
+        EXPECT_EQ(MessageBar::shownTexts().size(), bars + 1);
+        EXPECT_EQ(lastShownBar(), (ShownBar{"تم الحفظ بنجاح", Ui::Tone::Neutral}));
+        EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
+    }
+    MessageBar::dismissVisible();
+
+    // A save that does not go through says so in red, in the reply's words or else in Arabic of its
+    // kind; the cards keep what was sent.
+    const struct {
+        HttpResponse reply;
+        QString bar;
+    } failures[] = {
+        {HttpResponse::json(200, R"({"status":"ok","message":"لم يحفظ"})"), "لم يحفظ"},
+        {HttpResponse::json(422, R"({"status":"error","message":"مقاس غير معروف"})"), "مقاس غير معروف"},
+        {HttpResponse::json(422, R"({"status":"error"})"), WriteAction::kindText(Api::ErrorKind::Server)},
+        {{500, "text/html", "<html/>"}, WriteAction::kindText(Api::ErrorKind::Unreadable)},
+    };
+    for (const auto& f : failures) {
+        saved->clear();
+        MessageBar::resetForTests();
+        backend.once("POST", "/staff/printer-settings", f.reply);
         click(tab, "printerSettingsSave");
         WAIT_TRUE(saved->count() == 1, 5000);
         EXPECT_TRUE(child<QWidget>(tab, "printerScannerCards")->isVisible());
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{f.bar, Ui::Tone::Danger}})) << f.bar.toStdString();
+        EXPECT_EQ(shown(), "  Thermal-80\t|   |thermal_80mm|camera|on");
     }
-    EXPECT_EQ(MessageBar::shownTexts().size(), 2);
-    EXPECT_EQ(shown(), "  Thermal-80\t|   |thermal_80mm|camera|on");
 }
 
 // A screen reader's "Toggle" turns the switch without a click: what it shows is what is saved.

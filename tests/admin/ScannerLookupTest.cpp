@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -134,6 +136,44 @@ TEST_F(ScannerLookupTest, WhatTheBackEndAnsweredIsShownInTheResultArea) {
         }
     }
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty()) << "failures stay in the result area";
+}
+
+// A long result over a low window: the dialog stays within the window, its height and its place, and
+// its body scrolls to the end of the result; a short one over a tall window takes only the height it needs.
+TEST_F(ScannerLookupTest, TheDialogStaysWithinTheWindowBeneath) {
+    host->resize(900, 480);
+    QApplication::processEvents();
+    Json rows = Json::array();
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(Json{{"id", i}, {"guest", "نزيل"}, {"total", 150.0}});
+    const std::string longReply = Json{{"status", "success"}, {"title", "حجوزات"}, {"data", rows}}.dump();
+    backend.once("GET", "/staff/scanner/lookup", HttpResponse::json(200, QByteArray::fromStdString(longReply)));
+    openDialog();
+    WAIT_TRUE(dialog->isVisible(), 2000);
+    scan(QStringLiteral("G-1"));
+    waitForLookups(1);
+    QApplication::processEvents();
+    EXPECT_LE(dialog->height(), host->height() - 40);
+    EXPECT_LE(dialog->width(), host->width());
+    // It opened small in the middle and grew: it moved up rather than past the window's bottom.
+    EXPECT_TRUE(host->geometry().contains(dialog->frameGeometry()))
+        << "window " << host->geometry().y() << "+" << host->height() << ", dialog " << dialog->frameGeometry().y()
+        << "+" << dialog->frameGeometry().height();
+    QScrollArea* body = dialog->scrollArea();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->verticalScrollBar()->maximum(), 0) << "the body scrolls instead";
+    auto* data = child<JsonBlock>(dialog, "scannerLookupResultData");
+    body->ensureWidgetVisible(data, 0, 0);
+    EXPECT_TRUE(data->isVisible());
+
+    host->resize(1300, 900);
+    QApplication::processEvents();
+    backend.once("GET", "/staff/scanner/lookup", HttpResponse::json(200, R"({"status":"success","title":"x"})"));
+    scan(QStringLiteral("G-2"));
+    waitForLookups(2);
+    QApplication::processEvents();
+    EXPECT_EQ(body->verticalScrollBar()->maximum(), 0) << "a short result needs no scrolling";
+    EXPECT_LT(dialog->height(), 600) << "no empty band under it";
 }
 
 TEST_F(ScannerLookupTest, EnterStartsANewerLookupWhoseAnswerWins) {

@@ -1,4 +1,5 @@
 #include "ConversationFixture.h"
+#include "KeyboardUse.h"
 #include "TextPlaces.h"
 
 #include "core/ScreenFactory.h"
@@ -8,6 +9,7 @@
 #include "ui/Bubble.h"
 #include "ui/ElidedLabel.h"
 #include "ui/VirtualList.h"
+#include "ui/WriteAction.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -392,20 +394,26 @@ TEST_F(MessengerTest, NothingIsSentWithoutAContact) {
 }
 
 TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
+    using WriteAction::kindText;
     struct Case {
         const char* name;
         HttpResponse reply;
         bool down;
+        QString bar; // said in red
     } cases[] = {
-        {"refused", HttpResponse{422, "application/json", R"({"status":"error","message":"no"})"}, false},
-        {"server error", HttpResponse{500, "text/html", "<h1>500</h1>"}, false},
-        {"created, not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, false},
-        {"no connection", HttpResponse{}, true},
-        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"status":"success"})")), false},
-        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"status":"success"})"), 4, false), false},
+        {"refused", HttpResponse{422, "application/json", R"({"status":"error","message":"no"})"}, false, "no"},
+        {"server error", HttpResponse{500, "text/html", "<h1>500</h1>"}, false, kindText(Api::ErrorKind::Server)},
+        {"created, not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, false,
+         kindText(Api::ErrorKind::Server)},
+        {"no connection", HttpResponse{}, true, kindText(Api::ErrorKind::NoConnection)},
+        {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"status":"success"})")), false,
+         kindText(Api::ErrorKind::NoConnection)},
+        {"200 with a short body", cutOff(HttpResponse::json(200, R"({"status":"success"})"), 4, false), false,
+         kindText(Api::ErrorKind::NoConnection)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        MessageBar::resetForTests();
         backend.on("POST", "/chat/send", c.reply);
         openTab();
         if (c.down)
@@ -416,7 +424,8 @@ TEST_F(MessengerTest, AFailedSendGivesTheTextBackUnlessSomethingNewWasTyped) {
         WAIT_EQ(input()->text(), QStringLiteral(" رسالة مهمة "));
         backend.install();
         EXPECT_EQ(backend.count("GET", "/chat/messages"), 1) << "nothing reloaded";
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty()) << "nothing shown";
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{c.bar, Ui::Tone::Danger}}));
+        MessageBar::resetForTests();
 
         // What the user typed meanwhile stays.
         HttpResponse late = c.reply;
@@ -542,3 +551,72 @@ TEST_F(MessengerTest, TheShellBuildsTheMessengerFromItsRegistry) {
 }
 
 } // namespace
+
+namespace {
+
+// Forty contacts: more than the panel shows at once.
+QByteArray manyContacts(int n) {
+    Json data = Json::array();
+    for (int i = 1; i <= n; ++i)
+        data.push_back(Json{{"id", i}, {"name", ss(QStringLiteral("جهة %1").arg(i))}, {"role_label", "موظف"}});
+    return QByteArray::fromStdString(Json{{"data", data}}.dump());
+}
+
+class MessengerKeyboardTest : public MessengerTest {
+protected:
+    void SetUp() override {
+        MessengerTest::SetUp();
+        sidebar = KeyboardUse::addSidebar(host.get());
+        QObject::connect(sidebar, &QPushButton::clicked, [this] { ++sidebarPresses; });
+        backend.onJson("GET", "/chat/contacts", 200, manyContacts(40));
+    }
+
+    QPushButton* sidebar = nullptr;
+    int sidebarPresses = 0;
+};
+
+} // namespace
+
+// PageDown over a focused contact scrolls the list and leaves the keyboard on that contact (never in
+// the side bar, where the next Space would leave the messenger and its typed draft); Space then opens
+// that contact's conversation, and Down goes on to the next contact, brought into view.
+TEST_F(MessengerKeyboardTest, PageDownOverAFocusedContactKeepsTheKeyboardOnIt) {
+    openTab();
+    input()->setText(QStringLiteral("مسودة لم تُرسل"));
+    QWidget* third = w(QStringLiteral("messengerContact_3"));
+    ASSERT_NE(third, nullptr);
+    KeyboardUse::focusAsByTab(third);
+    for (int i = 0; i < 3; ++i)
+        KeyboardUse::press(Qt::Key_PageDown);
+    EXPECT_GT(contactList()->verticalScrollBar()->value(), 0) << "the list scrolled";
+    EXPECT_EQ(KeyboardUse::focusName(), "messengerContact_3");
+    KeyboardUse::press(Qt::Key_Space);
+    EXPECT_EQ(sidebarPresses, 0);
+    WAIT_TRUE(jsonAt(tab->selectedContact(), "id") == Json(3), 5000);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_EQ(input()->text(), QStringLiteral("مسودة لم تُرسل"));
+    EXPECT_EQ(KeyboardUse::focusName(), "messengerContact_3") << "the redrawn selection keeps its line";
+    KeyboardUse::press(Qt::Key_Down);
+    EXPECT_EQ(KeyboardUse::focusName(), "messengerContact_4");
+    EXPECT_FALSE(w(QStringLiteral("messengerContact_4"))->visibleRegion().isEmpty());
+}
+
+// Tab visits the contacts panel before the conversation: the search, the list, every contact to the
+// last (each scrolled into view), then the conversation's controls.
+TEST_F(MessengerKeyboardTest, TabWalksEveryContactBeforeTheConversation) {
+    openTab();
+    KeyboardUse::focusAsByTab(w(QStringLiteral("messengerSearch")));
+    QStringList reached;
+    for (int i = 0; i < 45; ++i) {
+        KeyboardUse::press(Qt::Key_Tab);
+        reached << KeyboardUse::focusName();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && !now->visibleRegion().isEmpty()) << reached.back().toStdString() << " out of view";
+    }
+    QStringList expected{QStringLiteral("messengerContacts")};
+    for (int id = 1; id <= 40; ++id)
+        expected << QStringLiteral("messengerContact_%1").arg(id);
+    expected << QStringLiteral("messengerRefresh") << QStringLiteral("messengerMessages")
+             << QStringLiteral("messengerInput") << QStringLiteral("messengerSend");
+    EXPECT_EQ(reached, expected);
+}

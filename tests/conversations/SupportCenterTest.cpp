@@ -235,7 +235,7 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
         const char* name;
         HttpResponse reply;
         const char* bar;
-        Ui::Tone tone; // a refusal on a red bar; a connection error in the default look
+        Ui::Tone tone; // a refusal and a connection error alike on a red bar
     } cases[] = {
         {"200 but not success", HttpResponse{200, "application/json", R"({"status":"ok","message":"مرفوض"})"}, "مرفوض",
          Ui::Tone::Danger},
@@ -246,10 +246,10 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
         {"created is not 200", HttpResponse{201, "application/json", R"({"status":"success"})"}, "فشل إرسال التذكرة.",
          Ui::Tone::Danger},
         {"an error page", HttpResponse{500, "text/html", "<h1>Server Error</h1>"}, "خطأ في الاتصال بالخادم.",
-         Ui::Tone::Neutral},
-        {"an empty 200", HttpResponse{200, "application/json", ""}, "خطأ في الاتصال بالخادم.", Ui::Tone::Neutral},
+         Ui::Tone::Danger},
+        {"an empty 200", HttpResponse{200, "application/json", ""}, "خطأ في الاتصال بالخادم.", Ui::Tone::Danger},
         {"a message that is no text", HttpResponse{422, "application/json", R"({"message":["x"]})"},
-         "خطأ في الاتصال بالخادم.", Ui::Tone::Neutral},
+         "خطأ في الاتصال بالخادم.", Ui::Tone::Danger},
     };
     openCentre();
     for (const Case& c : cases) {
@@ -267,7 +267,7 @@ TEST_F(SupportCenterTest, ARefusedTicketKeepsTheFormAndSaysWhy) {
     MessageBar::resetForTests();
     serverDown();
     submitAndWait();
-    EXPECT_EQ(lastBar(), QStringLiteral("خطأ في الاتصال بالخادم."));
+    EXPECT_EQ(lastShownBar(), (ShownBar{QStringLiteral("خطأ في الاتصال بالخادم."), Ui::Tone::Danger}));
     backend.install();
     EXPECT_EQ(backend.count("GET", "/staff/support/tickets"), 1) << "no reload after a refusal";
 }

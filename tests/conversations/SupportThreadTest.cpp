@@ -224,6 +224,34 @@ TEST_F(SupportThreadTest, SendsTheTrimmedReplyAndReloadsBeforeTheButtonComesBack
     EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
 }
 
+// Space on the send button while its reply is in flight: the keyboard stays on it (Qt would hand it
+// to the close icon, and a second Space would close the thread and drop the reply's result), and it
+// sends again once the reply has ended.
+TEST_F(SupportThreadTest, TheKeyboardStaysOnTheSendButtonWhileItsReplyIsInFlight) {
+    openThread();
+    backend.on("POST", "/staff/support/tickets/12/reply",
+               HttpResponse{200, "application/json", R"({"status":"success"})", 300});
+    field()->setText(QStringLiteral("تمت التجربة"));
+    WAIT_TRUE(QApplication::activeWindow() == thread.data(), 2000);
+    send()->setFocus(Qt::TabFocusReason);
+    QSignalSpy ended(thread.data(), &SupportTicketThreadDialog::replyEnded);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(send()->isBusy());
+    EXPECT_EQ(QApplication::focusWidget(), send());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(thread && thread->isVisible()) << "the second key closed nothing";
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(thread && thread->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), send());
+    EXPECT_EQ(backend.count("POST", "/staff/support/tickets/12/reply"), 1);
+    field()->setText(QStringLiteral("ومرة أخرى"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(send()->isBusy()) << "it takes keys again";
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(backend.count("POST", "/staff/support/tickets/12/reply"), 2);
+}
+
 TEST_F(SupportThreadTest, BlanksAndEnterSendNothing) {
     openThread();
     field()->setText(QStringLiteral("  \t "));
@@ -242,15 +270,16 @@ TEST_F(SupportThreadTest, ARefusedOrLostReplyKeepsItsText) {
     struct Case {
         const char* name;
         HttpResponse reply;
-        const char* bar; // nullptr: nothing shown
+        const char* bar; // always on a red bar
     } cases[] = {
         {"closed ticket", HttpResponse{200, "application/json", R"({"status":"error","message":"التذكرة مغلقة"})"},
          "التذكرة مغلقة"},
         {"no message", HttpResponse{200, "application/json", R"({"status":"failed"})"}, "فشل إرسال الرد."},
         {"refused", HttpResponse{422, "application/json", R"({"message":"يرجى كتابة نص الرد."})"},
          "يرجى كتابة نص الرد."},
-        {"error page", HttpResponse{502, "text/html", "<h1>Bad gateway</h1>"}, nullptr},
-        {"message not a text", HttpResponse{200, "application/json", R"({"status":"no","message":7})"}, nullptr},
+        {"error page", HttpResponse{502, "text/html", "<h1>Bad gateway</h1>"}, "فشل إرسال الرد."},
+        {"message not a text", HttpResponse{200, "application/json", R"({"status":"no","message":7})"},
+         "فشل إرسال الرد."},
     };
     openThread();
     for (const Case& c : cases) {
@@ -261,15 +290,17 @@ TEST_F(SupportThreadTest, ARefusedOrLostReplyKeepsItsText) {
         QSignalSpy ended(thread.data(), &SupportTicketThreadDialog::replyEnded);
         click(thread, QStringLiteral("supportReplySend"));
         ASSERT_TRUE(ended.wait(5000));
-        EXPECT_EQ(lastBar(), c.bar ? QString::fromUtf8(c.bar) : QString());
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{QString::fromUtf8(c.bar), Ui::Tone::Danger}}));
         EXPECT_EQ(field()->text(), QStringLiteral("ردي"));
         EXPECT_TRUE(send()->isEnabled());
     }
+    MessageBar::resetForTests();
     serverDown();
     QSignalSpy ended(thread.data(), &SupportTicketThreadDialog::replyEnded);
     click(thread, QStringLiteral("supportReplySend"));
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(field()->text(), QStringLiteral("ردي"));
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{QStringLiteral("فشل إرسال الرد."), Ui::Tone::Danger}}));
     backend.install();
     EXPECT_EQ(backend.count("GET", "/staff/support/tickets/12"), 1) << "no reload after a refusal";
 }

@@ -510,7 +510,7 @@ TEST(ApiLists, CopiedOrMovedTheListsAndTheirRefusalsAgree) {
 
 } // namespace
 
-// The workstation loads the network and keyring services from data/platform.so at the first
+// The workstation loads the network and keyring services from data/platform.so (.dll) at the first
 // request; without the file a request fails with the reason instead of the program failing.
 class PlatformServicesTest : public ApiTest {
 protected:
@@ -523,7 +523,7 @@ protected:
 
 TEST_F(PlatformServicesTest, TheModuleFileIsLoadedAtTheFirstRequest) {
     const QString bin = qEnvironmentVariable("TARVELO_BIN_DIR");
-    ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/data/platform.so"))) << bin.toStdString();
+    ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/data/platform" TARVELO_MODULE_SUFFIX))) << bin.toStdString();
     platform::setExecutableDirForTests(bin);
     platform::setServicesEntry(nullptr);
     backend.onJson("GET", "/staff/rooms", 200, R"({"message":"from the module"})");

@@ -4,8 +4,8 @@
 // in-process; a fault replaces or reshapes them.
 //
 // Each case asserts: the process lives, no success message appears unless a write really succeeded,
-// a failed write whose form is gone says so (in red when the answer cannot be read), the global guard
-// is never reached, the screen still answers a refresh, and nothing is retried.
+// every failed main write says so in Arabic and in red (never in the transport's words), the global
+// guard is never reached, the screen still answers a refresh, and nothing is retried.
 
 #include "AppModule.h"
 #include "CaptureStdout.h"
@@ -28,6 +28,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -198,6 +200,32 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << nameOf(c);
+}
+
+// ---- what a failure says ------------------------------------------------------------------------
+
+const QRegularExpression& arabicLetter() {
+    static const QRegularExpression re(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    return re;
+}
+
+// The words of the transport and the decoder, which are for the log, never for the user.
+const QRegularExpression& transportWords() {
+    static const QRegularExpression re(QStringLiteral("HTTP|Exception|status|error|time ?out|connection|socket|JSON"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The texts of the error dialogs open now.
+QStringList errorDialogTexts() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("globalErrorDialog") || !w->isVisible())
+            continue;
+        if (auto* message = w->findChild<QLabel*>(QStringLiteral("globalErrorMessage")))
+            texts << message->text();
+    }
+    return texts;
 }
 
 // ---- the sample accounts ------------------------------------------------------------------------
@@ -516,13 +544,19 @@ TEST_P(FaultTable, ScreenSurvivesAndRecovers) {
     }
     const bool failed = m_writesSucceeded == 0;
     const QList<MessageBar::Requested> faultedBars = MessageBar::requestedBars();
-    if (failed && actions->writeFailureShown) {
-        // Its form is gone: the failure is said, and an unreadable answer in red.
-        EXPECT_FALSE(faultedBars.isEmpty()) << "a failed write said nothing";
-        if (faults()[size_t(c.fault)].unreadable) {
-            EXPECT_TRUE(std::any_of(faultedBars.begin(), faultedBars.end(), [](const MessageBar::Requested& bar) {
-                return bar.tone == Ui::Tone::Danger;
-            })) << "no red bar";
+    for (const auto& bar : faultedBars)
+        EXPECT_FALSE(bar.text.contains(transportWords())) << "the transport's words: " << bar.text.toStdString();
+    if (failed) {
+        // Every main write says its failure, in Arabic, in red: on a bar, or in the error dialog where
+        // the screen's flow puts an error there.
+        QStringList said = errorDialogTexts();
+        for (const auto& bar : faultedBars)
+            if (bar.tone == Ui::Tone::Danger)
+                said << bar.text;
+        EXPECT_FALSE(said.isEmpty()) << "a failed write said nothing in red";
+        for (const QString& text : said) {
+            EXPECT_TRUE(text.contains(arabicLetter())) << "not in Arabic: " << text.toStdString();
+            EXPECT_FALSE(text.contains(transportWords())) << "the transport's words: " << text.toStdString();
         }
     }
     expectSurvived(QStringLiteral("after the faulted write"));

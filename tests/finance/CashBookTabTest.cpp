@@ -1,6 +1,7 @@
 #include "FinanceTestSupport.h"
 #include "KeyboardUse.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "finance/CashBookTab.h"
 #include "ui/Badges.h"
@@ -356,7 +357,7 @@ struct VoucherCase {
     const char* name;
     HttpResponse reply;
     bool reloads;
-    QString bar; // how the red bar begins; empty: none
+    QString bar; // the red bar; empty: none
 };
 
 // The dialog is gone by the time the voucher is sent: what does not go through is said in red.
@@ -365,13 +366,17 @@ TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndSaysWhatDidNotG
     const VoucherCase cases[] = {
         {"recorded", HttpResponse::json(200, R"({"message":"تم"})"), true, ""},
         {"recorded, not JSON", HttpResponse{200, "text/plain", "ok", 0, false}, true, ""},
-        {"refused", HttpResponse::json(422, R"({"message":"المبلغ مرفوض"})"), true, "HTTP status 422"},
-        {"server error page", HttpResponse{500, "text/html", "<html/>", 0, false}, true, "HTTP status 500"},
-        {"hang", HttpResponse{200, "application/json", "", 0, true}, false, "TimeoutException"},
+        // In Arabic: the refusal's own message (read although a success's is not), else the kind of
+        // what went wrong; never the transport's words.
+        {"refused", HttpResponse::json(422, R"({"message":"المبلغ مرفوض"})"), true, "المبلغ مرفوض"},
+        {"server error page", HttpResponse{500, "text/html", "<html/>", 0, false}, true,
+         WriteAction::kindText(Api::ErrorKind::Server)},
+        {"hang", HttpResponse{200, "application/json", "", 0, true}, false,
+         WriteAction::kindText(Api::ErrorKind::Timeout)},
         {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"message":"تم"})")), false,
-         "ClientException: "},
+         WriteAction::kindText(Api::ErrorKind::NoConnection)},
         {"200 with a short body", cutOff(HttpResponse::json(200, R"({"message":"تم"})"), 3, false), false,
-         "ClientException: "},
+         WriteAction::kindText(Api::ErrorKind::NoConnection)},
     };
     openTab();
     auto send = [&] {
@@ -387,7 +392,7 @@ TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndSaysWhatDidNotG
             return;
         }
         ASSERT_TRUE(waitUntil([] { return !MessageBar::shownTexts().isEmpty(); }));
-        EXPECT_TRUE(MessageBar::shownTexts().last().startsWith(bar)) << MessageBar::shownTexts().last().toStdString();
+        EXPECT_EQ(MessageBar::shownTexts().last(), bar);
         EXPECT_EQ(MessageBar::requestedBars().last().tone, Ui::Tone::Danger);
     };
     for (const VoucherCase& c : cases) {
@@ -411,7 +416,7 @@ TEST_F(CashBook, AVoucherReloadsTheBookWhenTheRequestCompletesAndSaysWhatDidNotG
     AppState::apiUrl = refusedApiUrl();
     const int before = loads();
     send();
-    expectBar(QStringLiteral("ClientException: "));
+    expectBar(WriteAction::kindText(Api::ErrorKind::NoConnection));
     EXPECT_EQ(loads(), before);
     EXPECT_FALSE(busy());
 }
@@ -529,16 +534,17 @@ TEST_F(CashBook, DeletingAsksForAReasonAndSendsItTrimmed) {
 }
 
 TEST_F(CashBook, DeleteOutcomes) {
-    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger;
     const DeleteCase cases[] = {
         {"deleted", HttpResponse::json(200, R"({"message":"حُذف"})"), "حُذف", green, true},
         {"deleted without message", HttpResponse::json(200, R"({})"), "تم حذف القيد وتوثيقه في سجل المحذوفات.", green,
          true},
         {"refused", HttpResponse::json(422, R"({"message":"مرتبط"})"), "مرتبط", red, false},
         {"refused without message", HttpResponse::json(403, R"({})"), "تعذر حذف القيد المحاسبي.", red, false},
-        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", plain, false},
-        {"empty 200", HttpResponse{200, "application/json", "", 0, false}, "", plain, false},
-        {"message not a text", HttpResponse::json(422, R"({"message":[1]})"), "", plain, false},
+        // What does not read is said too, in the screen's own words for the failure.
+        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "تعذر حذف القيد المحاسبي.", red, false},
+        {"empty 200", HttpResponse{200, "application/json", "", 0, false}, "تعذر حذف القيد المحاسبي.", red, false},
+        {"message not a text", HttpResponse::json(422, R"({"message":[1]})"), "تعذر حذف القيد المحاسبي.", red, false},
     };
     openTab();
     deleteThroughCases({std::begin(cases), std::end(cases)}, QStringLiteral("accountDelete_1"), "/staff/accounts/1",

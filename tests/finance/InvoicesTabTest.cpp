@@ -1,6 +1,9 @@
 #include "FinanceTestSupport.h"
 #include "KeyboardUse.h"
+#include "Wait.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
+#include <QRegularExpression>
 
 #include "core/ScreenFactory.h"
 #include "finance/CashBookTab.h"
@@ -340,7 +343,19 @@ struct IssueCase {
     bool reloads;
     bool receipt;
     bool error;
+    QString refused = {}; // the red bar of a refusal; empty: none
 };
+
+namespace {
+// An error dialog's text after its heading: the Arabic text of the kind of error, never the
+// transport's words.
+void expectArabicAfter(const QString& message, const QString& heading) {
+    EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
+    const QString rest = message.mid(heading.size());
+    EXPECT_FALSE(rest.isEmpty());
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << message.toStdString();
+}
+} // namespace
 
 TEST_F(Invoices, IssueOutcomes) {
     Api::setDefaultTimeoutMs(scaledMs(1000)); // a hang ends soon, a loaded machine still answers in time
@@ -349,8 +364,10 @@ TEST_F(Invoices, IssueOutcomes) {
          HttpResponse::json(200, R"({"message":"ok","invoice":{"id":77,"invoice_number":"INV-77","total":"1,500"}})"),
          true, true, false},
         {"issued without invoice", HttpResponse::json(200, R"({"message":"ok"})"), true, false, false},
-        {"refused", HttpResponse::json(422, R"({"message":"المبلغ غير صالح"})"), false, false, false},
-        {"201", HttpResponse::json(201, R"({"invoice":{"id":1}})"), false, false, false},
+        {"refused", HttpResponse::json(422, R"({"message":"المبلغ غير صالح"})"), false, false, false,
+         QStringLiteral("المبلغ غير صالح")},
+        {"201", HttpResponse::json(201, R"({"invoice":{"id":1}})"), false, false, false,
+         WriteAction::kindText(Api::ErrorKind::Server)},
         {"html error page", HttpResponse{500, "text/html", "<html>oops</html>", 0, false}, false, false, true},
         {"empty 200", HttpResponse{200, "application/json", "", 0, false}, false, false, true},
         {"hang", HttpResponse{200, "application/json", "", 0, true}, false, false, true},
@@ -366,8 +383,7 @@ TEST_F(Invoices, IssueOutcomes) {
         click(d, "issueSubmit");
         if (c.error) {
             const auto [message, title] = errorDialog();
-            EXPECT_TRUE(message.startsWith(QStringLiteral("حدث خطأ أثناء إصدار الفاتورة: "))) << message.toStdString();
-            EXPECT_GT(message.size(), QStringLiteral("حدث خطأ أثناء إصدار الفاتورة: ").size());
+            expectArabicAfter(message, QStringLiteral("حدث خطأ أثناء إصدار الفاتورة: "));
             EXPECT_EQ(title, QStringLiteral("تنبيه أثناء إصدار الفاتورة"));
             delete host->findChild<QWidget*>(QStringLiteral("globalErrorDialog"));
         } else if (c.reloads) {
@@ -383,7 +399,11 @@ TEST_F(Invoices, IssueOutcomes) {
             EXPECT_EQ(receipt(), nullptr);
         }
         EXPECT_EQ(loads(), before + (c.reloads ? 1 : 0));
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty()); // the receipt is the only confirmation
+        // The receipt is the only confirmation; a refusal is said in red.
+        if (c.refused.isEmpty())
+            EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        else
+            WAIT_EQ(lastShownBar(), (ShownBar{c.refused, Ui::Tone::Danger}));
     }
 }
 
@@ -413,6 +433,7 @@ struct PayCase {
     bool paid;
     bool receipt;
     bool error;
+    QString refused = {}; // the red bar of a refusal; empty: none
 };
 
 TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
@@ -421,8 +442,10 @@ TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
         {"paid", HttpResponse::json(200, R"({"message":"server text","invoice":{"id":2,"status":"paid"}})"), true, true,
          false},
         {"paid without invoice", HttpResponse::json(200, R"({})"), true, false, false},
-        {"refused", HttpResponse::json(409, R"({"message":"مسددة مسبقاً"})"), false, false, false},
-        {"html 500 is not read", HttpResponse{500, "text/html", "<html/>", 0, false}, false, false, false},
+        {"refused", HttpResponse::json(409, R"({"message":"مسددة مسبقاً"})"), false, false, false,
+         QStringLiteral("مسددة مسبقاً")},
+        {"html 500 is not read", HttpResponse{500, "text/html", "<html/>", 0, false}, false, false, false,
+         WriteAction::kindText(Api::ErrorKind::Server)},
         {"html 200", HttpResponse{200, "text/html", "<html/>", 0, false}, false, false, true},
         {"hang", HttpResponse{200, "application/json", "", 0, true}, false, false, true},
     };
@@ -440,7 +463,7 @@ TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
         expectHeaders(r, false);
         if (c.error) {
             const auto [message, title] = errorDialog();
-            EXPECT_TRUE(message.startsWith(QStringLiteral("حدث خطأ أثناء سداد الفاتورة: "))) << message.toStdString();
+            expectArabicAfter(message, QStringLiteral("حدث خطأ أثناء سداد الفاتورة: "));
             EXPECT_EQ(title, QStringLiteral("تنبيه أثناء سداد الفاتورة"));
             delete host->findChild<QWidget*>(QStringLiteral("globalErrorDialog"));
         }
@@ -452,7 +475,10 @@ TEST_F(Invoices, PayingSendsNoBodyAndDecodesOnlyASuccess) {
         } else {
             QTest::qWait(200);
             EXPECT_EQ(loads(), 0);
-            EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+            if (c.refused.isEmpty())
+                EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+            else
+                EXPECT_EQ(lastShownBar(), (ShownBar{c.refused, Ui::Tone::Danger}));
         }
         if (c.receipt) {
             ASSERT_TRUE(waitUntil([&] { return receipt() != nullptr; }));
@@ -540,15 +566,18 @@ TEST_F(Invoices, DeletingAsksForTheReasonAndSendsItTrimmed) {
 }
 
 TEST_F(Invoices, DeleteOutcomes) {
-    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger;
     const DeleteCase cases[] = {
         {"deleted", HttpResponse::json(200, R"({"message":"تم الحذف"})"), "تم الحذف", green, true},
         {"deleted without message", HttpResponse::json(200, R"({})"),
          "تم حذف الفاتورة وتوثيق العملية في سجل المحذوفات.", green, true},
         {"refused", HttpResponse::json(422, R"({"message":"لا يمكن"})"), "لا يمكن", red, false},
         {"refused without message", HttpResponse::json(500, R"({"message":null})"), "تعذر حذف الفاتورة.", red, false},
-        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "", plain, false},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"), "", plain, false},
+        // What does not read is said too, in the screen's own words for the failure.
+        {"html", HttpResponse{500, "text/html", "<html/>", 0, false}, "تعذر حذف الفاتورة.", red, false},
+        // Deleted whatever the shape of its "message": the fixed text, and the list reloads.
+        {"deleted, message not a text", HttpResponse::json(200, R"({"message":{"a":1}})"),
+         "تم حذف الفاتورة وتوثيق العملية في سجل المحذوفات.", green, true},
     };
     openTab();
     deleteThroughCases({std::begin(cases), std::end(cases)}, QStringLiteral("invoiceDelete_1"), "/staff/invoices/1",
@@ -740,13 +769,13 @@ TEST_F(Invoices, BothFinanceListsAreRegisteredSubTabs) {
 
 // A keyboard user pays an invoice with Space: the list reloads, the receipt opens and is closed, and
 // the keyboard is back on that invoice's row, whether the reload ends before the receipt opens or
-// while it is open; never in the side bar.
+// while it is open; when the invoice has left the list, on the control nearest its row's place; never
+// in the side bar.
 TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnTheRow) {
     const QByteArray paidList = QByteArray(kInvoices).replace(R"("id":2,"invoice_number":"INV-2","status":"unpaid")",
                                                               R"("id":2,"invoice_number":"INV-2","status":"paid")");
     ASSERT_NE(paidList, QByteArray(kInvoices));
-    // The paid invoice leaves the list (an "unpaid" filter): its row's widget shows another unpaid
-    // invoice now, whose "سداد" must not be where the keyboard lands.
+    // The paid invoice leaves the list (an "unpaid" filter): the invoice after it moves up to its row.
     const QByteArray otherList = R"({"data":{"data":[
  {"id":1,"invoice_number":"INV-1","status":"paid","total":10},
  {"id":6,"invoice_number":"INV-6","status":"unpaid","total":60}]}})";
@@ -754,12 +783,12 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         const char* name;
         int reloadDelayMs;
         QByteArray reload;
-        const char* record; // the record whose control takes the keyboard, or nullptr: the screen's first
+        const char* record; // the record whose control takes the keyboard
     };
     const Case cases[] = {{"reload before the receipt", 0, paidList, "_2"},
                           {"reload while the receipt is open", 500, paidList, "_2"},
-                          {"record gone, reload before the receipt", 0, otherList, nullptr},
-                          {"record gone, reload while the receipt is open", 500, otherList, nullptr}};
+                          {"record gone, reload before the receipt", 0, otherList, "invoicePay_6"},
+                          {"record gone, reload while the receipt is open", 500, otherList, "invoicePay_6"}};
     QPushButton* sidebar = KeyboardUse::addSidebar(host.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -780,16 +809,9 @@ TEST_F(Invoices, AfterPayingByKeyboardAndClosingTheReceiptTheKeyboardIsBackOnThe
         EXPECT_EQ(buttonText("invoicePay_2"), QStringLiteral("<none>")) << "the reload shows it paid";
         receipt()->reject();
         ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr || !receipt()->isVisible(); }));
-        if (c.record) {
-            ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QLatin1String(c.record)); }))
-                << "on " << KeyboardUse::focusName().toStdString();
-            EXPECT_TRUE(KeyboardUse::focusInside(table()));
-        } else {
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(KeyboardUse::focusName().endsWith(QStringLiteral("_6")))
-                << "on " << KeyboardUse::focusName().toStdString();
-            EXPECT_TRUE(KeyboardUse::focusInside(tab)) << "on " << KeyboardUse::focusName().toStdString();
-        }
+        ASSERT_TRUE(waitUntil([&] { return KeyboardUse::focusName().endsWith(QLatin1String(c.record)); }))
+            << "on " << KeyboardUse::focusName().toStdString();
+        EXPECT_TRUE(KeyboardUse::focusInside(table()));
         EXPECT_NE(QApplication::focusWidget(), sidebar);
         delete tab;
         tab = nullptr;

@@ -9,6 +9,7 @@
 #include "ViewController.h"
 #include "Wait.h"
 
+#include <QAccessible>
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QFile>
@@ -259,6 +260,20 @@ TEST_F(HostWindowTest, CreatedHiddenThemedThenShownAfterFirstFrame) {
     EXPECT_TRUE(window.childContent()->isAncestorOf(g_probe));
     WAIT_TRUE(theme.watchCalls == 1, 5000);
     EXPECT_GE(paintsShownAtWatch, 1);
+}
+
+TEST_F(HostWindowTest, ReadsToAssistiveToolsAsAWindowNamedByItsTitle) {
+    HostWindow window(project, theme, factoryFor(&fakeEntry));
+    ASSERT_TRUE(window.CreateTopLevelWindow(QStringLiteral("tarvelo"), QPoint(10, 10), QSize(1280, 720)));
+    WAIT_TRUE(window.isVisible(), 5000);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(iface, nullptr);
+    // A window is what the bus calls a frame (a plain widget is a "filler").
+    EXPECT_EQ(iface->role(), QAccessible::Window);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("tarvelo"));
+    // Its content is still reached through it.
+    ASSERT_GE(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->object(), window.childContent());
 }
 
 TEST_F(HostWindowTest, PreferenceChangeIsAppliedAgainButNoPreferenceChangesNothing) {

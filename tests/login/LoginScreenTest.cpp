@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,29 @@ TEST_F(LoginScreenTest, BusyButtonSendsOneRequestAndEnterDoesNotSubmit) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(m_backend->requests().size(), 3u);
+}
+
+// After a refused login the keyboard is still on the login button (Qt would hand it to the server
+// gear while the button is busy, and Return would open the server dialog): Return tries again.
+TEST_F(LoginScreenTest, TheKeyboardStaysOnTheLoginButtonThroughARefusedLogin) {
+    HttpResponse refused = HttpResponse::json(401, R"({"message":"بيانات غير صحيحة"})");
+    refused.delayMs = 200;
+    m_backend->on("POST", "/auth/login", refused);
+    makeScreen();
+    emailField()->setText(QStringLiteral("a@b.c"));
+    passwordField()->setText(QStringLiteral("pw"));
+    loginButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), loginButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(loginButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), loginButton()) << "while the login is out";
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(errorText(), QStringLiteral("بيانات غير صحيحة"));
+    EXPECT_EQ(QApplication::focusWidget(), loginButton()) << "after the refusal";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(m_backend->requests().size(), 2u) << "Return tried again";
+    EXPECT_EQ(screen()->findChild<QDialog*>(QStringLiteral("serverSettingsDialog")), nullptr);
 }
 
 TEST_F(LoginScreenTest, ReplyAfterTheScreenHasGoneIsDropped) {

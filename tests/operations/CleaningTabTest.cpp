@@ -1,6 +1,7 @@
 #include "OperationsTabsFixture.h"
 
 #include "operations/CleaningTab.h"
+#include "ui/WriteAction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -69,19 +70,29 @@ TEST_F(Cleaning, AnEmptyQueueShowsTheHeadingAndTheAllCleanBox) {
 }
 
 TEST_F(Cleaning, CompletionPostsTheRoomsIdWithoutABodyAndReloadsOnlyOnSuccess) {
+    using WriteAction::kindText;
     struct Case {
         const char* name;
         HttpResponse reply;
-        QString bar; // empty: nothing shown and nothing reloaded
+        ShownBar bar; // red: nothing reloaded, the card stays
     };
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger;
     const Case cases[] = {
-        {"message", HttpResponse::json(200, R"({"message":"تمت المهمة"})"), "تمت المهمة"},
-        {"no message", HttpResponse::json(200, R"({"status":"success"})"), "تم تأكيد التنظيف بنجاح."},
-        {"refused", HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), ""},
-        {"201", HttpResponse::json(201, R"({"message":"x"})"), ""},
-        {"html page", HttpResponse{200, "text/html", "<html>ok</html>", 0, false}, ""},
-        {"empty body", HttpResponse{200, "application/json", "", 0, false}, ""},
-        {"message not a text", HttpResponse::json(200, R"({"message":{"ar":"x"}})"), ""},
+        {"message", HttpResponse::json(200, R"({"message":"تمت المهمة"})"), {"تمت المهمة", green}},
+        {"no message", HttpResponse::json(200, R"({"status":"success"})"), {"تم تأكيد التنظيف بنجاح.", green}},
+        {"refused", HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), {"الغرفة مشغولة", red}},
+        {"refused without a message", HttpResponse::json(409, "{}"), {kindText(Api::ErrorKind::Server), red}},
+        {"201", HttpResponse::json(201, R"({"message":"x"})"), {"x", red}},
+        {"html page",
+         HttpResponse{200, "text/html", "<html>ok</html>", 0, false},
+         {kindText(Api::ErrorKind::Unreadable), red}},
+        {"empty body",
+         HttpResponse{200, "application/json", "", 0, false},
+         {kindText(Api::ErrorKind::Unreadable), red}},
+        // Done whatever the shape of its "message": the fixed text, and the queue reloads.
+        {"done, message not a text",
+         HttpResponse::json(200, R"({"message":{"ar":"x"}})"),
+         {"تم تأكيد التنظيف بنجاح.", green}},
     };
     open();
     for (const Case& c : cases) {
@@ -96,15 +107,14 @@ TEST_F(Cleaning, CompletionPostsTheRoomsIdWithoutABodyAndReloadsOnlyOnSuccess) {
         EXPECT_EQ(r.target, "/api/staff/cleaning/41/complete");
         EXPECT_TRUE(r.body.isEmpty());
         expectHeaders(r, false);
-        if (c.bar.isEmpty()) {
+        if (c.bar.tone == red) {
             EXPECT_TRUE(sendsNothing());
-            EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
             EXPECT_NE(tab->findChild<QWidget*>("cleaningCard_41"), nullptr);
         } else {
             ASSERT_TRUE(loaded.wait(5000));
             EXPECT_EQ(backend.count("GET", "/staff/cleaning"), 1);
-            EXPECT_EQ(lastShownBar(), (ShownBar{c.bar, Ui::Tone::Success})) << "a green bar";
         }
+        EXPECT_EQ(shownBars(), QList<ShownBar>{c.bar});
     }
 }
 

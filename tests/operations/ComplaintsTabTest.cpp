@@ -5,6 +5,7 @@
 
 #include "ui/Badges.h"
 #include "ui/Dialog.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ const char* kComplaints = R"({"data":{"current_page":1,"data":[
 struct Outcome {
     const char* name;
     HttpResponse reply;
-    QString bar; // the bar's text, or how it begins; empty: the action's own success text
+    QString bar; // the bar's text; empty: the action's own success text
     Ui::Tone tone;
     bool reloads;
 };
@@ -38,12 +39,13 @@ const Outcome kOutcomes[] = {
     {"message not a text: still recorded", HttpResponse::json(200, R"({"status":"success","message":7})"), "",
      Ui::Tone::Neutral, true},
     {"ok is not success", HttpResponse::json(200, R"({"status":"ok","message":"x"})"), "x", Ui::Tone::Danger, false},
-    {"201 is not success", HttpResponse::json(201, R"({"status":"success"})"), "HTTP status 201", Ui::Tone::Danger,
-     false},
+    {"201 is not success", HttpResponse::json(201, R"({"status":"success"})"),
+     WriteAction::kindText(Api::ErrorKind::Server), Ui::Tone::Danger, false},
     {"refused", HttpResponse::json(422, R"({"status":"error","message":"مرفوض"})"), "مرفوض", Ui::Tone::Danger, false},
-    {"html", HttpResponse{200, "text/html", "<html/>", 0, false}, "FormatException: ", Ui::Tone::Danger, false},
+    {"html", HttpResponse{200, "text/html", "<html/>", 0, false}, WriteAction::kindText(Api::ErrorKind::Unreadable),
+     Ui::Tone::Danger, false},
     {"reset after the head", cutOff(HttpResponse::json(200, R"({"status":"success","message":"سُجّل"})")),
-     "ClientException: ", Ui::Tone::Danger, false},
+     WriteAction::kindText(Api::ErrorKind::NoConnection), Ui::Tone::Danger, false},
 };
 
 class Complaints : public OperationsTest {
@@ -174,10 +176,7 @@ TEST_F(Complaints, ANewComplaintNeedsBothTextsAndSendsThemTrimmed) {
 
 void Complaints::expectOutcome(const Outcome& c, QSignalSpy& loaded, const QString& successText) {
     const ShownBar bar = lastShownBar();
-    if (c.bar.isEmpty())
-        EXPECT_EQ(bar.text, successText);
-    else
-        EXPECT_TRUE(bar.text.startsWith(c.bar)) << bar.text.toStdString();
+    EXPECT_EQ(bar.text, c.bar.isEmpty() ? successText : c.bar);
     EXPECT_EQ(bar.tone, c.tone);
     EXPECT_EQ(MessageBar::shownTexts().size(), 1);
     if (c.reloads) {

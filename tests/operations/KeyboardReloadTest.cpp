@@ -40,14 +40,14 @@ TEST_F(KeyboardReload, SpaceOnAListsButtonThatReloadsKeepsTheKeyboardInTheScreen
         QByteArray listAfter;   // the reload's answer, or empty: the same list
         const char* dialogSave; // the dialog the press opens and its save button, or nullptr
         const char* dialog;
-        const char* keyboardAfter; // the control, or the part the keyboard stays in (the screen's first
-                                   // control when its record's control has gone: never another record's)
+        const char* keyboardAfter; // the control, or the part the keyboard stays in (the control nearest
+                                   // its place when its record no longer offers it)
     };
     const Case cases[] = {
         {"cleaning done",
          [](QWidget* w) -> QWidget* { return openBelowSidebar<CleaningTab>(w, &CleaningTab::queueLoaded); },
          "cleaningComplete_42", "POST", "/staff/cleaning/42/complete", "/staff/cleaning",
-         R"({"data":[{"id":41,"room_number":"305"},{"id":43}]})", nullptr, nullptr, "cleaningRefresh"},
+         R"({"data":[{"id":41,"room_number":"305"},{"id":43}]})", nullptr, nullptr, "cleaningComplete_43"},
         {"cleaning refresh",
          [](QWidget* w) -> QWidget* { return openBelowSidebar<CleaningTab>(w, &CleaningTab::queueLoaded); },
          "cleaningRefresh", "", "", "/staff/cleaning", "", nullptr, nullptr, "cleaningRefresh"},
@@ -55,7 +55,7 @@ TEST_F(KeyboardReload, SpaceOnAListsButtonThatReloadsKeepsTheKeyboardInTheScreen
          [](QWidget* w) -> QWidget* { return openBelowSidebar<MaintenanceTab>(w, &MaintenanceTab::ticketsLoaded); },
          "maintenanceRepair_7", "PUT", "/staff/maintenance/7/status", "/staff/maintenance",
          R"({"data":{"data":[{"id":7,"status":"completed"},{"id":8,"status":"in_progress"}]}})", nullptr, nullptr,
-         "maintenanceCreate"},
+         "maintenanceRepair_8"},
         {"maintenance refresh",
          [](QWidget* w) -> QWidget* { return openBelowSidebar<MaintenanceTab>(w, &MaintenanceTab::ticketsLoaded); },
          "maintenanceRefresh", "", "", "/staff/maintenance", "", nullptr, nullptr, "maintenanceRefresh"},

@@ -5,6 +5,7 @@
 #include "operations/MaintenanceTab.h"
 
 #include "ui/Dialog.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -185,26 +186,25 @@ TEST_F(Maintenance, WritesReloadWhateverTheStatusButNotWithoutAReplyAndSayWhatDi
         const char* name;
         HttpResponse reply;
         bool reloads;
-        QString bar; // how the red bar begins; empty: none
+        QString bar; // the red bar's text; empty: none
     };
+    using WriteAction::kindText;
     const Case cases[] = {
         {"done", HttpResponse::json(200, R"({"message":"ok"})"), true, ""},
-        {"refused", HttpResponse::json(422, R"({"message":"حالة غير معروفة"})"), true, "HTTP status 422"},
-        {"server error page", HttpResponse{500, "text/html", "<b>500</b>", 0, false}, true, "HTTP status 500"},
-        {"no reply", HttpResponse{200, "application/json", "", 0, true}, false, "TimeoutException"},
+        {"refused", HttpResponse::json(422, R"({"message":"حالة غير معروفة"})"), true, "حالة غير معروفة"},
+        {"server error page", HttpResponse{500, "text/html", "<b>500</b>", 0, false}, true,
+         kindText(Api::ErrorKind::Server)},
+        {"no reply", HttpResponse{200, "application/json", "", 0, true}, false, kindText(Api::ErrorKind::Timeout)},
         {"200 cut off after its head", cutOff(HttpResponse::json(200, R"({"message":"ok"})")), false,
-         "ClientException: "},
+         kindText(Api::ErrorKind::NoConnection)},
         {"200 with a short body", cutOff(HttpResponse::json(200, R"({"message":"ok"})"), 4, false), false,
-         "ClientException: "},
+         kindText(Api::ErrorKind::NoConnection)},
     };
     auto expectBar = [](const QString& bar) {
-        if (bar.isEmpty()) {
+        if (bar.isEmpty())
             EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
-            return;
-        }
-        const ShownBar shown = lastShownBar();
-        EXPECT_TRUE(shown.text.startsWith(bar)) << shown.text.toStdString();
-        EXPECT_EQ(shown.tone, Ui::Tone::Danger);
+        else
+            EXPECT_EQ(shownBars(), (QList<ShownBar>{{bar, Ui::Tone::Danger}}));
     };
     open();
     for (const Case& c : cases) {

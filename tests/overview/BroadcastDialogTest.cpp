@@ -1,6 +1,7 @@
 #include "OverviewTestSupport.h"
 
 #include "shell/BroadcastNotificationDialog.h"
+#include "ui/WriteAction.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -113,11 +114,11 @@ TEST_F(BroadcastTest, Outcomes) {
     struct Case {
         const char* name;
         HttpResponse reply;
-        const char* bar; // the start of the bar's text
-        Ui::Tone tone;   // green for a success, red for a refusal, the default look for an error
+        QString bar;   // the start of the bar's text
+        Ui::Tone tone; // green for a success, red for any failure
         bool closes;
     };
-    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger;
     const Case cases[] = {
         {"success without a message", HttpResponse::json(200, R"({"status":"success"})"), "تم إرسال الإشعار بنجاح.",
          green, true},
@@ -130,10 +131,13 @@ TEST_F(BroadcastTest, Outcomes) {
         {"200 without status", HttpResponse::json(200, R"({"message":null})"), "تعذر إرسال الإشعار.", red, false},
         {"201 with success", HttpResponse::json(201, R"({"status":"success"})"), "تعذر إرسال الإشعار.", red, false},
         {"status ok", HttpResponse::json(200, R"({"status":"ok","message":"لا"})"), "لا", red, false},
-        {"an error page", HttpResponse::json(500, "<html>oops</html>"), "خطأ بالاتصال: ", plain, false},
-        {"an empty 200", HttpResponse::json(200, ""), "خطأ بالاتصال: ", plain, false},
+        // An error is red too, and after "خطأ بالاتصال: " reads the Arabic text of its kind.
+        {"an error page", HttpResponse::json(500, "<html>oops</html>"),
+         "خطأ بالاتصال: " + WriteAction::kindText(Api::ErrorKind::Unreadable), red, false},
+        {"an empty 200", HttpResponse::json(200, ""),
+         "خطأ بالاتصال: " + WriteAction::kindText(Api::ErrorKind::Unreadable), red, false},
         {"a refusal whose message is not a text", HttpResponse::json(422, R"({"message":["a"]})"),
-         "خطأ بالاتصال: ", plain, false},
+         "خطأ بالاتصال: " + WriteAction::kindText(Api::ErrorKind::Unreadable), red, false},
     };
     for (const Case& c : cases) {
         MessageBar::resetForTests();
@@ -146,7 +150,7 @@ TEST_F(BroadcastTest, Outcomes) {
         ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); })) << c.name;
         QTest::qWait(20);
         ASSERT_EQ(MessageBar::shownTexts().size(), 1) << c.name;
-        EXPECT_TRUE(lastBar().startsWith(QString::fromUtf8(c.bar))) << c.name << ": " << lastBar().toStdString();
+        EXPECT_TRUE(lastBar().startsWith(c.bar)) << c.name << ": " << lastBar().toStdString();
         EXPECT_EQ(lastShownBar().tone, c.tone) << c.name;
         EXPECT_EQ(sent, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(finished, c.closes ? 1 : 0) << c.name;
@@ -158,7 +162,6 @@ TEST_F(BroadcastTest, Outcomes) {
             delete dialog.data();
         }
     }
-    EXPECT_GT(lastBar().size(), QStringLiteral("خطأ بالاتصال: ").size()); // the error's own text follows
 }
 
 TEST_F(BroadcastTest, OnePressSendsOneBroadcastAndAClosedDialogDropsItsReply) {
@@ -187,4 +190,30 @@ TEST_F(BroadcastTest, OnePressSendsOneBroadcastAndAClosedDialogDropsItsReply) {
     click(dialog, "broadcastSend");
     ASSERT_TRUE(waitUntil([&] { return sent == 1; }));
     EXPECT_EQ(backend.count("POST", "/staff/notifications/broadcast"), 3);
+}
+
+// Space on the send button while the broadcast is out: the keyboard stays on it (Qt would hand it to
+// the target drop-down, where the arrows would change the target), and after a refusal it sends again.
+TEST_F(BroadcastTest, TheKeyboardStaysOnTheSendButtonWhileTheBroadcastIsOut) {
+    HttpResponse refused = HttpResponse::json(403, R"({"message":"غير مسموح"})");
+    refused.delayMs = 300;
+    backend.on("POST", "/staff/notifications/broadcast", refused);
+    open();
+    type("t", "m");
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog.data(); }));
+    sendButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(dialog->isSending());
+    EXPECT_EQ(QApplication::focusWidget(), sendButton());
+    auto* target = dialog->findChild<QComboBox*>();
+    ASSERT_NE(target, nullptr);
+    const int targetBefore = target->currentIndex();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSending(); }));
+    EXPECT_EQ(target->currentIndex(), targetBefore);
+    EXPECT_EQ(QApplication::focusWidget(), sendButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog->isSending()) << "it takes keys again";
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isSending(); }));
+    EXPECT_EQ(backend.count("POST", "/staff/notifications/broadcast"), 2);
 }

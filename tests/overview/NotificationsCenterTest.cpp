@@ -1,5 +1,6 @@
 #include "OverviewTestSupport.h"
 #include "ui/ModalLayer.h"
+#include "ui/WriteAction.h"
 
 #include "shell/BroadcastNotificationDialog.h"
 #include "shell/NotificationsCenterDialog.h"
@@ -377,24 +378,27 @@ TEST_F(CentreTest, TwoClicksHandOneSection) {
 TEST_F(CentreTest, MarkAllRead) {
     open();
     // A refusal, or a 200 whose transfer fails (reset after its head, a body shorter than announced),
-    // changes nothing and shows nothing; the button is not disabled meanwhile.
-    const HttpResponse failures[] = {
-        HttpResponse::json(500, R"({"message":"x"})"),
-        cutOff(HttpResponse::json(200, "{}")),
-        cutOff(HttpResponse::json(200, R"({"status":"success"})"), 3, false),
+    // changes nothing and says so in red; the button is not disabled meanwhile.
+    const std::pair<HttpResponse, QString> failures[] = {
+        {HttpResponse::json(500, R"({"message":"x"})"), QStringLiteral("x")},
+        {cutOff(HttpResponse::json(200, "{}")), WriteAction::kindText(Api::ErrorKind::NoConnection)},
+        {cutOff(HttpResponse::json(200, R"({"status":"success"})"), 3, false),
+         WriteAction::kindText(Api::ErrorKind::NoConnection)},
     };
     size_t sent = 0;
-    for (const HttpResponse& failure : failures) {
+    for (const auto& [failure, said] : failures) {
         SCOPED_TRACE(sent);
+        MessageBar::resetForTests();
         backend.once("POST", "/staff/notifications/read-all", failure);
         click(centre, "notificationsMarkAll");
         ++sent;
         ASSERT_TRUE(waitUntil([&] { return backend.count("POST", "/staff/notifications/read-all") == int(sent); }));
-        QTest::qWait(100);
+        ASSERT_TRUE(waitUntil([&] { return !MessageBar::shownTexts().isEmpty(); }));
         EXPECT_EQ(centre->unreadCount(), 3);
         EXPECT_EQ(unreadCards(), 3);
-        EXPECT_TRUE(MessageBar::shownTexts().isEmpty());
+        EXPECT_EQ(shownBars(), (QList<ShownBar>{{said, Ui::Tone::Danger}}));
     }
+    MessageBar::resetForTests();
 
     backend.on("POST", "/staff/notifications/read-all", HttpResponse::json(200, "not even json"));
     click(centre, "notificationsMarkAll");

@@ -120,6 +120,60 @@ TEST_F(ChromiumRenderTest, A4InvoiceIsAnA4Page) {
         EXPECT_TRUE(words.join(' ').contains(QString::fromUtf8(w))) << w << "\n" << ss(words.join(' '));
 }
 
+// The words of a PDF with the top edge of the line each stands on, in pdftotext's order.
+struct PlacedWord {
+    QString text;
+    double top;
+};
+QList<PlacedWord> placedWords(const QString& pdf) {
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    static const QRegularExpression bidi(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]"));
+    QList<PlacedWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(2).remove(bidi), m.captured(1).toDouble()});
+    }
+    return words;
+}
+
+// Each amount is on the line of the code that follows it.
+void expectEachAmountBesideItsCode(const QList<PlacedWord>& words, const QString& amount, const QString& code) {
+    int seen = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].text != amount)
+            continue;
+        ++seen;
+        ASSERT_LT(i + 1, words.size());
+        EXPECT_EQ(words[i + 1].text, code) << "after " << ss(amount);
+        EXPECT_NEAR(words[i + 1].top, words[i].top, 2) << ss(amount) << " and its code on two lines";
+    }
+    EXPECT_GT(seen, 0) << ss(amount) << " not printed";
+}
+
+// A receipt row of a long service name and a large amount: the row's value cell gets little room, but
+// the amount and its code stay one unit; a Latin name keeps its own order (its "." after "Jr").
+TEST_F(ChromiumRenderTest, AnAmountStaysOnItsCodesLineAndALatinNameReadsInItsOrder) {
+    const Json invoice = Json::parse(R"json({"invoice_number":"INV-9","guest_name":"John Smith Jr.","amount":1234567.25,
+        "service_amount":7654321.75,"currency":"USD",
+        "service_description":"غسيل ملابس وخدمة الغرف وعشاء خاص في المطعم مع حجز قاعة الاجتماعات",
+        "room":{"room_number":"12","room_type":"Deluxe (Sea View)"}})json");
+    for (const char* format : {"thermal", "a4"}) {
+        SCOPED_TRACE(format);
+        const QList<PlacedWord> words = placedWords(render(NativePrintAndSaveService::buildInvoiceHtml(invoice, format),
+                                                           QString::fromLatin1(format) + QStringLiteral(".pdf")));
+        expectEachAmountBesideItsCode(words, QStringLiteral("7654321.75"), QStringLiteral("USD"));
+        expectEachAmountBesideItsCode(words, QStringLiteral("8888889.00"), QStringLiteral("USD"));
+        QStringList texts;
+        for (const PlacedWord& w : words)
+            texts << w.text;
+        const QString all = texts.join(' ');
+        EXPECT_TRUE(all.contains(QStringLiteral("John Smith Jr."))) << ss(all);
+        EXPECT_TRUE(all.contains(QStringLiteral("Deluxe (Sea View)"))) << ss(all);
+    }
+}
+
 } // namespace
 
 namespace {

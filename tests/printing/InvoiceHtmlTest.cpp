@@ -39,9 +39,19 @@ std::string ltr(const std::string& value) {
     return "<bdi dir=\"ltr\">" + value + "</bdi>";
 }
 
+// A text shown as received (a name, the room), isolated in its own direction.
+std::string iso(const std::string& value) {
+    return "<bdi>" + value + "</bdi>";
+}
+
+// An amount with its code: one left-to-right run that does not break.
+std::string amount(const std::string& value) {
+    return "<span class=\"amount\">" + ltr(value) + "</span>";
+}
+
 TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
-    const std::string guestB = row("النزيل:", "<b>B</b>");
-    const std::string politeGuest = row("النزيل:", "<b>نزيل محترم</b>");
+    const std::string guestB = row("النزيل:", "<b>" + iso("B") + "</b>");
+    const std::string politeGuest = row("النزيل:", "<b>" + iso("نزيل محترم") + "</b>");
     const std::vector<Case> cases = {
         {"booking guest wins over the invoice's nested guest",
          R"({"guest":{"name":"A"},"booking":{"guest":{"name":"B"}}})",
@@ -56,17 +66,17 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"a null nested guest lets the flat name through",
          R"({"guest":null,"guest_name":"Flat"})",
          "thermal",
-         {"<b>Flat</b>"},
+         {"<b>" + iso("Flat") + "</b>"},
          {}},
         {"the invoice's room wins over the booking's room",
          R"({"room":{"room_number":"101"},"booking":{"room":{"room_number":"202"},"room_number":"303"}})",
          "thermal",
-         {"رقم 101 (غرفة فندقية)"},
+         {"رقم " + iso("101") + " (" + iso("غرفة فندقية") + ")"},
          {"رقم 202", "رقم 303"}},
         {"flat room keys only when nested ones are absent",
          R"({"room_number":"404","room_type":"Suite","booking":{"room_number":"505"}})",
          "thermal",
-         {"رقم 404 (Suite)"},
+         {"رقم " + iso("404") + " (" + iso("Suite") + ")"},
          {"505"}},
         {"without a phone the dash", R"({"guest":{"name":"X"}})", "thermal", {row("هاتف النزيل:", "<bdi dir=\"ltr\">—</bdi>")}, {}},
         {"without a phone the dash in A4 too", R"({"guest":{"name":"X"},"guest_phone":null})", "a4",
@@ -76,23 +86,23 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"a room type object prints its name",
          R"({"room":{"room_number":7,"room_type":{"name":"Deluxe"}}})",
          "a4",
-         {"غرفة رقم 7", "تصنيف: Deluxe"},
+         {"غرفة رقم " + iso("7"), "تصنيف: " + iso("Deluxe")},
          {}},
         {"without amount the booking's total price is the base",
          R"({"booking":{"total_price":"1,250.5","currency":"SYP"}})",
          "thermal",
-         {"1250.50 SYP", row("الإجمالي المسدد:", ltr("1250.50 SYP"))},
+         {"1250.50 SYP", row("الإجمالي المسدد:", amount("1250.50 SYP"))},
          {"1,250"}},
         {"without total it is base + service + tax",
          R"({"amount":100,"service_amount":"20.5","tax":4.5,"currency":"USD"})",
          "thermal",
-         {row("الإجمالي المسدد:", ltr("125.00 USD")), "خدمات (خدمات إضافية):", "الضريبة والرسوم:"},
+         {row("الإجمالي المسدد:", amount("125.00 USD")), "خدمات (" + iso("خدمات إضافية") + "):", "الضريبة والرسوم:"},
          {}},
         {"a total with a comma prints without it", R"({"amount":1,"total":"1,500"})", "a4", {"1500.00 USD"}, {"1,500"}},
         {"an unreadable total falls back to the sum",
          R"({"amount":10,"tax":"2","total":"n/a"})",
          "thermal",
-         {row("الإجمالي المسدد:", ltr("12.00 USD"))},
+         {row("الإجمالي المسدد:", amount("12.00 USD"))},
          {}},
         {"a zero, negative or non-numeric service and tax give no line",
          R"({"amount":-50,"service_amount":-3,"tax":"abc","service_description":"Spa"})",
@@ -107,7 +117,7 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"service and tax rows in A4",
          R"({"amount":5,"service_amount":2,"tax":1,"service_description":"Spa"})",
          "a4",
-         {"خدمات فندقية إضافية: Spa", "الضريبة والرسوم الفندقية", "الخدمات الإضافية:", "<span>الضريبة:</span>"},
+         {"خدمات فندقية إضافية: " + iso("Spa"), "الضريبة والرسوم الفندقية", "الخدمات الإضافية:", "<span>الضريبة:</span>"},
          {}},
         {"without invoice number: # and the id",
          R"({"id":42})",
@@ -117,8 +127,9 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"with neither number nor id",
          R"({})",
          "thermal",
-         {"<title>فاتورة إيصال #—</title>", "/nakheel/invoices/1<", politeGuest, "رقم — (غرفة فندقية)",
-          row("أجرة الإقامة الأساسية:", ltr("0.00 USD")), "⚠️ غير مسددة (UNPAID)"},
+         {"<title>فاتورة إيصال #—</title>", "/nakheel/invoices/1<", politeGuest,
+          "رقم " + iso("—") + " (" + iso("غرفة فندقية") + ")", row("أجرة الإقامة الأساسية:", amount("0.00 USD")),
+          "⚠️ غير مسددة (UNPAID)"},
          {}},
         {"a blank number gives reference 1 and the default number",
          R"({"invoice_number":"   ","id":9})",
@@ -141,12 +152,12 @@ TEST_F(InvoiceHtmlTest, ValuesFollowTheirKeyChainsAndDefaults) {
         {"texts with commas are kept",
          R"({"guest_name":"Smith, John","service_amount":1,"service_description":"a, b"})",
          "thermal",
-         {"<b>Smith, John</b>", "خدمات (a, b):"},
+         {"<b>" + iso("Smith, John") + "</b>", "خدمات (" + iso("a, b") + "):"},
          {}},
         {"currency from the booking",
          R"({"amount":1,"booking":{"currency":"SYP"}})",
          "a4",
-         {"العملة المعتمدة: SYP", "1.00 SYP"},
+         {"العملة المعتمدة: " + iso("SYP"), "1.00 SYP"},
          {}},
         {"slug from the hotel object before the flat and the user's",
          R"({"invoice_number":"INV-1","hotel":{"slug":"obj"},"hotel_slug":"flat"})",
@@ -191,14 +202,14 @@ TEST_F(InvoiceHtmlTest, LayoutsAndPageRules) {
     EXPECT_NE(NativePrintAndSaveService::printPageHtml(thermal), thermal);
     EXPECT_TRUE(thermal.contains(QStringLiteral("alt=\"QR Code\"")));
     EXPECT_TRUE(thermal.contains(QStringLiteral("فندق النخيل")));
-    EXPECT_TRUE(thermal.contains(QStringLiteral("<span>الموظف:</span><span>سارة</span>")));
+    EXPECT_TRUE(thermal.contains(QStringLiteral("<span>الموظف:</span><span><bdi>سارة</bdi></span>")));
 }
 
 TEST_F(InvoiceHtmlTest, UserRecordMissingGivesDefaults) {
     AppState::currentUser = Json();
     const QString html = NativePrintAndSaveService::buildInvoiceHtml(Json::parse(R"({"id":3})"), "a4");
-    EXPECT_TRUE(html.contains(QStringLiteral("🏨 ") + InvoiceFields::defaultHotelName()));
-    EXPECT_TRUE(html.contains(QStringLiteral("المصدر / المحاسب: موظف الاستقبال")));
+    EXPECT_TRUE(html.contains(QStringLiteral("🏨 <bdi>") + InvoiceFields::defaultHotelName() + QStringLiteral("</bdi>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("المصدر / المحاسب: <bdi>موظف الاستقبال</bdi>")));
     EXPECT_TRUE(html.contains(QStringLiteral("/hotel/invoices/3<")));
 }
 

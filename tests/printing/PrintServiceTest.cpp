@@ -7,12 +7,17 @@
 #include "platform/QtSaveFileDialog.h"
 #include "printing/NativePrintAndSaveService.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -360,22 +365,76 @@ TEST_F(PrintServiceTest, EachOutsidePartyWaitsForItsShippedLimit) {
     platform::setProcessRunnerForTests(nullptr);
 }
 
-// The toolkit's dialog goes once its limit has passed, answering none: a later answer would have no
-// effect.
-TEST(QtSaveFileDialogTest, TheDialogClosesWithoutAnAnswerAtItsLimit) {
-    platform::QtSaveFileDialog dialogs;
-    QWidget owner;
-    owner.show();
-    std::optional<std::optional<QString>> answer;
-    dialogs.ask(&owner, QStringLiteral("اختر مكان حفظ الملف"), QStringLiteral("a.pdf"),
-                NativePrintAndSaveService::defaultSaveFilter(), 200,
-                [&](const std::optional<QString>& path) { answer = path; });
-    QPointer<QWidget> shown = owner.findChild<QWidget*>(QStringLiteral("saveFileDialog"));
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->isVisible());
-    WAIT_TRUE(answer.has_value(), 5000);
-    EXPECT_EQ(*answer, std::nullopt);
-    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+// The toolkit's dialog is the user's while they work in it: it has no time limit, and its question
+// before replacing a file runs no nested event loop. Left open past the limit the service gives a
+// dialog (it used to close the dialog under the question, and the program went with it), the
+// question is still there and either answer counts.
+TEST(QtSaveFileDialogTest, TheReplaceQuestionOpenPastTheLimitIsAnsweredEitherWay) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath(QStringLiteral("فاتورة_INV-7.pdf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 older");
+    }
+    const int limit = 100;
+    auto pastTheLimit = [limit] {
+        QTimer past;
+        past.setSingleShot(true);
+        QSignalSpy passed(&past, &QTimer::timeout);
+        past.start(3 * limit);
+        ASSERT_TRUE(passed.wait(scaledMs(5000)));
+    };
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replace" : "keep");
+        platform::QtSaveFileDialog dialogs;
+        QWidget owner;
+        owner.show();
+        std::optional<std::optional<QString>> answer;
+        dialogs.ask(&owner, QStringLiteral("اختر مكان حفظ الملف"), QStringLiteral("فاتورة_INV-7.pdf"),
+                    NativePrintAndSaveService::defaultSaveFilter(), limit,
+                    [&](const std::optional<QString>& path) { answer = path; });
+        QPointer<QFileDialog> shown = owner.findChild<QFileDialog*>(QStringLiteral("saveFileDialog"));
+        ASSERT_TRUE(shown);
+        shown->setDirectory(folder.path());
+        shown->selectFile(existing);
+        pastTheLimit();
+        ASSERT_TRUE(shown && shown->isVisible()) << "the dialog stays past the limit";
+        EXPECT_FALSE(answer.has_value());
+
+        auto* buttons = shown->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        save->click(); // returns at once: the question waits on its own
+        QPointer<QMessageBox> question = shown->findChild<QMessageBox*>(QStringLiteral("replaceFileQuestion"));
+        ASSERT_TRUE(question);
+        WAIT_TRUE(question->isVisible(), 2000);
+        pastTheLimit();
+        ASSERT_TRUE(shown && shown->isVisible()) << "the dialog did not close under its question";
+        ASSERT_TRUE(question && question->isVisible());
+        EXPECT_FALSE(answer.has_value());
+
+        question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        if (replace) {
+            WAIT_TRUE(answer.has_value(), 2000);
+            EXPECT_EQ(QFileInfo(answer->value_or(QString())).absoluteFilePath(),
+                      QFileInfo(existing).absoluteFilePath());
+            WAIT_TRUE(!shown || !shown->isVisible(), 2000);
+            continue;
+        }
+        // Kept: back in the dialog, free to choose another name or to cancel.
+        WAIT_TRUE(!question || !question->isVisible(), 2000);
+        ASSERT_TRUE(shown && shown->isVisible());
+        EXPECT_FALSE(answer.has_value());
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        WAIT_TRUE(answer.has_value(), 2000);
+        EXPECT_EQ(*answer, std::nullopt);
+    }
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 older")) << "the dialog only answers: nothing is written yet";
 }
 
 TEST(QtSaveFileDialogTest, FilterBecomesTheToolkitForm) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,32 @@ TEST_F(ReceiptDialogTest, SavedFileIsNamedAndOpenedByTheReturnedPath) {
     EXPECT_EQ(files->opened, QStringList{saved});
 }
 
+// Saving redraws the dialog for its busy button and its bar: the preview stays the one the user
+// scrolled, at the place they scrolled it to, save after save.
+TEST_F(ReceiptDialogTest, ThePreviewKeepsItsScrollPlaceWhileSaving) {
+    saveDialog->answer = dir.filePath(QStringLiteral("receipt.pdf"));
+    auto* d = openDialog(R"({"invoice_number":"INV-8","amount":100,"service_amount":20,"tax":5})");
+    WAIT_TRUE(d->isVisible(), 5000);
+    auto* area = child<QScrollArea>(d, "receiptPreviewArea");
+    auto* save = child<Ui::BusyButton>(d, "receiptSave");
+    QScrollBar* bar = area->verticalScrollBar();
+    WAIT_TRUE(bar->maximum() > 40, 5000); // the thermal receipt is longer than its area
+    for (const int place : {bar->maximum() / 2, bar->maximum()}) {
+        SCOPED_TRACE(place);
+        MessageBar::dismissVisible();
+        bar->setValue(place);
+        QWidget* preview = area->widget();
+        save->click();
+        EXPECT_TRUE(save->isBusy());
+        EXPECT_EQ(area->widget(), preview) << "not rebuilt for the busy state";
+        EXPECT_EQ(bar->value(), place);
+        WAIT_TRUE(!save->isBusy(), 5000);
+        WAIT_TRUE(MessageBar::visibleText().contains(QStringLiteral("receipt.pdf")), 5000);
+        EXPECT_EQ(area->widget(), preview);
+        EXPECT_EQ(bar->value(), place);
+    }
+}
+
 TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
     QFile blocker(dir.filePath(QStringLiteral("plain")));
     blocker.open(QIODevice::WriteOnly);
@@ -133,7 +160,8 @@ TEST_F(ReceiptDialogTest, FailedSaveShowsTheFolderMessage) {
 
 // Saves one after another: each result shows its own bar, a failure is never covered by the bar of an
 // earlier success, and that earlier bar comes back with its action once the later ones have gone.
-TEST_F(ReceiptDialogTest, EachSaveShowsItsOwnResultInTurn) {
+// Each save's result ends the one before it for good: after a failure no older file is named.
+TEST_F(ReceiptDialogTest, EachSaveShowsItsOwnResultAndEndsTheOlderOne) {
     QFile blocker(dir.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -156,23 +184,25 @@ TEST_F(ReceiptDialogTest, EachSaveShowsItsOwnResultInTurn) {
     WAIT_EQ(MessageBar::visibleText(), failed);
     ASSERT_NE(MessageBar::visibleBar(), nullptr);
     EXPECT_EQ(MessageBar::visibleBar()->window(), d);
-    saveTo(QStringLiteral("third.pdf"));
-    WAIT_TRUE(save->isEnabled(), 5000);
-    // The user closes the failure's bar: the third save's result follows at once.
-    auto* dismiss = MessageBar::visibleBar()->findChild<QAbstractButton*>(QStringLiteral("messageBarDismiss"));
-    ASSERT_NE(dismiss, nullptr);
-    QTest::mouseClick(dismiss, Qt::LeftButton);
-    WAIT_EQ(MessageBar::visibleText(), third);
-    EXPECT_EQ(shownBars(),
-              (QList<ShownBar>{{first, Ui::Tone::Success}, {failed, Ui::Tone::Danger}, {third, Ui::Tone::Success}}));
-
-    // Then the first save's bar is back, and its action opens the first file.
+    // Dismissing the failure brings no older bar back.
     MessageBar::dismissVisible();
-    WAIT_EQ(MessageBar::visibleText(), first);
+    QTest::qWait(50);
+    EXPECT_EQ(MessageBar::visibleText(), QString());
+
+    saveTo(QStringLiteral("plain/x/second.pdf"));
+    WAIT_EQ(MessageBar::visibleText(), failed);
+    saveTo(QStringLiteral("third.pdf"));
+    WAIT_EQ(MessageBar::visibleText(), third); // the newer result replaces the failure at once
+    EXPECT_EQ(shownBars(), (QList<ShownBar>{{first, Ui::Tone::Success},
+                                            {failed, Ui::Tone::Danger},
+                                            {failed, Ui::Tone::Danger},
+                                            {third, Ui::Tone::Success}}));
+    // Its action opens the third file; then nothing is left.
     auto* open = MessageBar::visibleBar()->findChild<QPushButton*>(QStringLiteral("messageBarAction"));
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
-    EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("first.pdf.html"))});
+    EXPECT_EQ(files->opened, QStringList{dir.filePath(QStringLiteral("third.pdf.html"))});
+    QTest::qWait(50);
     EXPECT_EQ(MessageBar::visibleText(), QString());
 }
 

@@ -26,6 +26,11 @@ std::string ltr(const std::string& value) {
     return "<bdi dir=\"ltr\">" + value + "</bdi>";
 }
 
+// A text of the report as received, in an isolate of its own direction.
+std::string iso(const std::string& value) {
+    return "<bdi>" + value + "</bdi>";
+}
+
 // The ledger's body rows, in order.
 std::vector<std::string> bodyRows(const std::string& page) {
     std::vector<std::string> rows;
@@ -65,12 +70,12 @@ TEST_F(StatementHtmlTest, ReportFixtures) {
           "font-family: 'Segoe UI', Tahoma, Arial, sans-serif",
           "font-size: 12px",
           "color: #0f172a",
-          "<div class=\"title\">🏢 الفندق</div>",
+          "<div class=\"title\">🏢 <bdi>الفندق</bdi></div>",
           "قسم الإدارة المالية والمحاسبية · FINANCIAL DEPARTMENT",
-          "الجمهورية العربية السورية · هاتف: " + ltr("—"),
+          iso("الجمهورية العربية السورية") + " · هاتف: " + ltr("—"),
           "DOCUMENT TYPE: ACCOUNT STATEMENT",
           "تاريخ التوليد: " + ltr("2025-03-09 07:05"),
-          "<span>نوع التقرير: كشف حساب</span>",
+          "<span>نوع التقرير: " + iso("كشف حساب") + "</span>",
           "<span>الفترة:  ⬅️ </span>",
           "<span>العملة: جميع العملات (SYP + USD)</span>",
           "<span>العمليات: 0</span>",
@@ -83,8 +88,8 @@ TEST_F(StatementHtmlTest, ReportFixtures) {
         {"the report's texts in header and ribbon",
          R"({"hotel_name":"فندق الياسمين","hotel_address":"دمشق","hotel_phone":"+963 11 231 4567",
              "period_label":"تقرير شهري","from":"2025-03-01","to":"2025-03-31","currency":"all"})",
-         {"<title>تقرير شهري</title>", "🏢 فندق الياسمين</div>", "دمشق · هاتف: " + ltr("+963 11 231 4567"),
-          "<span>نوع التقرير: تقرير شهري</span>",
+         {"<title>تقرير شهري</title>", "🏢 " + iso("فندق الياسمين") + "</div>",
+          iso("دمشق") + " · هاتف: " + ltr("+963 11 231 4567"), "<span>نوع التقرير: " + iso("تقرير شهري") + "</span>",
           "<span>الفترة: " + ltr("2025-03-01") + " ⬅️ " + ltr("2025-03-31") + "</span>"},
          {}},
         {"one currency in the ribbon, both on every card",
@@ -154,15 +159,15 @@ TEST_F(StatementHtmlTest, LedgerRowsAreShownInTheGivenOrderWithTheirBalancesAsRe
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_NE(page.find("<span>العمليات: 5</span>"), std::string::npos);
     EXPECT_EQ(rows[0], "<tr class=\"even\"><td class=\"c\">1</td><td class=\"c\">" + ltr("2025-03-02") +
-                           "</td><td class=\"b\">" + ltr("INV-7") + "</td><td>سداد (نقداً)</td><td class=\"c\">" +
+                           "</td><td class=\"b\">" + ltr("INV-7") + "</td><td>" + iso("سداد (نقداً)") + "</td><td class=\"c\">" +
                            ltr("USD") + "</td><td class=\"in\">" + ltr("+100.00") + "</td>" +
                            "<td class=\"dash\">—</td><td class=\"bal\">" + ltr("1100.00") + "</td>");
     EXPECT_EQ(rows[1], "<tr class=\"odd\"><td class=\"c\">2</td><td class=\"c\">" + ltr("2025-03-01") +
-                           "</td><td class=\"b\">" + ltr("VCH-3") + "</td><td>كهرباء</td><td class=\"c\">" +
+                           "</td><td class=\"b\">" + ltr("VCH-3") + "</td><td>" + iso("كهرباء") + "</td><td class=\"c\">" +
                            ltr("SYP") + "</td><td class=\"dash\">—</td><td class=\"out\">" + ltr("-250.00") +
                            "</td><td class=\"bal\">" + ltr("-50.00") + "</td>");
     // No type is an outflow row; notes present but empty give empty parentheses.
-    EXPECT_NE(rows[2].find("<td>بلا نوع ()</td>"), std::string::npos);
+    EXPECT_NE(rows[2].find("<td>" + iso("بلا نوع ()") + "</td>"), std::string::npos);
     EXPECT_NE(rows[2].find("<td class=\"out\">" + ltr("-7.50") + "</td>"), std::string::npos);
     EXPECT_NE(rows[2].find("<td class=\"bal\">" + ltr("999.00") + "</td>"), std::string::npos);
     // Only "income" exactly marks an inflow.
@@ -196,11 +201,11 @@ TEST_F(StatementHtmlTest, EveryRecordTextIsEscaped) {
     EXPECT_EQ(page.find("<b>&"), std::string::npos);
     EXPECT_EQ(page.find(markup), std::string::npos);
     EXPECT_NE(page.find("<title>" + escaped + "</title>"), std::string::npos);
-    EXPECT_NE(page.find("<span>نوع التقرير: " + escaped + "</span>"), std::string::npos);
-    EXPECT_NE(page.find("🏢 " + escaped + "</div>"), std::string::npos);
-    EXPECT_NE(page.find(escaped + " · هاتف: " + ltr(escaped)), std::string::npos);
+    EXPECT_NE(page.find("<span>نوع التقرير: " + iso(escaped) + "</span>"), std::string::npos);
+    EXPECT_NE(page.find("🏢 " + iso(escaped) + "</div>"), std::string::npos);
+    EXPECT_NE(page.find(iso(escaped) + " · هاتف: " + ltr(escaped)), std::string::npos);
     EXPECT_NE(page.find("<span>العملة: " + ltr(escaped) + "</span>"), std::string::npos);
-    EXPECT_NE(page.find("<td>" + escaped + " (" + escaped + ")</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>" + iso(escaped + " (" + escaped + ")") + "</td>"), std::string::npos);
     // hotel name, address, phone, title, label (in the title and the ribbon), from, to, currency;
     // the row's date, ref, title, notes and currency.
     EXPECT_EQ(occurrences(page, escaped), 13);

@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "Wait.h"
 #include "ui/ModalLayer.h"
 
 #include "ui/Bidi.h"
@@ -252,6 +253,17 @@ TEST_F(CreateBooking, RefusalKeepsTheInputAndNoRoomsDisablesConfirm) {
     EXPECT_EQ(edit("createGuestName")->text(), "Sami");
     EXPECT_TRUE(confirm()->isEnabled());
     EXPECT_EQ(successes, 0);
+
+    // Without an answer the booking is not lost silently: the form says so and waits.
+    HttpResponse dropped;
+    dropped.drop = true;
+    backend.once("POST", "/staff/bookings", dropped);
+    click(dialog, "createConfirm");
+    WAIT_EQ(lastShownBar(), (ShownBar{QStringLiteral("فشل إنشاء الحجز."), Ui::Tone::Danger}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(edit("createGuestName")->text(), "Sami");
+    EXPECT_TRUE(confirm()->isEnabled());
+    EXPECT_EQ(successes, 0);
     delete dialog;
 
     backend.onJson("GET", "/staff/rooms", 200, R"({"data":[{"id":1,"status":"booked"}]})");
@@ -451,11 +463,13 @@ TEST_F(EditBooking, DefaultsUnknownValuesRefusalAndSavingState) {
     EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
     EXPECT_EQ(saves, 0);
 
+    // An answer that does not read is said as well, and the dialog waits with the input.
     backend.once("PUT", "/staff/bookings/3", HttpResponse{200, "text/html", "<html/>", 0, false});
     click(dialog, "editSave");
-    QTest::qWait(200);
+    WAIT_EQ(lastShownBar(), (ShownBar{QStringLiteral("فشل تحديث الحجز."), Ui::Tone::Danger}));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(MessageBar::shownTexts().size(), 1);
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("editSave")->isEnabled());
+    EXPECT_EQ(saves, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "ui/Bidi.h"
 #include "ui/RowTable.h"
+#include "ui/WriteAction.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -126,17 +127,25 @@ struct RowCase {
 };
 
 TEST_F(Bookings, ConfirmAndCheckInRequestsAndOutcomes) {
-    constexpr Ui::Tone green = Ui::Tone::Success, plain = Ui::Tone::Neutral;
+    constexpr Ui::Tone green = Ui::Tone::Success, plain = Ui::Tone::Neutral, red = Ui::Tone::Danger;
+    HttpResponse dropped;
+    dropped.drop = true;
     const RowCase cases[] = {
         {"confirm", "bookingConfirm_1", "PUT", "/staff/bookings/1/status", R"({"status":"confirmed"})",
          HttpResponse::json(200, "{}"), "تم تأكيد الحجز بنجاح.", green, true},
+        // A failure is said, in red: the reply's message, else the kind of what went wrong.
         {"confirm refused", "bookingConfirm_1", "PUT", "/staff/bookings/1/status", R"({"status":"confirmed"})",
-         HttpResponse::json(409, R"({"message":"x"})"), "", plain, false},
+         HttpResponse::json(409, R"({"message":"الحجز مؤكد مسبقاً"})"), "الحجز مؤكد مسبقاً", red, false},
+        {"confirm without an answer", "bookingConfirm_1", "PUT", "/staff/bookings/1/status",
+         R"({"status":"confirmed"})", dropped, WriteAction::kindText(Api::ErrorKind::NoConnection), red, false},
         // A check-in's bar has the default colour.
         {"check-in", "bookingCheckIn_2", "POST", "/staff/bookings/2/check-in", "",
          HttpResponse::json(200, R"({"message":"دخل"})"), "دخل", plain, true},
         {"check-in html", "bookingCheckIn_2", "POST", "/staff/bookings/2/check-in", "",
-         HttpResponse{200, "text/html", "<html/>", 0, false}, "", plain, false},
+         HttpResponse{200, "text/html", "<html/>", 0, false}, WriteAction::kindText(Api::ErrorKind::Unreadable), red,
+         false},
+        {"check-in refused without a message", "bookingCheckIn_2", "POST", "/staff/bookings/2/check-in", "",
+         HttpResponse::json(500, "{}"), WriteAction::kindText(Api::ErrorKind::Server), red, false},
     };
     openTab();
     for (const RowCase& c : cases) {
@@ -188,6 +197,21 @@ TEST_F(Bookings, CancelAsksFirstAndSendsOnlyOnYes) {
     expectHeaders(backend.requests().front(), false);
     waitForReload(0);
     EXPECT_EQ(lastBar(), "تم إلغاء الحجز بنجاح.");
+
+    // A refused cancel says so in red, its reply's message read although a success's is not.
+    for (const auto& [reply, said] : {std::pair{HttpResponse::json(409, R"({"message":"لا يمكن إلغاء حجز مقيم"})"),
+                                                QStringLiteral("لا يمكن إلغاء حجز مقيم")},
+                                      std::pair{HttpResponse{500, "text/html", "<h1>500</h1>", 0, false},
+                                                WriteAction::kindText(Api::ErrorKind::Server)}}) {
+        MessageBar::resetForTests();
+        backend.once("POST", "/staff/bookings/2/cancel", reply);
+        backend.clearRequests();
+        click(tab, "bookingCancel_2");
+        click(modal<QDialog>("bookingCancelConfirm"), "bookingCancelYes");
+        ASSERT_TRUE(backend.waitForRequests(1));
+        WAIT_EQ(lastShownBar(), (ShownBar{said, Ui::Tone::Danger}));
+        EXPECT_EQ(backend.count("GET", "/staff/bookings"), 0) << "nothing reloads";
+    }
 }
 
 TEST_F(Bookings, TheOwnerGetsTheWarningForEveryWriteButMayPreview) {

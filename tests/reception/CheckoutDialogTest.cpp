@@ -1,4 +1,5 @@
 #include "ReceptionTestSupport.h"
+#include "ui/WriteAction.h"
 
 #include "reception/CheckoutBookingDialog.h"
 
@@ -188,11 +189,12 @@ TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
     struct Case {
         const char* name;
         HttpResponse reply;
-        const char* errorPart;
-        int timeoutMs; // long where the answer must arrive first, also on a loaded machine
+        Api::ErrorKind kind; // its Arabic text follows the dialog's own, never the transport's words
+        int timeoutMs;       // long where the answer must arrive first, also on a loaded machine
     } cases[] = {
-        {"time-out", HttpResponse{200, "application/json", "{}", 0, true}, "TimeoutException", 300},
-        {"html", HttpResponse{502, "text/html", "<html>bad gateway</html>", 0, false}, "FormatException", 20000},
+        {"time-out", HttpResponse{200, "application/json", "{}", 0, true}, Api::ErrorKind::Timeout, 300},
+        {"html", HttpResponse{502, "text/html", "<html>bad gateway</html>", 0, false}, Api::ErrorKind::Unreadable,
+         20000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +209,8 @@ TEST_F(CheckoutDialog, TimeoutAndHtmlErrorOpenTheGlobalErrorDialog) {
             waitUntil([&] { return (error = host->findChild<QWidget*>("globalErrorDialog")) != nullptr; }, 5000));
         const QString message = error->findChild<QLabel*>("globalErrorMessage")->text();
         EXPECT_TRUE(message.startsWith("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ")) << message.toStdString();
-        EXPECT_TRUE(message.contains(c.errorPart)) << message.toStdString();
+        EXPECT_EQ(message,
+                  QStringLiteral("حدث خطأ أثناء إتمام عملية تسجيل المغادرة والسداد: ") + WriteAction::kindText(c.kind));
         EXPECT_EQ(error->windowTitle(), "تنبيه أثناء تسجيل المغادرة");
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(confirm->isEnabled());

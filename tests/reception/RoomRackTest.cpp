@@ -2,6 +2,7 @@
 #include "ui/ModalLayer.h"
 
 #include "ui/Bidi.h"
+#include "ui/WriteAction.h"
 
 #include "reception/CheckoutBookingDialog.h"
 #include "reception/CreateBookingDialog.h"
@@ -202,29 +203,44 @@ struct ActionCase {
 
 TEST_F(RoomRack, EachCardActionSendsItsRequestAndHandlesTheOutcome) {
     const HttpResponse html{500, "text/html", "<html>oops</html>", 0, false};
-    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger, plain = Ui::Tone::Neutral;
+    HttpResponse dropped;
+    dropped.drop = true;
+    constexpr Ui::Tone green = Ui::Tone::Success, red = Ui::Tone::Danger;
     const ActionCase cases[] = {
         {"check-in ok", 3, "POST", "/staff/bookings/31/check-in", "", HttpResponse::json(200, R"({"message":"أهلاً"})"),
          "أهلاً", green, true},
         {"check-in default text", 3, "POST", "/staff/bookings/31/check-in", "", HttpResponse::json(200, "{}"),
          "تم تسجيل دخول وتسكين النزيل بنجاح.", green, true},
+        // Done whatever the shape of its "message": the fixed text, and the rack reloads.
+        {"check-in done, message not a text", 3, "POST", "/staff/bookings/31/check-in", "",
+         HttpResponse::json(200, R"({"message":{"ar":"x"}})"), "تم تسجيل دخول وتسكين النزيل بنجاح.", green, true},
         {"check-in refused", 3, "POST", "/staff/bookings/31/check-in", "",
          HttpResponse::json(409, R"({"message":"الغرفة مشغولة"})"), "الغرفة مشغولة", red, false},
         {"check-in refused without message", 3, "POST", "/staff/bookings/31/check-in", "",
          HttpResponse::json(409, "{}"), "فشل تسجيل الدخول.", red, false},
-        {"check-in html error", 3, "POST", "/staff/bookings/31/check-in", "", html, "", plain, false},
+        // No answer that reads is said too, in the screen's own words for the failure.
+        {"check-in html error", 3, "POST", "/staff/bookings/31/check-in", "", html, "فشل تسجيل الدخول.", red, false},
         {"cleaning ok", 5, "POST", "/staff/cleaning/5/complete", "", HttpResponse::json(200, "{}"),
          "تم إتمام التنظيف وتجهيز الغرفة.", green, true},
         {"cleaning by flag", 2, "POST", "/staff/cleaning/2/complete", "",
          HttpResponse::json(200, R"({"message":"ok"})"), "ok", green, true},
+        {"cleaning done, message not a text", 5, "POST", "/staff/cleaning/5/complete", "",
+         HttpResponse::json(200, R"({"message":7})"), "تم إتمام التنظيف وتجهيز الغرفة.", green, true},
         {"cleaning refused", 5, "POST", "/staff/cleaning/5/complete", "", HttpResponse::json(409, R"({"message":"x"})"),
-         "", plain, false},
-        {"cleaning html error", 5, "POST", "/staff/cleaning/5/complete", "", html, "", plain, false},
+         "x", red, false},
+        {"cleaning html error", 5, "POST", "/staff/cleaning/5/complete", "", html,
+         WriteAction::kindText(Api::ErrorKind::Unreadable), red, false},
+        {"cleaning without an answer", 5, "POST", "/staff/cleaning/5/complete", "", dropped,
+         WriteAction::kindText(Api::ErrorKind::NoConnection), red, false},
         {"maintenance ok, body not read", 7, "PUT", "/staff/rooms/7",
          R"({"status":"available","needs_cleaning":false})", HttpResponse{200, "text/html", "<p>done</p>", 0, false},
          "تم إنهاء الصيانة وإعادة الغرفة لحالة المتاحة.", green, true},
+        // Its body is not read on success; a refusal still says its message.
         {"maintenance refused", 7, "PUT", "/staff/rooms/7", R"({"status":"available","needs_cleaning":false})",
-         HttpResponse::json(422, R"({"message":"x"})"), "", plain, false},
+         HttpResponse::json(422, R"({"message":"x"})"), "x", red, false},
+        {"maintenance refused without a message", 7, "PUT", "/staff/rooms/7",
+         R"({"status":"available","needs_cleaning":false})", html, WriteAction::kindText(Api::ErrorKind::Server), red,
+         false},
     };
     openRack();
     for (const ActionCase& c : cases) {

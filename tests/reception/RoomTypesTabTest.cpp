@@ -163,7 +163,7 @@ struct TypeWriteCase {
     HttpResponse reply;
     QString bar;
     bool reloads;
-    Ui::Tone tone = Ui::Tone::Neutral; // the Part's bars have no colour; an error's is red
+    Ui::Tone tone = Ui::Tone::Neutral; // the Part's success bars have no colour; a failure's is red
 };
 
 TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
@@ -171,13 +171,16 @@ TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
         {"save ok", false, HttpResponse::json(200, R"({"status":"success","message":"حُفظ"})"), "حُفظ", true},
         {"save ok, no message", false, HttpResponse::json(200, R"({"status":"success"})"), "تم الحفظ بنجاح", true},
         {"save duplicate", false, HttpResponse::json(200, R"({"status":"error","message":"الاسم موجود مسبقاً"})"),
-         "الاسم موجود مسبقاً", false},
-        {"save 200 without status", false, HttpResponse::json(200, "{}"), "حدث خطأ أثناء الحفظ", false},
-        {"save status Success", false, HttpResponse::json(200, R"({"status":"Success"})"), "حدث خطأ أثناء الحفظ",
-         false},
-        {"save 201 success", false, HttpResponse::json(201, R"({"status":"success","message":"x"})"), "x", false},
-        {"save refused", false, HttpResponse::json(422, R"({"message":"الاسم مطلوب"})"), "الاسم مطلوب", false},
-        // The form is gone: an error is said too.
+         "الاسم موجود مسبقاً", false, Ui::Tone::Danger},
+        {"save 200 without status", false, HttpResponse::json(200, "{}"), "حدث خطأ أثناء الحفظ", false,
+         Ui::Tone::Danger},
+        {"save status Success", false, HttpResponse::json(200, R"({"status":"Success"})"), "حدث خطأ أثناء الحفظ", false,
+         Ui::Tone::Danger},
+        {"save 201 success", false, HttpResponse::json(201, R"({"status":"success","message":"x"})"), "x", false,
+         Ui::Tone::Danger},
+        {"save refused", false, HttpResponse::json(422, R"({"message":"الاسم مطلوب"})"), "الاسم مطلوب", false,
+         Ui::Tone::Danger},
+        // Every failure is red, a refusal as well as an error.
         {"save html error", false, kHtml, "حدث خطأ أثناء الحفظ", false, Ui::Tone::Danger},
         {"save empty 200", false, HttpResponse::json(200, ""), "حدث خطأ أثناء الحفظ", false, Ui::Tone::Danger},
         {"save cut off after its head", false, cutOff(HttpResponse::json(200, R"({"status":"success"})")),
@@ -186,8 +189,9 @@ TEST_F(RoomTypes, SuccessIsStatus200AndSuccessAloneAndEveryOutcomeIsSaid) {
         {"delete ok, no message", true, HttpResponse::json(200, R"({"status":"success"})"), "تم الحذف بنجاح", true},
         {"delete in use", true,
          HttpResponse::json(422, R"({"status":"error","message":"لا يمكن حذف التصنيف لوجود غرف مرتبطة به."})"),
-         "لا يمكن حذف التصنيف لوجود غرف مرتبطة به.", false},
-        {"delete 200 without status", true, HttpResponse::json(200, "{}"), "لا يمكن حذف نوع الغرفة", false},
+         "لا يمكن حذف التصنيف لوجود غرف مرتبطة به.", false, Ui::Tone::Danger},
+        {"delete 200 without status", true, HttpResponse::json(200, "{}"), "لا يمكن حذف نوع الغرفة", false,
+         Ui::Tone::Danger},
         {"delete html error", true, kHtml, "لا يمكن حذف نوع الغرفة", false, Ui::Tone::Danger},
     };
     openTab();

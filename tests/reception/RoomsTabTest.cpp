@@ -326,9 +326,9 @@ TEST_F(Rooms, SaveAndDeleteSayTheirOutcomeAndReloadOnSuccess) {
          "فشل حفظ الغرفة.", red, false},
         {"delete ok: its own text", true, HttpResponse::json(200, R"({"message":"x"})"), "تم حذف الغرفة بنجاح.", plain,
          true},
-        {"delete refused", true, HttpResponse::json(422, R"({"message":"حجوزات قائمة"})"), "حجوزات قائمة", plain,
-         false},
-        {"delete refused, no message", true, HttpResponse::json(409, "{}"), "تعذر الحذف.", plain, false},
+        // Every failure is red, a refusal as well as an error.
+        {"delete refused", true, HttpResponse::json(422, R"({"message":"حجوزات قائمة"})"), "حجوزات قائمة", red, false},
+        {"delete refused, no message", true, HttpResponse::json(409, "{}"), "تعذر الحذف.", red, false},
         {"delete html error", true, kHtml, "تعذر الحذف.", red, false},
         {"delete message not a text", true, HttpResponse::json(409, R"({"message":5})"), "تعذر الحذف.", red, false},
     };

@@ -51,18 +51,18 @@ TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithIte
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "عرض");
 
-    // The next rise shows in front of the bar, which stays until used and comes back after it.
+    // The next rise takes the bar's place for good: the older notification is not news any more.
     ASSERT_TRUE(waitFor([&] { return shell->unreadCount() == 6; }));
     ASSERT_TRUE(waitFor([&] { return m_backend->count("GET", "/staff/notifications") >= 7; }, 6000));
     const QString second = MessageBar::visibleText();
-    EXPECT_EQ(MessageBar::queuedCount(), 1);
+    EXPECT_EQ(MessageBar::queuedCount(), 0);
     EXPECT_TRUE(second.startsWith("إشعار جديد: X - YYY"));
     // One line, cut with an ellipsis (three dots where the font has no ellipsis character).
     EXPECT_TRUE(second.endsWith(QChar(0x2026)) || second.endsWith(QStringLiteral("..."))) << second.toStdString();
     EXPECT_LT(second.size(), 300);
     EXPECT_EQ(MessageBar::shownTexts().size(), 2); // equal counts after the rise show nothing more
     MessageBar::dismissVisible();
-    EXPECT_EQ(MessageBar::visibleText(), "إشعار جديد: طلب - غرفة 12");
+    EXPECT_EQ(MessageBar::visibleText(), QString());
     EXPECT_EQ(MessageBar::queuedCount(), 0);
     EXPECT_EQ(chipText(m_window.get()), "6 إشعار جديد");
 }

@@ -1,5 +1,6 @@
 #include "ScreenActions.h"
 #include "ShellFixture.h"
+#include "ui/MessageBar.h"
 #include "ui/ModalLayer.h"
 
 #include "core/AppLocale.h"
@@ -299,4 +300,49 @@ TEST_F(SettingsFixture, LoginAndLogoutThroughTheRootBuildFreshScreens) {
     }
     ASSERT_TRUE(waitFor([&] { return store.pendingCount() == 0; }));
     EXPECT_TRUE(store.entries.isEmpty());
+}
+
+// A bar belongs to what it reports: a content screen's bar goes when the user moves to another
+// section, and at logout every bar goes, the shell's new-notification bar included: the login card
+// shows nothing of the last user's work, and the next login brings none of it back.
+TEST_F(SettingsFixture, BarsGoWithTheirScreenAndAllOfThemAtLogout) {
+    MainDashboardScreen::setPollIntervalForTests(150);
+    m_backend->once("GET", "/staff/notifications", HttpResponse::json(200, R"({"unread_count":0,"data":[]})"));
+    m_backend->onJson("GET", "/staff/notifications", 200,
+                      R"({"unread_count":1,"data":[{"title":"حجز جديد","message":"غرفة 12"}]})");
+    login(R"({"role":"reception","name":"Sara"})");
+    auto* shell = loginThroughRoot();
+    ASSERT_NE(shell, nullptr);
+    const QString bell = QStringLiteral("إشعار جديد: حجز جديد - غرفة 12");
+    ASSERT_TRUE(waitFor([&] { return MessageBar::visibleText() == bell; }));
+
+    click("category_reception");
+    click("subtab_bookings");
+    QPointer<QWidget> bookings = shell->currentContent();
+    ASSERT_NE(bookings, nullptr);
+    MessageBarOptions saved;
+    saved.actionText = QStringLiteral("📂 فتح الملف");
+    saved.action = [] {};
+    MessageBar::show(bookings, QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n/tmp/a.pdf"), saved);
+    EXPECT_EQ(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n/tmp/a.pdf"));
+    click("subtab_room_rack");
+    ASSERT_TRUE(waitFor([&] { return bookings.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return MessageBar::visibleText() == bell; })) << "the shell's own bar comes back";
+    EXPECT_EQ(MessageBar::queuedCount(), 0) << "the closed screen's bar is gone for good";
+
+    MessageBar::show(shell->currentContent(), QStringLiteral("تم تسجيل الدخول بنجاح."));
+    QPointer<MainDashboardScreen> shellGuard(shell);
+    click("logoutButton");
+    ASSERT_TRUE(waitFor([&] { return shellGuard.isNull(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(MessageBar::visibleText(), QString());
+    EXPECT_EQ(MessageBar::queuedCount(), 0);
+    for (QWidget* bar : m_window->findChildren<QWidget*>(QStringLiteral("messageBar")))
+        EXPECT_FALSE(bar->isVisible()) << "a bar on the login card";
+
+    m_app->rootScreen()->_onLoginSuccess();
+    ASSERT_NE(qobject_cast<MainDashboardScreen*>(m_app->rootScreen()->currentScreen()), nullptr);
+    QApplication::processEvents();
+    EXPECT_NE(MessageBar::visibleText(), QStringLiteral("تم تسجيل الدخول بنجاح."));
+    EXPECT_NE(MessageBar::visibleText(), QStringLiteral("✓ تم حفظ الفاتورة بنجاح في:\n/tmp/a.pdf"));
 }

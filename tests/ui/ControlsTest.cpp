@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -237,3 +238,34 @@ TEST(Controls, ACutLineEndsInItsEllipsisAndAnEmojiAfterTheCutGoesWithIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A drop-down as the issue-invoice dialog's room list: its first entry means "no room", and its
+// placeholder stands in while nothing is chosen.
+std::unique_ptr<Ui::ComboBox> roomList(bool withPlaceholder, int index) {
+    auto combo = std::make_unique<Ui::ComboBox>();
+    combo->setLayoutDirection(Qt::RightToLeft);
+    combo->addItems({QStringLiteral("بدون تحديد غرفة (خدمات عامة)"), QStringLiteral("غرفة 101 (Suite)")});
+    if (withPlaceholder)
+        combo->setPlaceholderText(QStringLiteral("بدون تحديد غرفة (خدمات عامة / Walk-in)"));
+    combo->setCurrentIndex(index);
+    combo->resize(340, 36);
+    return combo;
+}
+
+} // namespace
+
+TEST(Controls, ADropDownPaintsItsPlaceholderOnlyWhileNoEntryIsChosen) {
+    Ui::installStyle();
+    // With an entry chosen (the first one too) it paints that entry, as it would without a placeholder.
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        const QImage withPlaceholder = roomList(true, index)->grab().toImage();
+        const QImage without = roomList(false, index)->grab().toImage();
+        EXPECT_EQ(withPlaceholder, without);
+    }
+    // With none chosen, the placeholder: something where the list without one paints nothing.
+    EXPECT_NE(roomList(true, -1)->grab().toImage(), roomList(false, -1)->grab().toImage());
+    EXPECT_NE(roomList(true, -1)->grab().toImage(), roomList(true, 0)->grab().toImage());
+}

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A dialog whose scrolling body holds blocks of a known height, the last one named "last".
@@ -67,4 +69,39 @@ TEST(DialogFit, AsHighAsItsContentWithinTheWindowBeneath) {
         }
         delete dialog;
     }
+}
+
+// A shown dialog that grows after a load keeps its place while it still ends inside the window;
+// one that would end below it moves up, never above the window's top.
+TEST(DialogFit, AShownDialogThatGrowsStaysWithinTheWindowBeneath) {
+    QWidget window;
+    window.setGeometry(100, 60, 1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto grow = [](Ui::Dialog* dialog, int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            auto* block = new QWidget(dialog->bodyWidget());
+            block->setFixedHeight(50);
+            dialog->body()->insertWidget(0, block);
+        }
+        QApplication::processEvents(); // the layout shows what was added to it
+        Ui::fitToContent(dialog);
+        QApplication::processEvents();
+    };
+    std::unique_ptr<Ui::Dialog> dialog(dialogOf(&window, 1));
+    Ui::fitToContent(dialog.get());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->move(dialog->x(), window.geometry().top() + 100);
+    QApplication::processEvents();
+    const QPoint before = dialog->frameGeometry().topLeft();
+    grow(dialog.get(), 2);
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), before) << "it still fits where it stands";
+
+    grow(dialog.get(), 30);
+    EXPECT_EQ(dialog->height(), 600 - 40);
+    EXPECT_TRUE(window.geometry().contains(dialog->frameGeometry()))
+        << "window " << window.geometry().y() << "+" << window.height() << ", dialog " << dialog->frameGeometry().y()
+        << "+" << dialog->frameGeometry().height();
+    EXPECT_EQ(dialog->frameGeometry().x(), before.x()) << "only upwards";
 }

@@ -5,6 +5,7 @@
 #include "ui/Chips.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/ElidedLabel.h"
 #include "ui/EmojiText.h"
 #include "ui/Widgets.h"
 
@@ -433,6 +434,86 @@ TEST(Direction, LeftToRightValuesInArabicLabelsReadInTheirOwnOrder) {
     EXPECT_GT(inOrder, find(date, drawnAlone(QStringLiteral("16-12-2026"), font)).score + 0.1);
 }
 
+// An amount with its currency reads in order in a row of either direction: the minus sign before the
+// digits; with an Arabic currency the phrase reads right to left (the amount, then " ل.س" at its
+// left), with a Latin code left to right.
+TEST(Direction, AnAmountWithItsCurrencyReadsInOrderInEitherDirection) {
+    const QString amount = QStringLiteral("-1,234.00");
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        for (const char* code : {"ل.س", "USD"}) {
+            const QString currency = QString::fromUtf8(code);
+            SCOPED_TRACE(currency.toStdString() + (direction == Qt::RightToLeft ? " rtl" : " ltr"));
+            QWidget row;
+            row.setLayoutDirection(direction);
+            auto* col = new QVBoxLayout(&row);
+            QLabel* l = Ui::label(Ui::amountText(amount, currency), &row, Ui::Text::Strong);
+            col->addWidget(l);
+            row.resize(360, 50);
+            row.show();
+            QApplication::processEvents();
+            const QImage image = l->grab().toImage();
+            const Found value = find(image, drawnAlone(amount, l->font()));
+            EXPECT_GT(value.score, 0.7) << "the sign before the digits";
+            EXPECT_GT(value.score, find(image, drawnAlone(QStringLiteral("1,234.00-"), l->font())).score + 0.1);
+            const bool arabic = !Ui::readsLeftToRight(currency);
+            const Found unit = find(image, drawnAlone(currency, l->font(), arabic ? Qt::RightToLeft : Qt::LeftToRight));
+            EXPECT_GT(unit.score, 0.7);
+            if (arabic)
+                EXPECT_GT(value.x, unit.x) << "read from the right: the amount, then its currency";
+            else
+                EXPECT_LT(value.x, unit.x) << "read from the left: the amount, then its code";
+        }
+    }
+}
+
+// A Latin text in a right-to-left row reads in its own order: a name keeps its ending "." and its
+// brackets, and a line cut short keeps its beginning and shows the ellipsis at its own end, where the
+// cut is; an Arabic line cut short still ends at its left.
+TEST(Direction, ALatinTextInARightToLeftRowReadsInItsOwnOrderAndEndsWhereItIsCut) {
+    QWidget row;
+    row.setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(&row);
+    row.resize(300, 200);
+    QLabel* name = Ui::label(QStringLiteral("John Smith Jr."), &row);
+    auto* cut = new Ui::ElidedLabel(&row);
+    auto* line = new Ui::EmojiLine(&row);
+    line->setElide(true);
+    auto* arabic = new Ui::ElidedLabel(&row);
+    for (QWidget* w : std::initializer_list<QWidget*>{name, cut, line, arabic})
+        col->addWidget(w);
+    const QString latin = QStringLiteral("The air conditioning in room 101 makes a loud noise all night long");
+    cut->setFullText(latin);
+    line->setText(latin);
+    arabic->setFullText(QStringLiteral("الغرفة باردة جداً والتكييف لا يعمل منذ الصباح الباكر وأرجو الإسراع في إصلاحه"));
+    row.show();
+    QApplication::processEvents();
+
+    // The font's ellipsis, or three dots where it has none.
+    const auto endsCut = [](const QString& text) {
+        return text.endsWith(QStringLiteral("…")) || text.endsWith(QStringLiteral("..."));
+    };
+    // Which reading the drawing matches: its own (left to right) or the row's.
+    const auto readsLeftToRight = [](QLabel* l) {
+        const QImage image = l->grab().toImage();
+        const double own = find(image, drawnAlone(l->text(), l->font(), Qt::LeftToRight)).score;
+        const double row = find(image, drawnAlone(l->text(), l->font(), Qt::RightToLeft)).score;
+        EXPECT_GT(std::max(own, row), 0.7) << Ui::plain(l->text()).toStdString();
+        return own > row + 0.05;
+    };
+    EXPECT_TRUE(readsLeftToRight(name)) << "\".John Smith Jr\" is the row's reading";
+    expectAtStart(name, Qt::RightToLeft);
+    for (QLabel* shown : {static_cast<QLabel*>(cut), line->findChild<QLabel*>()}) {
+        ASSERT_NE(shown, nullptr);
+        SCOPED_TRACE(shown->text().toStdString());
+        EXPECT_TRUE(endsCut(shown->text()));
+        EXPECT_TRUE(shown->text().startsWith(QStringLiteral("The air")));
+        EXPECT_TRUE(readsLeftToRight(shown)) << "the ellipsis at the right, after the cut";
+    }
+    EXPECT_TRUE(endsCut(arabic->text()));
+    EXPECT_FALSE(readsLeftToRight(arabic));
+    EXPECT_EQ(cut->accessibleName(), latin) << "read whole";
+}
+
 TEST(Direction, APathSetApartInAMessageBarReadsInItsOwnOrder) {
     QWidget window;
     window.resize(900, 300);
@@ -524,8 +605,10 @@ QImage listItem(QComboBox* combo, int row) {
 
 } // namespace
 
-// Buttons, chips and drop-downs draw an icon that opens their text at the start side: the right in
-// a right-to-left row, the left in a left-to-right one; an icon that ends the text stays at its end.
+// Buttons, chips and drop-downs draw an icon that opens their text at the start side of that text:
+// the right of an Arabic label, the left of an English one, in a row of either direction (an English
+// label in a right-to-left table, an Arabic one in an English bar); an icon that ends the text stays
+// at its end.
 TEST(Direction, AnIconThatOpensALabelStandsAtTheStartSideOfButtonsChipsAndDropDowns) {
     const struct {
         const char* text;
@@ -534,9 +617,16 @@ TEST(Direction, AnIconThatOpensALabelStandsAtTheStartSideOfButtonsChipsAndDropDo
     } cases[] = {
         {"🟢 متاح للاستقبال", Qt::RightToLeft, true},
         {"🔴 عاجلة", Qt::RightToLeft, true},
+        {"🚪 تسجيل الخروج من النظام", Qt::RightToLeft, true},
+        {"⬇️ تنزيل الفاتورة", Qt::RightToLeft, true}, // with its presentation selector
+        {"🚪 Logout from System", Qt::LeftToRight, false},
+        {"⬇️ Download", Qt::LeftToRight, false},
         {"الدعم الفني 🔔", Qt::RightToLeft, false}, // after its text: at the end
         {"🔔 Notifications Center", Qt::LeftToRight, false},
-        {"🟢 متاح للاستقبال", Qt::LeftToRight, false},
+        {"🟢 متاح للاستقبال", Qt::LeftToRight, true},
+        {"الدعم الفني 🔔", Qt::LeftToRight, false},
+        {"⬇️ Download", Qt::RightToLeft, false},
+        {"🚪 Logout from System", Qt::RightToLeft, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -2,19 +2,28 @@
 #include "Wait.h"
 #include "ui/ModalLayer.h"
 #include "ui/Chips.h"
+#include "ui/Bidi.h"
 #include "ui/Confirm.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
+#include "ui/KeyboardPlace.h"
+#include "ui/ProgressRing.h"
+#include "ui/RowTable.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -259,7 +268,7 @@ TEST_F(OpenerTest, AClosedDialogGivesTheKeyboardBackToItsOpenerOrItsScreen) {
     } cases[] = {
         {"nothing changed", "rowPay", false, true, "rowPay"},
         {"the page reloaded", "rowPay", true, true, "rowPay"},
-        {"the opener has gone with the reload", "rowPay", true, false, "screenSearch"},
+        {"the opener has gone with the reload: the control nearest its place", "rowPay", true, false, "rowPrint"},
         {"the user was on the side bar", "sidebarHome", false, true, "sidebarHome"},
     };
     for (const Case& c : cases) {
@@ -277,6 +286,343 @@ TEST_F(OpenerTest, AClosedDialogGivesTheKeyboardBackToItsOpenerOrItsScreen) {
         openAndClose();
         EXPECT_EQ(focusName(), c.focus);
     }
+}
+
+
+// The place of a control in its window as a person sees it: some of it in view of every area that
+// scrolls it.
+bool inView(QWidget* w) {
+    return w && w->isVisible() && !w->visibleRegion().isEmpty();
+}
+
+bool focusInside(const QWidget* root) {
+    QWidget* w = QApplication::focusWidget();
+    return w && root->isAncestorOf(w);
+}
+
+// A busy button, a send button in flight, the login button after a refusal: disabled while it has the
+// keyboard, it keeps it (never the close icon or the control after it), takes no key meanwhile, and
+// takes keys again once enabled.
+TEST_F(KeyboardTest, AControlDisabledWhileItHasTheKeyboardKeepsItAndTakesKeysAgainWhenEnabled) {
+    showWindow();
+    struct Case {
+        const char* name;
+        bool inDialog; // in a dialog with a close icon (Qt's next from its last control), else a screen
+        std::function<QWidget*(QWidget* parent)> make;
+        std::function<void(QWidget*, bool)> setBusy;
+    };
+    const Case cases[] = {
+        {"a dialog's busy send button", true,
+         [](QWidget* p) -> QWidget* {
+             return new Ui::BusyButton(QStringLiteral("📨"), QStringLiteral("إرسال الرد"), QStringLiteral("control"), p);
+         },
+         [](QWidget* w, bool busy) { static_cast<Ui::BusyButton*>(w)->setBusy(busy); }},
+        {"a screen's button", false,
+         [](QWidget* p) -> QWidget* {
+             return Ui::button(QStringLiteral("تسجيل الدخول للنظام"), QStringLiteral("control"), p);
+         },
+         [](QWidget* w, bool busy) { w->setEnabled(!busy); }},
+        {"an icon button", false,
+         [](QWidget* p) -> QWidget* {
+             return Ui::iconButton(QStringLiteral("🔄"), QStringLiteral("تحديث"), QStringLiteral("control"), p);
+         },
+         [](QWidget* w, bool busy) { w->setEnabled(!busy); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> screen;
+        QPointer<Ui::Dialog> dialog;
+        QWidget* parent = nullptr;
+        if (c.inDialog) {
+            dialog = new Ui::Dialog(window.get(), QStringLiteral("thread"), 420);
+            dialog->addCloseButton(QStringLiteral("threadClose"));
+            parent = dialog->bodyWidget();
+        } else {
+            screen = std::make_unique<QWidget>(window.get());
+            new QVBoxLayout(screen.get());
+            window->layout()->addWidget(screen.get());
+            parent = screen.get();
+        }
+        QWidget* control = c.make(parent);
+        parent->layout()->addWidget(control);
+        auto* after = new Ui::ComboBox(parent);
+        after->setObjectName(QStringLiteral("after"));
+        after->addItems({QStringLiteral("الجميع"), QStringLiteral("الموظفون")});
+        parent->layout()->addWidget(after);
+        int presses = 0;
+        QObject::connect(static_cast<QAbstractButton*>(control), &QAbstractButton::clicked, [&] { ++presses; });
+        if (dialog) {
+            dialog->open();
+            WAIT_TRUE(QApplication::activeWindow() == dialog, 2000);
+        } else {
+            screen->show();
+            window->activateWindow();
+            WAIT_TRUE(QApplication::activeWindow() == window.get(), 2000);
+        }
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focusName(), "control");
+
+        c.setBusy(control, true);
+        EXPECT_EQ(focusName(), "control") << "the keyboard stays on it";
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Space})
+            keyToFocus(key);
+        QApplication::processEvents();
+        EXPECT_EQ(presses, 0) << "keys do nothing while it is disabled";
+        EXPECT_EQ(after->currentIndex(), 0);
+        if (dialog) {
+            EXPECT_TRUE(dialog->isVisible()) << "no key reached the close icon";
+        }
+
+        c.setBusy(control, false);
+        EXPECT_EQ(focusName(), "control");
+        keyToFocus(Qt::Key_Space);
+        EXPECT_EQ(presses, 1) << "it takes keys again";
+
+        // Tab still moves on from a disabled control, to the control after it.
+        c.setBusy(control, true);
+        keyToFocus(Qt::Key_Tab);
+        EXPECT_EQ(focusName(), "after");
+        c.setBusy(control, false);
+        if (dialog) {
+            dialog->reject();
+            delete dialog.data();
+        }
+    }
+}
+
+// A screen whose page holds a table that scrolls sideways, as the complaints, employees and invoices
+// tabs do: a field above it, the side bar's item after the screen.
+class TablePageTest : public KeyboardTest {
+protected:
+    void SetUp() override {
+        KeyboardTest::SetUp();
+        window->setLayoutDirection(Qt::RightToLeft);
+        window->resize(520, 420);
+        screen = new QWidget(window.get());
+        screen->setObjectName(QStringLiteral("screen"));
+        auto* screenCol = new QVBoxLayout(screen);
+        page = new QScrollArea(screen);
+        page->setObjectName(QStringLiteral("page"));
+        page->setWidgetResizable(true);
+        screenCol->addWidget(page);
+        auto* content = new QWidget(page);
+        page->setWidget(content);
+        auto* col = new QVBoxLayout(content);
+        search = Ui::field(QStringLiteral("search"), QStringLiteral("بحث"), content);
+        col->addWidget(search);
+        table = new Ui::RowTable(content, {{QStringLiteral("# الرقم"), 200},
+                                           {QStringLiteral("العنوان"), 300},
+                                           {QStringLiteral("الرد الإداري"), 300},
+                                           {QStringLiteral("الإجراء"), 160}});
+        table->setObjectName(QStringLiteral("complaintsTable"));
+        table->setPageViewport(page->viewport());
+        table->dataCount = [this] { return int(records.size()); };
+        table->bindRow = [this](Ui::TableRow& row, int i) {
+            const QString id = QString::number(records[size_t(i)]);
+            row.setText(0, QStringLiteral("#") + id);
+            row.setText(1, QStringLiteral("ضجيج"));
+            row.setText(2, QStringLiteral("—"));
+            auto* actions = row.actions(3);
+            if (!disabledRecords.contains(records[size_t(i)]))
+                actions->button(QStringLiteral("reply"), QStringLiteral("معالجة / رد"), QStringLiteral("reply_") + id,
+                                [] {});
+            actions->button(QStringLiteral("view"), QStringLiteral("عرض"), QStringLiteral("view_") + id, [] {});
+        };
+        col->addWidget(table);
+        col->addStretch();
+        window->layout()->addWidget(screen);
+        window->layout()->addWidget(Ui::button(QStringLiteral("لوحة المؤشرات"), QStringLiteral("sidebarHome"), window.get()));
+        setRecords({1, 2, 3, 4, 5, 6, 7, 8});
+        showWindow();
+        QApplication::processEvents();
+    }
+
+    void setRecords(std::vector<int> ids) {
+        records = std::move(ids);
+        table->setRowCount(int(records.size()), true, true);
+    }
+
+    QPushButton* buttonOf(const QString& name) const { return screen->findChild<QPushButton*>(name); }
+
+    QWidget* screen = nullptr;
+    QScrollArea* page = nullptr;
+    QLineEdit* search = nullptr;
+    Ui::RowTable* table = nullptr;
+    std::vector<int> records;
+    QList<int> disabledRecords;
+};
+
+TEST_F(TablePageTest, ATableShowsItsStartSideFirstAndTabBringsEachControlIntoViewInsideIt) {
+    QPushButton* first = buttonOf(QStringLiteral("reply_1"));
+    ASSERT_NE(first, nullptr);
+    QLabel* number = nullptr;
+    for (QLabel* l : table->rowAt(0)->findChildren<QLabel*>())
+        if (Ui::plain(l->text()) == QLatin1String("#1"))
+            number = l;
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(inView(number)) << "the start side (the right in Arabic) first";
+    EXPECT_FALSE(inView(first)) << "the window is narrower than the table";
+
+    // From the field above the table, Tab reaches the table (Left and Right scroll it) and each row's
+    // buttons, each brought into view within the table as well as within the page.
+    search->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 17; ++i) {
+        keyToFocus(Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* w = QApplication::focusWidget();
+        reached << focusName();
+        EXPECT_TRUE(inView(w)) << focusName().toStdString() << " stands outside the window";
+    }
+    QStringList expected{QStringLiteral("complaintsTable")};
+    for (int id = 1; id <= 8; ++id)
+        expected << QStringLiteral("reply_%1").arg(id) << QStringLiteral("view_%1").arg(id);
+    EXPECT_EQ(reached, expected);
+}
+
+// A row that a reload rebinds keeps its buttons in the order they are seen, whatever order they were
+// made in: a status change that adds a button puts it where it stands.
+TEST_F(TablePageTest, ARowsButtonsKeepTheirVisualOrderAfterARebindAddsOne) {
+    disabledRecords = {1};
+    setRecords({1, 2});
+    QApplication::processEvents();
+    disabledRecords.clear(); // the reload brings record 1's reply button, made after its view button
+    setRecords({1, 2});
+    QApplication::processEvents();
+    search->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 5; ++i) {
+        keyToFocus(Qt::Key_Tab);
+        reached << focusName();
+    }
+    EXPECT_EQ(reached, (QStringList{"complaintsTable", "reply_1", "view_1", "reply_2", "view_2"}));
+}
+
+// The list hides while it reloads; the control that had the keyboard takes it back once the list
+// shows again, brought into view within its table (which the reload scrolled back to its start) as
+// well as its page. Its record gone, the control of the record that took its place; never a control
+// that is disabled now. Meanwhile the part that keeps it reads as the wait to assistive tools.
+TEST_F(TablePageTest, AfterAReloadTheKeyboardGoesBackToItsRecordInViewElseToTheNearestUsableControl) {
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<int> after;
+        const char* disabled; // a control the reload disables, or ""
+        const char* focus;
+    } cases[] = {
+        {"the same record", "reply_3", {1, 2, 3, 4}, "", "reply_3"},
+        {"the record moved", "reply_3", {3, 1, 2, 4}, "", "reply_3"},
+        {"the record has gone", "reply_3", {1, 2, 4, 5}, "", "reply_4"},
+        {"the last record has gone", "reply_4", {1, 2, 3}, "", "reply_3"},
+        {"its control is disabled now", "reply_2", {1, 2, 3}, "reply_2", "view_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRecords({1, 2, 3, 4});
+        QApplication::processEvents();
+        QPushButton* start = buttonOf(QString::fromLatin1(c.start));
+        ASSERT_NE(start, nullptr);
+        start->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(inView(start));
+        // The reload: the list hides, its data changes and its table is back at its start.
+        Ui::setShownKeepingFocus(table, false);
+        EXPECT_TRUE(focusInside(screen)) << "the keyboard waits in the screen, not in the side bar";
+        QWidget* waits = QApplication::focusWidget();
+        ASSERT_NE(waits, nullptr);
+        EXPECT_FALSE(waits->accessibleName().isEmpty()) << "assistive tools read where it waits";
+        setRecords(c.after);
+        table->horizontalScrollBar()->setValue(0);
+        if (*c.disabled)
+            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(false);
+        Ui::setShownKeepingFocus(table, true);
+        QApplication::processEvents();
+        EXPECT_EQ(focusName(), c.focus);
+        EXPECT_TRUE(inView(QApplication::focusWidget())) << "in view within the table and the page";
+        EXPECT_TRUE(waits->accessibleName().isEmpty()) << "the wait's name goes with the wait";
+        if (*c.disabled)
+            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(true);
+    }
+}
+
+// A dialog opened from a row's button gives the keyboard back when it closes: to the button while it
+// stands for the same record, else to that record's button (a reload recycled the widget for another
+// record meanwhile), else to the nearest usable control (the button is disabled now: its record's
+// request is in flight).
+TEST_F(TablePageTest, AClosedDialogGivesTheKeyboardToItsOpenersRecordNeverToARecycledOrDisabledWidget) {
+    struct Case {
+        const char* name;
+        std::vector<int> reload; // what a reload meanwhile shows, or empty: none
+        const char* disabled;    // the control disabled meanwhile, or ""
+        const char* focus;
+    } cases[] = {
+        {"nothing changed", {}, "", "reply_3"},
+        {"its widget now shows another record", {1, 2, 4, 3}, "", "reply_3"},
+        {"its record has gone", {1, 2, 4}, "", "reply_4"},
+        {"its button is disabled now", {}, "reply_3", "view_3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRecords({1, 2, 3, 4});
+        QApplication::processEvents();
+        QPushButton* opener = buttonOf(QStringLiteral("reply_3"));
+        ASSERT_NE(opener, nullptr);
+        opener->setFocus(Qt::TabFocusReason);
+        auto* d = new Ui::Dialog(screen, QStringLiteral("reply"), 360);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->addCancel(QStringLiteral("replyCancel"));
+        QPointer<Ui::Dialog> open = d;
+        d->open();
+        WAIT_TRUE(QApplication::activeWindow() == d, 2000);
+        if (!c.reload.empty())
+            setRecords(c.reload);
+        if (*c.disabled)
+            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(false);
+        QApplication::processEvents();
+        keyToFocus(Qt::Key_Escape);
+        WAIT_TRUE(!open, 2000);
+        WAIT_TRUE(QApplication::activeWindow() == window.get(), 2000);
+        EXPECT_EQ(focusName(), c.focus);
+        EXPECT_TRUE(inView(QApplication::focusWidget()));
+        if (*c.disabled)
+            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(true);
+    }
+}
+
+// Two dialogs over the window: the second one closing leaves the keyboard in the first, which still
+// covers the window; the window beneath takes no key even when it is brought forward.
+TEST_F(TablePageTest, ADialogThatClosesUnderAnotherDialogLeavesTheWindowBeneathCovered) {
+    search->setFocus(Qt::TabFocusReason);
+    auto* lower = new Ui::Dialog(screen, QStringLiteral("lower"), 420);
+    lower->setAttribute(Qt::WA_DeleteOnClose);
+    auto* lowerField = Ui::field(QStringLiteral("lowerField"), QStringLiteral("الاسم"), lower->bodyWidget());
+    lower->body()->addWidget(lowerField);
+    lower->addCancel(QStringLiteral("lowerCancel"));
+    QPointer<Ui::Dialog> lowerOpen = lower;
+    lower->open();
+    WAIT_TRUE(QApplication::activeWindow() == lower, 2000);
+    // The second one is opened over the window, not over the first (a message of the window).
+    auto* upper = new Ui::Dialog(window.get(), QStringLiteral("upper"), 300);
+    upper->setAttribute(Qt::WA_DeleteOnClose);
+    upper->addCancel(QStringLiteral("upperCancel"));
+    QPointer<Ui::Dialog> upperOpen = upper;
+    upper->open();
+    WAIT_TRUE(QApplication::activeWindow() == upper, 2000);
+    keyToFocus(Qt::Key_Escape);
+    WAIT_TRUE(!upperOpen, 2000);
+    WAIT_TRUE(QApplication::activeWindow() == lower, 2000);
+    EXPECT_EQ(focusName(), "lowerField");
+
+    window->activateWindow(); // the user brings the window beneath forward
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C})
+        QTest::keyClick(window->windowHandle(), key);
+    QApplication::processEvents();
+    EXPECT_TRUE(search->text().isEmpty()) << "the window beneath took keys while a dialog covers it";
+    WAIT_TRUE(QApplication::activeWindow() == lower, 2000);
+    lower->reject();
+    WAIT_TRUE(!lowerOpen, 2000);
+    WAIT_TRUE(QApplication::activeWindow() == window.get(), 2000);
+    EXPECT_EQ(focusName(), "search") << "the first dialog gives it back to its opener";
 }
 
 } // namespace

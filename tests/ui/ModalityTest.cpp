@@ -383,7 +383,7 @@ TEST_F(ModalityTest, QtsErrorDialogStaysAboveAnOpenDialogAndTakesItsClick) {
 
 // Everything beneath Qt's error dialog takes no click, and a bar put there is neither read nor usable:
 // the bar waits, its time not running, and shows on the window that takes input once the error has
-// gone; a staying bar that gave way to it comes back after it.
+// gone; a staying bar of another screen that gave way to it comes back after it.
 TEST_F(ModalityTest, ABarRaisedUnderQtsErrorDialogShowsOnceTheErrorHasGone) {
     for (const bool overDialog : {true, false}) {
         SCOPED_TRACE(overDialog ? "a form open beneath the error" : "the main window alone");
@@ -404,7 +404,8 @@ TEST_F(ModalityTest, ABarRaisedUnderQtsErrorDialogShowsOnceTheErrorHasGone) {
         MessageBarOptions failed;
         failed.tone = Ui::Tone::Danger;
         failed.durationMs = 150;
-        MessageBar::show(field, QStringLiteral("تعذر حفظ الملف"), failed);
+        QWidget otherScreen(window.get());
+        MessageBar::show(&otherScreen, QStringLiteral("تعذر حفظ الملف"), failed);
         QTest::qWait(300); // longer than the bar's own time
         EXPECT_EQ(MessageBar::visibleBar(), nullptr) << "no bar stands beneath the error dialog";
         for (QWidget* bar : host->findChildren<QWidget*>(QStringLiteral("messageBar")))
@@ -532,8 +533,9 @@ TEST_F(ModalityTest, ABarQueuedByAScreenThatHasClosedIsNotShown) {
     lasting.durationMs = 60000;
     MessageBar::show(field, QStringLiteral("تم تسجيل المغادرة"), lasting);
     auto* screen = new QWidget(window.get());
+    QWidget third(window.get());
     MessageBar::showSuccess(screen, QStringLiteral("تم حذف النزيل"));
-    MessageBar::showSuccess(field, QStringLiteral("تم الحفظ"));
+    MessageBar::showSuccess(&third, QStringLiteral("تم الحفظ"));
     EXPECT_EQ(MessageBar::queuedCount(), 2);
     delete screen; // the screen is left while its bar waits
     MessageBar::dismissVisible();

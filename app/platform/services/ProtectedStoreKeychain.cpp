@@ -1,5 +1,7 @@
 #include "ProtectedStoreKeychain.h"
 
+#include "ServiceStore.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <memory>
@@ -74,6 +76,13 @@ void ProtectedStoreKeychain::remove(const QString& key, WriteDone done) {
             done(finished &&
                  (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound));
     });
+}
+
+ProtectedStore* serviceStore() {
+    // The login screen fills its fields when the keyring's read answers; after this long it stops
+    // waiting.
+    static ProtectedStoreKeychain keychain(QStringLiteral("tarvelo-workstation"), 5000);
+    return &keychain;
 }
 
 } // namespace platform

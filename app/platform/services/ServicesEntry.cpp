@@ -1,14 +1,12 @@
-// The entry of data/platform.so (and of the same services linked into tests and tools).
+// The entry of data/platform (and of the same services linked into tests and tools).
 #include "HttpClientQt.h"
-#include "ProtectedStoreKeychain.h"
+#include "ServiceStore.h"
 
+#include "platform/ModuleExport.h"
 #include "platform/PlatformServices.h"
 
-extern "C" __attribute__((visibility("default"))) const platform::Services* tarvelo_platform_services() {
-    // The login screen fills its fields when the keyring's read answers; after this long it stops
-    // waiting.
-    static platform::ProtectedStoreKeychain keychain(QStringLiteral("tarvelo-workstation"), 5000);
+TARVELO_MODULE_EXPORT const platform::Services* tarvelo_platform_services() {
     static platform::HttpClientQt http;
-    static const platform::Services services{&http, &keychain};
+    static const platform::Services services{&http, platform::serviceStore()};
     return &services;
 }

@@ -21,7 +21,6 @@ public:
 protected:
     bool OnWindowCreated() override;
     void OnWindowDestroyed() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _watchFirstFrame();
@@ -29,5 +28,4 @@ private:
     HostProject m_project;
     ControllerFactory m_createController;
     std::unique_ptr<ViewController> m_viewController;
-    bool m_firstFrameSeen = false;
 };

@@ -2,12 +2,31 @@
 
 #include "SystemTheme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// Assistive tools present a desktop program's main window as a frame named by its caption (a plain
+// widget would read as a nameless filler, which screen readers do not offer as a window).
+QAccessibleInterface* mainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TopLevelWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TopLevelWindow::TopLevelWindow(SystemTheme& theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
+    static const bool readsAsAFrame = [] {
+        QAccessible::installFactory(&mainWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(readsAsAFrame);
     setObjectName(QStringLiteral("hostWindow"));
     connect(&m_theme, &SystemTheme::preferenceChanged, this, &TopLevelWindow::_applyTheme);
 }

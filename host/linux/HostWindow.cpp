@@ -1,20 +1,19 @@
 #include "HostWindow.h"
 
+#include "FirstScreenFrame.h"
 #include "HostApplication.h"
 #include "StartupMarks.h"
 #include "SystemTheme.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
 HostWindow::HostWindow(const HostProject& project, SystemTheme& theme, ControllerFactory createController)
     : TopLevelWindow(theme), m_project(project),
-      m_createController(createController ? std::move(createController) : ControllerFactory(&ViewController::create)) {}
+      m_createController(createController ? std::move(createController)
+                                          : ControllerFactory([](int width, int height, const HostProject& p,
+                                                                 QWidget* parent) {
+                                                return ViewController::create(width, height, p, parent);
+                                            })) {}
 
 HostWindow::~HostWindow() {
-    if (qApp)
-        qApp->removeEventFilter(this);
     m_viewController.reset();
 }
 
@@ -48,24 +47,11 @@ void HostWindow::OnWindowDestroyed() {
 // with); and, for the start-up benchmark only (TARVELO_BENCH_FIRST_FRAME=1), the CLOCK_MONOTONIC
 // time at which that frame was done.
 void HostWindow::_watchFirstFrame() {
-    // Application-wide: a view covered by opaque children gets no paint event of its own.
-    qApp->installEventFilter(this);
-}
-
-bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_firstFrameSeen && event->type() == QEvent::Paint && isVisible() && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        m_firstFrameSeen = true;
-        qApp->removeEventFilter(this);
-        const bool benchmark = qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1";
+    const bool benchmark = qgetenv("TARVELO_BENCH_FIRST_FRAME") == "1";
+    new FirstScreenFrame(this, [this, benchmark] {
         if (benchmark)
-            StartupMarks::mark("paint");
-        QTimer::singleShot(0, this, [this, benchmark] {
-            if (benchmark)
-                StartupMarks::printFirstFrame();
-            HostApplication::applyWindowIcon();
-            theme().watch();
-        });
-    }
-    return TopLevelWindow::eventFilter(watched, event);
+            StartupMarks::printFirstFrame();
+        HostApplication::applyWindowIcon();
+        theme().watch();
+    });
 }

@@ -8,7 +8,8 @@ class SystemTheme;
 // A top-level window created hidden, with a title bar that follows the desktop's dark or light
 // preference, one child content filling it, and optionally the end of the event loop when closed.
 // A plain widget: a main window's layout (docks, tool bars, status bar) would be code and memory
-// that the start maps for nothing.
+// that the start maps for nothing. It reads to assistive tools as a window (a frame) named by its
+// title, as a main window does.
 class TopLevelWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,45 @@
+# Run by the tarvelo-windows-package target (cmake -P): makes the folder afresh, zips it and prints
+# the sizes of both.
+file(REMOVE_RECURSE ${PACKAGE_DIR})
+file(MAKE_DIRECTORY ${PACKAGE_DIR}/data/assets/fonts)
+file(COPY ${BIN_DIR}/tarvelo.exe ${BIN_DIR}/tarvelo-standin.exe ${SOURCE_DIR}/host/windows/start-with-standin.cmd
+     DESTINATION ${PACKAGE_DIR})
+file(COPY ${BIN_DIR}/sample-data DESTINATION ${PACKAGE_DIR})
+file(COPY ${BIN_DIR}/data/app.dll ${BIN_DIR}/data/platform.dll ${BIN_DIR}/data/icudtl.dat DESTINATION ${PACKAGE_DIR}/data)
+file(COPY ${SOURCE_DIR}/assets/ DESTINATION ${PACKAGE_DIR}/data/assets)
+file(COPY ${FONTS} DESTINATION ${PACKAGE_DIR}/data/assets/fonts)
+file(COPY ${RUNTIME_DLLS} DESTINATION ${PACKAGE_DIR})
+foreach(_plugin ${QT_PLUGINS})
+  get_filename_component(_folder ${_plugin} DIRECTORY)
+  file(COPY ${QT_DIR}/plugins/${_plugin} DESTINATION ${PACKAGE_DIR}/${_folder})
+endforeach()
+# The programs, modules and run-times without their symbol tables (stack traces name module and
+# offset): MinGW's libstdc++ is 23 MB with them, 2 without.
+file(GLOB_RECURSE _binaries ${PACKAGE_DIR}/*.exe ${PACKAGE_DIR}/*.dll)
+foreach(_binary ${_binaries})
+  execute_process(COMMAND ${STRIP} --strip-unneeded ${_binary} RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${STRIP} failed on ${_binary}")
+  endif()
+endforeach()
+
+get_filename_component(_parent ${PACKAGE_DIR} DIRECTORY)
+get_filename_component(_name ${PACKAGE_DIR} NAME)
+file(REMOVE ${_parent}/${_name}.zip)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${_name}.zip --format=zip ${_name}
+                WORKING_DIRECTORY ${_parent} RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "could not zip ${PACKAGE_DIR}")
+endif()
+
+file(GLOB_RECURSE _files ${PACKAGE_DIR}/*)
+set(_bytes 0)
+foreach(_file ${_files})
+  file(SIZE ${_file} _size)
+  math(EXPR _bytes "${_bytes} + ${_size}")
+endforeach()
+file(SIZE ${_parent}/${_name}.zip _zip)
+list(LENGTH _files _count)
+math(EXPR _folder_kb "${_bytes} / 1024")
+math(EXPR _zip_kb "${_zip} / 1024")
+message(STATUS "windows build size: folder ${_folder_kb} KiB in ${_count} files (${PACKAGE_DIR}), zip ${_zip_kb} KiB (${_parent}/${_name}.zip)")
