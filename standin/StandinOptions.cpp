@@ -11,6 +11,21 @@ bool readNumber(const QString& text, qint64 min, qint64 max, qint64* out) {
     return true;
 }
 
+// The options that take a count, with the largest they take.
+struct Count {
+    const char* name;
+    int StandinOptions::*field;
+    qint64 max;
+};
+constexpr qint64 kMaxCount = 10000000;
+const Count kCounts[] = {
+    {"--rooms", &StandinOptions::rooms, kMaxCount},       {"--bookings", &StandinOptions::bookings, kMaxCount},
+    {"--guests", &StandinOptions::guests, kMaxCount},     {"--stays", &StandinOptions::stays, kMaxCount},
+    {"--entries", &StandinOptions::entries, kMaxCount},   {"--contacts", &StandinOptions::contacts, kMaxCount},
+    {"--messages", &StandinOptions::messages, kMaxCount}, {"--notice-kb", &StandinOptions::noticeKb, 65536},
+    {"--delay", &StandinOptions::delayMs, kMaxCount},     {"--page-size", &StandinOptions::pageSize, kMaxCount},
+};
+
 } // namespace
 
 QString StandinOptions::usage() {
@@ -22,7 +37,13 @@ QString StandinOptions::usage() {
         "  --port N         TCP port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
         "  --seed N         seed of the generated records (default 1)\n"
         "  --rooms N        generate rooms until the hotel has at least N\n"
-        "  --bookings N     generate past bookings until the hotel has at least N\n"
+        "  --bookings N     generate bookings (past ones after the stays) until the hotel has at least N\n"
+        "  --guests N       generate guests until the hotel has at least N\n"
+        "  --stays N        generate stays in progress with their invoices (counted among the bookings)\n"
+        "  --entries N      generate cash-book entries until the book has at least N\n"
+        "  --contacts N     generate staff accounts (no password) until there are N messenger contacts\n"
+        "  --messages N     add N messages to the first manager's newest conversation\n"
+        "  --notice-kb N    add a notice of N KiB to everyone, the newest\n"
         "  --delay MS       delay every reply by MS milliseconds\n"
         "  --page-size N    items on the first page of paged lists (default: all)\n"
         "  --quiet          no request log on standard error\n"
@@ -43,8 +64,9 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.quiet = true;
             continue;
         }
-        static const QStringList valued = {"--data",     "--port",  "--seed",     "--rooms",
-                                           "--bookings", "--delay", "--page-size"};
+        static const QStringList valued = {"--data",      "--port",  "--seed",     "--rooms",    "--bookings",
+                                           "--guests",    "--stays", "--entries",  "--contacts", "--messages",
+                                           "--notice-kb", "--delay", "--page-size"};
         QString name = arg;
         QString value;
         const int eq = arg.indexOf('=');
@@ -73,7 +95,11 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
         qint64 number = 0;
         const bool isPort = name == QLatin1String("--port");
         const bool isSeed = name == QLatin1String("--seed");
-        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : 10000000;
+        const Count* count = nullptr;
+        for (const Count& c : kCounts)
+            if (name == QLatin1String(c.name))
+                count = &c;
+        const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : count->max;
         if (!readNumber(value, 0, max, &number)) {
             *error = QStringLiteral("%1 needs a whole number from 0 to %2, not \"%3\"").arg(name).arg(max).arg(value);
             return std::nullopt;
@@ -82,14 +108,8 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.port = static_cast<quint16>(number);
         else if (isSeed)
             options.seed = static_cast<quint32>(number);
-        else if (name == QLatin1String("--rooms"))
-            options.rooms = static_cast<int>(number);
-        else if (name == QLatin1String("--bookings"))
-            options.bookings = static_cast<int>(number);
-        else if (name == QLatin1String("--delay"))
-            options.delayMs = static_cast<int>(number);
         else
-            options.pageSize = static_cast<int>(number);
+            options.*count->field = static_cast<int>(number);
     }
     return options;
 }

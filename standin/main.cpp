@@ -36,7 +36,16 @@ int main(int argc, char** argv) {
     auto store = HotelStore::fromFile(dataFile, QDate::currentDate(), &error);
     if (!store)
         return failWith(error);
-    store->grow(options->seed, options->rooms, options->bookings, QDate::currentDate());
+    Growth growth;
+    growth.rooms = options->rooms;
+    growth.bookings = options->bookings;
+    growth.guests = options->guests;
+    growth.stays = options->stays;
+    growth.entries = options->entries;
+    growth.contacts = options->contacts;
+    growth.messages = options->messages;
+    growth.noticeBytes = options->noticeKb * 1024;
+    store->grow(options->seed, growth, QDate::currentDate());
 
     StandinBackend backend(std::move(*store), options->delayMs, options->pageSize);
     const bool quiet = options->quiet;

@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "Guard.h"
+#include "OffThread.h"
 #include "TextForm.h"
 
 #include "platform/HttpClient.h"
@@ -15,8 +16,11 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace Api {
 
@@ -33,34 +37,64 @@ struct Exchange {
 
 constexpr int kMaxReplyDepth = 256;
 int s_inFlight = 0;
+qsizetype s_offThreadBytes = 64 * 1024;
 std::function<void(const Request&, const Result&)> s_observer;
 
-void deliver(const std::shared_ptr<Exchange>& ex, Result result) {
+// freeOffThread: what is left of the result once handled (a large reply the callback did not keep)
+// is freed on a worker.
+void deliver(const std::shared_ptr<Exchange>& ex, Result result, bool freeOffThread = false) {
     // Counted down once the callback has run (or was dropped), so requests it sends overlap.
     struct Done {
         ~Done() { --s_inFlight; }
     } done;
     if (s_observer)
         s_observer(ex->request, result);
-    if (ex->contextGiven && !ex->context)
-        return; // the screen has closed: nothing of the reply is applied
-    Guard::run([&] {
-        if (result.outcome == Outcome::Error) {
-            ex->onDone(result);
-            return;
-        }
-        try {
-            ex->onDone(result);
-        } catch (...) {
-            Result failed;
-            failed.outcome = Outcome::Error;
-            failed.status = result.status;
-            failed.error = Guard::describe(std::current_exception());
-            failed.kind = ErrorKind::Unreadable; // the reply was not of the shape it must have
-            if (!ex->contextGiven || ex->context)
-                ex->onDone(failed);
-        }
-    });
+    if (!ex->contextGiven || ex->context) {
+        Guard::run([&] {
+            if (result.outcome == Outcome::Error) {
+                ex->onDone(result);
+                return;
+            }
+            try {
+                ex->onDone(result);
+            } catch (...) {
+                Result failed;
+                failed.outcome = Outcome::Error;
+                failed.status = result.status;
+                failed.error = Guard::describe(std::current_exception());
+                failed.kind = ErrorKind::Unreadable; // the reply was not of the shape it must have
+                if (!ex->contextGiven || ex->context)
+                    ex->onDone(failed);
+            }
+        });
+    } // else the screen has closed: nothing of the reply is applied
+    if (freeOffThread)
+        OffThread::release(std::move(result));
+}
+
+// Exchanges whose answer has come in, in the order it came; a large one waits for its decoding, and
+// those behind it wait for it, so that callbacks run in the order in which the replies arrived.
+struct Arrival {
+    std::shared_ptr<Exchange> ex;
+    std::optional<Result> result; // none while it is being decoded
+    bool offThread = false;
+};
+std::deque<std::shared_ptr<Arrival>> s_arrivals;
+
+void deliverArrived() {
+    while (!s_arrivals.empty() && s_arrivals.front()->result) {
+        const std::shared_ptr<Arrival> a = std::move(s_arrivals.front());
+        s_arrivals.pop_front();
+        deliver(a->ex, std::move(*a->result), a->offThread);
+    }
+}
+
+void arrived(const std::shared_ptr<Exchange>& ex, Result result) {
+    auto a = std::make_shared<Arrival>();
+    a->ex = ex;
+    a->result = std::move(result);
+    s_arrivals.push_back(std::move(a));
+    deliverArrived();
 }
 
 Result errorResult(ErrorKind kind, const QString& text, int status = 0) {
@@ -97,6 +131,116 @@ QByteArray charsetOf(const QByteArray& contentType) {
 bool readsAsUtf8(const QByteArray& contentType) {
     const auto encoding = QStringConverter::encodingForName(charsetOf(contentType).constData());
     return encoding && *encoding == QStringConverter::Utf8;
+}
+
+// Builds the reply's JSON from the reader's events. Each object's members are gathered first and
+// placed at once: the JSON library's own builder grows every object member by member, copying the
+// members (nested records included) at each growth of a key-ordered object, which made a list of
+// thousands of records several times slower to read. Duplicate keys keep the first place and the
+// last value, as the library's own reading does. A container nested deeper than kMaxReplyDepth
+// makes the reply unreadable: every reader of a value walks it recursively, and a few hundred
+// thousand brackets would exhaust the stack.
+class ReplyBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    Json root;
+    std::string error;
+
+    bool null() { return put(Json()); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) { return put(Json(value)); }
+    bool string(string_t& value) { return put(Json(std::move(value))); }
+    bool binary(binary_t&) { return fail("binary data in a JSON text"); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(string_t& key) {
+        m_key = std::move(key);
+        return true;
+    }
+    bool end_object() {
+        Frame frame = close();
+        Json object = Json::object();
+        auto& members = *object.get_ptr<Json::object_t*>();
+        members.reserve(m_members.size() - frame.start);
+        for (size_t i = frame.start; i < m_members.size(); ++i) {
+            auto& [key, value] = m_members[i];
+            if (auto it = members.find(key); it != members.end())
+                it->second = std::move(value);
+            else
+                members.emplace_back(std::move(key), std::move(value));
+        }
+        m_members.resize(frame.start);
+        m_key = std::move(frame.key);
+        return put(std::move(object));
+    }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() {
+        Frame frame = close();
+        Json array = Json::array();
+        auto& items = *array.get_ptr<Json::array_t*>();
+        items.reserve(m_items.size() - frame.start);
+        std::move(m_items.begin() + std::ptrdiff_t(frame.start), m_items.end(), std::back_inserter(items));
+        m_items.resize(frame.start);
+        m_key = std::move(frame.key);
+        return put(std::move(array));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) { return fail(e.what()); }
+
+private:
+    struct Frame {
+        bool object;
+        size_t start;    // where its members or items begin in the gathered ones
+        std::string key; // the key it stands under in the object around it
+    };
+
+    bool fail(const std::string& what) {
+        if (error.empty())
+            error = what;
+        return false;
+    }
+    bool open(bool object) {
+        if (m_stack.size() >= size_t(kMaxReplyDepth))
+            return fail("the reply is nested too deeply");
+        m_stack.push_back({object, object ? m_members.size() : m_items.size(), std::move(m_key)});
+        return true;
+    }
+    Frame close() {
+        Frame frame = std::move(m_stack.back());
+        m_stack.pop_back();
+        return frame;
+    }
+    bool put(Json&& value) {
+        if (m_stack.empty())
+            root = std::move(value);
+        else if (m_stack.back().object)
+            m_members.emplace_back(std::move(m_key), std::move(value));
+        else
+            m_items.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Frame> m_stack;
+    std::vector<std::pair<std::string, Json>> m_members;
+    std::vector<Json> m_items;
+    std::string m_key;
+};
+
+template <class Input> std::optional<Json> readJson(Input first, Input last, std::string* error) {
+    try {
+        ReplyBuilder builder;
+        if (Json::sax_parse(first, last, &builder))
+            return std::move(builder.root);
+        *error = builder.error.empty() ? std::string("the reply does not read as JSON") : builder.error;
+    } catch (const std::exception& e) {
+        *error = e.what();
+    }
+    return std::nullopt;
 }
 
 bool statusSuccess(const Json& reply) {
@@ -149,6 +293,8 @@ Result evaluateReply(const Request& req, int status, const QByteArray& body, con
     return r;
 }
 
+// Decodes, tests and prepares one answer: the same on the UI thread and off it (it reads only the
+// request, which nothing changes once it is sent).
 Result evaluate(const Request& req, int status, const QByteArray& body, const QByteArray& contentType) {
     Result r = evaluateReply(req, status, body, contentType);
     if (r.outcome == Outcome::Failure) {
@@ -160,7 +306,35 @@ Result evaluate(const Request& req, int status, const QByteArray& body, const QB
             if (auto decoded = decodeReply(body, contentType))
                 r.reply = std::move(*decoded);
     }
+    if (r.outcome == Outcome::Success && req.prepare) {
+        try {
+            r.prepared = req.prepare(std::move(r.reply));
+        } catch (...) {
+            return errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
+        }
+    }
     return r;
+}
+
+// A large answer is decoded on the reader thread; its result joins the arrivals on the UI loop.
+void evaluateOffThread(const std::shared_ptr<Exchange>& ex, int status, const QByteArray& body,
+                       const QByteArray& contentType) {
+    auto a = std::make_shared<Arrival>();
+    a->ex = ex;
+    a->offThread = true;
+    s_arrivals.push_back(a);
+    OffThread::read([a, status, body, contentType] {
+        auto result = std::make_shared<Result>();
+        try {
+            *result = evaluate(a->ex->request, status, body, contentType);
+        } catch (...) {
+            *result = errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
+        }
+        OffThread::post([a, result] {
+            a->result = std::move(*result);
+            deliverArrived();
+        });
+    });
 }
 
 } // namespace
@@ -180,36 +354,29 @@ std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& conten
             *error = QStringLiteral("FormatException: ") + text;
         return std::nullopt;
     };
-    // Replies are a few levels deep; a deeper one is unreadable (every reader of a value walks it
-    // recursively, and a few hundred thousand brackets would exhaust the stack).
-    const auto depthCheck = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxReplyDepth)
-            throw std::runtime_error("the reply is nested too deeply");
-        return true;
-    };
     // The JSON reader ends its input at a NUL character, which would let "{}\0<anything>" read as {}.
     // A raw NUL is never valid JSON, so a text holding one is refused before it is read.
     const QString nulError = QStringLiteral("unexpected NUL character in the reply");
-    Json out;
-    try {
-        if (readsAsUtf8(contentType)) {
-            // The JSON reader takes UTF-8 as it is and refuses ill-formed bytes itself: a large list
-            // is not copied into a QString and back first.
-            if (body.contains('\0'))
-                return fail(nulError);
-            out = Json::parse(body.constBegin(), body.constEnd(), depthCheck);
-        } else {
-            const auto text = decodeBody(body, contentType);
-            if (!text)
-                return fail(QStringLiteral("invalid bytes for the reply's charset"));
-            if (text->contains(QChar(0)))
-                return fail(nulError);
-            out = Json::parse(text->toStdString(), depthCheck);
-        }
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+    std::optional<Json> out;
+    std::string reason;
+    if (readsAsUtf8(contentType)) {
+        // The JSON reader takes UTF-8 as it is and refuses ill-formed bytes itself: a large list
+        // is not copied into a QString and back first.
+        if (body.contains('\0'))
+            return fail(nulError);
+        out = readJson(body.constBegin(), body.constEnd(), &reason);
+    } else {
+        const auto text = decodeBody(body, contentType);
+        if (!text)
+            return fail(QStringLiteral("invalid bytes for the reply's charset"));
+        if (text->contains(QChar(0)))
+            return fail(nulError);
+        const std::string utf8 = text->toStdString();
+        out = readJson(utf8.begin(), utf8.end(), &reason);
     }
-    if (!out.is_object())
+    if (!out)
+        return fail(QString::fromUtf8(reason));
+    if (!out->is_object())
         return fail(QStringLiteral("the reply is not a JSON object"));
     return out;
 }
@@ -246,7 +413,7 @@ void send(QObject* context, Request request, Callback onDone) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [ex, text] {
-            deliver(ex, errorResult(ErrorKind::NoConnection,
+            arrived(ex, errorResult(ErrorKind::NoConnection,
                                     QStringLiteral("ArgumentError: no valid host in URL '%1'").arg(text)));
         });
         return;
@@ -268,16 +435,21 @@ void send(QObject* context, Request request, Callback onDone) {
 
     platform::httpClient().send(hr, [ex, limit](const platform::HttpAnswer& answer) {
         if (answer.timedOut) {
-            deliver(ex, errorResult(ErrorKind::Timeout,
+            arrived(ex, errorResult(ErrorKind::Timeout,
                                     QStringLiteral("TimeoutException after 0:00:%1.000000: Future not completed")
                                         .arg(limit / 1000, 2, 10, QLatin1Char('0'))));
             return;
         }
         if (!answer.status) {
-            deliver(ex, errorResult(ErrorKind::NoConnection, QStringLiteral("ClientException: ") + answer.error));
+            arrived(ex, errorResult(ErrorKind::NoConnection, QStringLiteral("ClientException: ") + answer.error));
             return;
         }
-        deliver(ex, evaluate(ex->request, *answer.status, answer.body, answer.contentType));
+        // A body that is never read costs nothing to take; a large one is read off the UI thread.
+        if (ex->request.decode != Decode::None && answer.body.size() >= s_offThreadBytes) {
+            evaluateOffThread(ex, *answer.status, answer.body, answer.contentType);
+            return;
+        }
+        arrived(ex, evaluate(ex->request, *answer.status, answer.body, answer.contentType));
     });
 }
 
@@ -353,6 +525,13 @@ Json listAt(Json&& object, const char* key) {
     return listAt(std::as_const(object), key); // empty, or the wrong shape's error
 }
 
+Json pageItems(Json&& reply) {
+    if (reply.is_object())
+        if (auto it = reply.find("data"); it != reply.end() && it->is_object())
+            return listAt(std::move(*it), "data");
+    return pageItems(std::as_const(reply)); // empty, or the wrong shape's error
+}
+
 Json listOrPageItems(Json&& reply) {
     if (reply.is_object())
         if (auto it = reply.find("data"); it != reply.end()) {
@@ -362,6 +541,14 @@ Json listOrPageItems(Json&& reply) {
                 return listAt(std::move(*it), "data");
         }
     return listOrPageItems(std::as_const(reply));
+}
+
+void setOffThreadBytes(qsizetype bytes) {
+    s_offThreadBytes = std::max<qsizetype>(bytes, 0);
+}
+
+qsizetype offThreadBytes() {
+    return s_offThreadBytes;
 }
 
 void setDefaultTimeoutMs(int ms) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The back-end conventions, written once: every screen builds its request where it sends it and
@@ -41,13 +42,19 @@ struct Request {
     Test test = Test::Status200;
     bool withAuth = true; // false only for the login
     int timeoutMs = -1;   // -1: the default time-out
+    // Turns the decoded reply of a successful exchange into what the screen keeps, before the
+    // callback and off the UI thread when the reply is large: plain data in, plain data out (see
+    // OffThread.h; it reads no widget and no AppState). What it returns reaches the callback as
+    // Result::prepared; what it throws makes the exchange an error, as a callback that throws does.
+    std::function<std::shared_ptr<void>(Json&& reply)> prepare;
 };
 
 struct Result {
     Outcome outcome = Outcome::Error;
     int status = 0;
-    Json reply;    // the decoded reply object where the request decoded it
-    QString error; // what went wrong: the error's text, or the refused status ("HTTP status 422")
+    Json reply;                     // the decoded reply object where the request decoded it
+    QString error;                  // what went wrong: the error's text, or the refused status ("HTTP status 422")
+    std::shared_ptr<void> prepared; // what the request's prepare made of the reply (it has the reply then)
     ErrorKind kind = ErrorKind::None;
 
     bool succeeded() const { return outcome == Outcome::Success; }
@@ -66,6 +73,8 @@ using Callback = std::function<void(Result&)>;
 // context still exists (a reply after its screen has closed is dropped). When the callback throws
 // while handling a success or a failure, it is called once more with Outcome::Error, as a
 // try/catch around the whole exchange would; anything thrown then goes to the global guard.
+// A large reply is decoded (and prepared) off the UI thread; the callbacks still run in the order
+// in which the replies arrived, and what is left of a large reply is freed off the UI thread too.
 void send(QObject* context, Request request, Callback onDone);
 
 Request get(const QString& path);
@@ -89,6 +98,7 @@ Json pageItems(const Json& reply);
 Json listOrPageItems(const Json& reply);
 // The same, moved out of a reply that is not needed any more.
 Json listAt(Json&& object, const char* key);
+Json pageItems(Json&& reply);
 Json listOrPageItems(Json&& reply);
 
 // Decodes reply bytes by their content type: UTF-8 for application/json without a charset, the
@@ -99,6 +109,9 @@ std::optional<QString> decodeBody(const QByteArray& body, const QByteArray& cont
 std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& contentType, QString* error = nullptr);
 
 // Test seams.
+// Replies of at least this many bytes are decoded off the UI thread (64 KiB unless set; 0: all).
+void setOffThreadBytes(qsizetype bytes);
+qsizetype offThreadBytes();
 void setDefaultTimeoutMs(int ms);
 int defaultTimeoutMs();
 // Requests sent whose callback has not run yet (or been dropped).

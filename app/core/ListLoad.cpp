@@ -2,20 +2,39 @@
 
 void ListLoad::start(QObject* context, Api::Request request, std::function<void(Json&& reply)> apply,
                      std::function<void()> changed, std::function<void(const Api::Result&)> ended) {
+    send(
+        context, std::move(request),
+        [apply = std::move(apply)](Api::Result& r) {
+            if (apply)
+                apply(std::move(r.reply));
+        },
+        std::move(changed), std::move(ended));
+}
+
+void ListLoad::send(QObject* context, Api::Request request, std::function<void(Api::Result&)> take,
+                    std::function<void()> changed, std::function<void(const Api::Result&)> ended) {
     m_busy = true;
     if (changed)
         changed();
-    const int ticket = m_sequence.next();
-    Api::send(context, std::move(request),
-              [this, ticket, apply = std::move(apply), changed = std::move(changed),
-               ended = std::move(ended)](Api::Result& r) {
-                  // A throwing apply sends this handler round again with Outcome::Error.
-                  if (r.succeeded() && m_sequence.isLatest(ticket) && apply)
-                      apply(std::move(r.reply));
-                  m_busy = false;
-                  if (changed)
-                      changed();
-                  if (ended)
-                      ended(r);
-              });
+    const int ticket = ++*m_latest;
+    if (request.prepare)
+        request.prepare = [prepare = std::move(request.prepare), latest = m_latest,
+                           ticket](Json&& reply) -> std::shared_ptr<void> {
+            // Superseded already: nothing of it will be shown.
+            if (latest->load() != ticket)
+                return nullptr;
+            return prepare(std::move(reply));
+        };
+    Api::send(
+        context, std::move(request),
+        [this, ticket, take = std::move(take), changed = std::move(changed), ended = std::move(ended)](Api::Result& r) {
+            // A throwing take sends this handler round again with Outcome::Error.
+            if (r.succeeded() && m_latest->load() == ticket && take)
+                take(r);
+            m_busy = false;
+            if (changed)
+                changed();
+            if (ended)
+                ended(r);
+        });
 }

@@ -2,7 +2,10 @@
 
 #include "Api.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The list-load pattern of every list and detail screen: the busy flag is set while a load runs
 // (each load clears it when it ends, as loads are not serialised), only the newest load's reply is
@@ -19,7 +22,34 @@ public:
     void start(QObject* context, Api::Request request, std::function<void(Json&& reply)> apply,
                std::function<void()> changed, std::function<void(const Api::Result&)> ended = {});
 
+    // The same for a list that may be large: prepare turns the reply into the screen's data off the
+    // UI thread (plain data in, plain data out: it reads no widget and no AppState; std::nullopt
+    // keeps what is shown, a throw is a failure), and apply puts that data in place on the UI thread
+    // in one short step. A reply that a newer load has superseded is not prepared at all.
+    template <class Data>
+    void start(QObject* context, Api::Request request, std::function<std::optional<Data>(Json&& reply)> prepare,
+               std::function<void(Data&& data)> apply, std::function<void()> changed,
+               std::function<void(const Api::Result&)> ended = {}) {
+        request.prepare = [prepare = std::move(prepare)](Json&& reply) -> std::shared_ptr<void> {
+            std::optional<Data> data = prepare(std::move(reply));
+            if (!data)
+                return nullptr;
+            return std::make_shared<Data>(std::move(*data));
+        };
+        send(
+            context, std::move(request),
+            [apply = std::move(apply)](Api::Result& r) {
+                if (r.prepared)
+                    apply(std::move(*static_cast<Data*>(r.prepared.get())));
+            },
+            std::move(changed), std::move(ended));
+    }
+
 private:
-    LoadSequence m_sequence;
+    void send(QObject* context, Api::Request request, std::function<void(Api::Result&)> take,
+              std::function<void()> changed, std::function<void(const Api::Result&)> ended);
+
+    // The newest load's number; read by the workers that prepare replies.
+    std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
     bool m_busy = false;
 };

@@ -1,5 +1,6 @@
 #include "TextForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <regex>
@@ -163,6 +164,34 @@ std::string of(const Json& v) {
 
 QString qOf(const Json& value) {
     return QString::fromStdString(of(value));
+}
+
+QString head(const QString& text, qsizetype maxChars, bool* cut) {
+    const bool longer = text.size() > maxChars;
+    if (cut)
+        *cut = longer;
+    if (!longer)
+        return text;
+    qsizetype n = std::max<qsizetype>(maxChars, 0);
+    if (n > 0 && text[n - 1].isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+QString head(const Json& value, qsizetype maxChars, bool* cut) {
+    if (!value.is_string())
+        return head(qOf(value), maxChars, cut);
+    const std::string& text = value.get_ref<const std::string&>();
+    // A UTF-16 unit takes at least one byte: no more than maxChars characters come from as many
+    // bytes (cut before a continuation byte, so that no character is split).
+    size_t bytes = std::min(text.size(), size_t(std::max<qsizetype>(maxChars, 0)) * 4);
+    while (bytes < text.size() && bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    bool shortened = false;
+    QString out = head(QString::fromUtf8(text.data(), qsizetype(bytes)), maxChars, &shortened);
+    if (cut)
+        *cut = shortened || bytes < text.size();
+    return out;
 }
 
 QString trim(const QString& text) {

@@ -18,6 +18,12 @@ std::string formatDouble(double value);
 std::string of(const Json& value);
 QString qOf(const Json& value);
 
+// The first maxChars UTF-16 units of a text, a surrogate pair kept whole; *cut tells whether anything
+// was left out.
+QString head(const QString& text, qsizetype maxChars, bool* cut = nullptr);
+// The same of a value's text form, without converting a long text whole.
+QString head(const Json& value, qsizetype maxChars, bool* cut = nullptr);
+
 // Removes leading and trailing Unicode white space and the byte-order mark U+FEFF.
 QString trim(const QString& text);
 

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "core/Money.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/WriteAction.h"
 #include "ui/Badges.h"
@@ -120,6 +121,32 @@ struct BoxSums {
     double payments = 0;
 };
 
+// What a load gives the book, read off the UI thread: the entries in the order received, what the
+// filters read of each, and the boxes over all of them.
+struct CashData {
+    Json entries = Json::array();
+    std::vector<EntryKey> keys;
+    BoxSums usd, syp;
+};
+
+// A reply without a "data" page changes nothing; a page without a list is empty.
+std::optional<CashData> readCashBook(Json&& reply) {
+    if (!jsonAt(reply, "data").is_object())
+        return std::nullopt;
+    CashData data;
+    data.entries = Api::pageItems(std::move(reply));
+    data.keys.reserve(data.entries.size());
+    for (const Json& entry : data.entries) {
+        EntryKey k = readEntry(entry);
+        BoxSums& box = k.currency == QLatin1String("USD") ? data.usd : data.syp;
+        // The one money reading of the workstation: text amounts may carry thousands commas.
+        const double amount = Money::amountOf(jsonAt(entry, "amount"));
+        (isIncome(entry) ? box.receipts : box.payments) += amount;
+        data.keys.push_back(std::move(k));
+    }
+    return data;
+}
+
 // One cash box: its heading, the balance badge and the receipts and payments.
 struct BoxCard {
     QFrame* frame = nullptr;
@@ -133,6 +160,7 @@ struct BoxCard {
 class CashBookTabState {
 public:
     explicit CashBookTabState(CashBookTab* tab) : m_tab(tab) {}
+    ~CashBookTabState() { OffThread::release(std::make_pair(std::move(entries), std::move(keys))); }
 
     CashBookTab* m_tab;
     QScrollArea* scrollController = nullptr;
@@ -161,7 +189,7 @@ public:
 
     void build();
     BoxCard buildBox(QWidget* parent, const QString& flag, const QString& title, const QString& name);
-    void rebuildKeys();
+    void takeEntries(CashData&& data);
     std::vector<int> shownIndexes() const;
     void refreshView();
     void bindRow(Ui::TableRow& row, int index);
@@ -290,21 +318,13 @@ void CashBookTabState::build() {
     col->addStretch();
 }
 
-void CashBookTabState::rebuildKeys() {
-    keys.clear();
+void CashBookTabState::takeEntries(CashData&& data) {
+    OffThread::replace(entries, std::move(data.entries));
+    OffThread::replace(keys, std::move(data.keys));
+    usd = data.usd;
+    syp = data.syp;
     // The table's positions point into the old entries until the next redraw works them out again.
     shown.clear();
-    keys.reserve(entries.size());
-    usd = {};
-    syp = {};
-    for (const Json& entry : entries) {
-        EntryKey k = readEntry(entry);
-        BoxSums& box = k.currency == QLatin1String("USD") ? usd : syp;
-        // The one money reading of the workstation: text amounts may carry thousands commas.
-        const double amount = AppState::safeDouble(jsonAt(entry, "amount"));
-        (isIncome(entry) ? box.receipts : box.payments) += amount;
-        keys.push_back(std::move(k));
-    }
     dataChanged = true;
 }
 
@@ -383,16 +403,10 @@ void CashBookTabState::bindRow(Ui::TableRow& row, int index) {
 }
 
 void CashBookTabState::_fetchAccounts() {
-    load.start(
-        m_tab, Api::get(QStringLiteral("/staff/accounts")),
-        [this](const Json& reply) {
-            // A reply without a "data" page changes nothing; a page without a list is empty.
-            if (!jsonAt(reply, "data").is_object())
-                return;
-            entries = Api::pageItems(reply);
-            rebuildKeys();
-        },
-        [this] { refreshView(); }, [this](const Api::Result&) { emit m_tab->entriesLoaded(); });
+    load.start<CashData>(
+        m_tab, Api::get(QStringLiteral("/staff/accounts")), readCashBook,
+        [this](CashData&& data) { takeEntries(std::move(data)); }, [this] { refreshView(); },
+        [this](const Api::Result&) { emit m_tab->entriesLoaded(); });
 }
 
 void CashBookTabState::_openCreateVoucherDialog() {

@@ -9,6 +9,7 @@
 #include "core/Guard.h"
 #include "core/ListLoad.h"
 #include "core/Money.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "printing/NativePrintAndSaveService.h"
 #include "printing/SavedFileBar.h"
@@ -76,17 +77,54 @@ struct Figures {
     double paidSyp = 0;
 };
 
+// The key figures and chip counts of a list (off the UI thread: they change only with the list).
+Figures figuresOf(const Json& invoices) {
+    Figures f;
+    for (const Json& invoice : invoices) {
+        if (!isPaid(invoice)) {
+            ++f.unpaid;
+            continue;
+        }
+        ++f.paid;
+        // The one money reading of the workstation: text amounts may carry thousands commas.
+        const double total = Money::amountOf(jsonAt(invoice, "total"));
+        const Json& currency = jsonAt(invoice, "currency");
+        if (currency.is_null() || currency == Json("USD"))
+            f.paidUsd += total;
+        else
+            f.paidSyp += total;
+    }
+    return f;
+}
+
+struct InvoiceList {
+    Json invoices = Json::array();
+    Figures figures;
+};
+
+// A reply without a "data" page changes nothing; a page without a list is empty.
+std::optional<InvoiceList> readInvoices(Json&& reply) {
+    if (!jsonAt(reply, "data").is_object())
+        return std::nullopt;
+    InvoiceList list;
+    list.invoices = Api::pageItems(std::move(reply));
+    list.figures = figuresOf(list.invoices);
+    return list;
+}
+
 } // namespace
 
 class InvoicesTabState {
 public:
     explicit InvoicesTabState(InvoicesTab* tab) : m_tab(tab) {}
+    ~InvoicesTabState() { OffThread::release(std::move(invoices)); }
 
     InvoicesTab* m_tab;
     QScrollArea* scrollController = nullptr;
     QScrollBar* tableScrollController = nullptr;
     ListLoad load; // its busy flag is isLoading: a load or a deletion is under way
     Json invoices = Json::array();
+    Figures shownFigures; // of invoices
     QString statusFilter = QStringLiteral("all");
     QLineEdit* searchController = nullptr;
 
@@ -111,7 +149,6 @@ public:
     void build();
     void buildTable();
     void refreshView();
-    Figures figures() const;
     void bindRow(Ui::TableRow& row, int index);
 
     void _fetchInvoices();
@@ -225,27 +262,8 @@ void InvoicesTabState::buildTable() {
     tableArea->addWidget(table);
 }
 
-Figures InvoicesTabState::figures() const {
-    Figures f;
-    for (const Json& invoice : invoices) {
-        if (!isPaid(invoice)) {
-            ++f.unpaid;
-            continue;
-        }
-        ++f.paid;
-        // The one money reading of the workstation: text amounts may carry thousands commas.
-        const double total = AppState::safeDouble(jsonAt(invoice, "total"));
-        const Json& currency = jsonAt(invoice, "currency");
-        if (currency.is_null() || currency == Json("USD"))
-            f.paidUsd += total;
-        else
-            f.paidSyp += total;
-    }
-    return f;
-}
-
 void InvoicesTabState::refreshView() {
-    const Figures f = figures();
+    const Figures& f = shownFigures;
     totalCard->setValue(QString::number(invoices.size()) + QStringLiteral(" فاتورة"));
     paidCard->setValue(Ui::ltr(QStringLiteral("$") + _formatNumber(f.paidUsd)) + QStringLiteral(" / ") +
                        Ui::ltr(_formatNumber(f.paidSyp)) + QStringLiteral(" ل.س"));
@@ -357,13 +375,11 @@ void InvoicesTabState::bindRow(Ui::TableRow& row, int index) {
 void InvoicesTabState::_fetchInvoices() {
     const QString path = QStringLiteral("/staff/invoices?status=") + statusFilter + QStringLiteral("&q=") +
                          Api::encodeQueryText(searchController->text());
-    load.start(
-        m_tab, Api::get(path),
-        [this](const Json& reply) {
-            // A reply without a "data" page changes nothing; a page without a list is empty.
-            if (!jsonAt(reply, "data").is_object())
-                return;
-            invoices = Api::pageItems(reply);
+    load.start<InvoiceList>(
+        m_tab, Api::get(path), readInvoices,
+        [this](InvoiceList&& list) {
+            OffThread::replace(invoices, std::move(list.invoices));
+            shownFigures = list.figures;
             dataChanged = true;
         },
         [this] { refreshView(); }, [this](const Api::Result&) { emit m_tab->invoicesLoaded(); });

@@ -7,6 +7,8 @@
 #include "core/Api.h"
 #include "core/AppHooks.h"
 #include "core/AppState.h"
+#include "core/ListLoad.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -56,22 +58,30 @@ QString orDash(const Json& value) {
     return value.is_null() ? QStringLiteral("—") : TextForm::qOf(value);
 }
 
+// The bookings of a reply (off the UI thread). A reply without a "data" page changes nothing; a page
+// without a list is empty.
+std::optional<Json> readBookings(Json&& reply) {
+    if (!jsonAt(reply, "data").is_object())
+        return std::nullopt;
+    return Api::pageItems(std::move(reply));
+}
+
 } // namespace
 
 class BookingsTabState {
 public:
-    explicit BookingsTabState(BookingsTab* tab) : m_tab(tab) {}
+    explicit BookingsTabState(BookingsTab* tab) : m_tab(tab) { load.setBusy(true); }
+    ~BookingsTabState() { OffThread::release(std::move(bookings)); }
 
     BookingsTab* m_tab;
     QScrollArea* scrollController = nullptr;
     QScrollBar* tableScrollController = nullptr;
-    bool isLoading = true;
+    ListLoad load; // its busy flag is isLoading
     Json bookings = Json::array();
     QString statusFilter = QStringLiteral("all");
 
     bool firstShow = true;
     bool dataChanged = true;
-    LoadSequence loads;
     QWidget* busy = nullptr;
     QWidget* content = nullptr;
     QComboBox* filterCombo = nullptr;
@@ -154,11 +164,11 @@ void BookingsTabState::build() {
 
 void BookingsTabState::refreshView() {
     filterCombo->setCurrentIndex(filterCombo->findData(statusFilter));
-    if (!isLoading) {
+    if (!load.busy()) {
         table->setRowCount(int(bookings.size()), true, dataChanged);
         dataChanged = false;
     }
-    Ui::showLoadState(isLoading, true, busy, content);
+    Ui::showLoadState(load.busy(), true, busy, content);
 }
 
 void BookingsTabState::bindRow(Ui::TableRow& row, int index) {
@@ -226,20 +236,13 @@ void BookingsTabState::bindActions(Ui::RowActions& a, const Json& record) {
 }
 
 void BookingsTabState::_fetchBookings() {
-    isLoading = true;
-    refreshView();
-    const int ticket = loads.next();
-    Api::send(m_tab, Api::get(QStringLiteral("/staff/bookings?status=") + statusFilter),
-              [this, ticket](const Api::Result& r) {
-                  // A reply without a "data" page changes nothing; a page without a list is empty.
-                  if (r.succeeded() && loads.isLatest(ticket) && jsonAt(r.reply, "data").is_object()) {
-                      bookings = Api::pageItems(r.reply);
-                      dataChanged = true;
-                  }
-                  isLoading = false;
-                  refreshView();
-                  emit m_tab->bookingsLoaded();
-              });
+    load.start<Json>(
+        m_tab, Api::get(QStringLiteral("/staff/bookings?status=") + statusFilter), readBookings,
+        [this](Json&& list) {
+            OffThread::replace(bookings, std::move(list));
+            dataChanged = true;
+        },
+        [this] { refreshView(); }, [this](const Api::Result&) { emit m_tab->bookingsLoaded(); });
 }
 
 void BookingsTabState::_showOwnerWarning() {

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "core/Money.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/WriteAction.h"
 #include "ui/Avatar.h"
@@ -285,6 +286,7 @@ struct GuestForm {
 class GuestsTabState {
 public:
     explicit GuestsTabState(GuestsTab* tab) : m_tab(tab) { load.setBusy(true); }
+    ~GuestsTabState() { OffThread::release(std::move(guests)); }
 
     GuestsTab* m_tab;
     QScrollArea* scrollController = nullptr;
@@ -412,10 +414,10 @@ void GuestsTabState::_fetchGuests(std::optional<QString> query) {
     const QString q = query ? *query : TextForm::trim(searchController->text());
     const QString path =
         q.isEmpty() ? QStringLiteral("/staff/guests") : QStringLiteral("/staff/guests?q=") + Api::percentEncode(q);
-    load.start(
-        m_tab, Api::get(path),
-        [this](Json&& reply) {
-            guests = Api::listOrPageItems(std::move(reply));
+    load.start<Json>(
+        m_tab, Api::get(path), [](Json&& reply) { return std::optional(Api::listOrPageItems(std::move(reply))); },
+        [this](Json&& list) {
+            OffThread::replace(guests, std::move(list));
             dataChanged = true;
         },
         [this] { refreshView(); }, [this](const Api::Result&) { emit m_tab->guestsLoaded(); });

@@ -7,7 +7,9 @@
 #include "core/AppHooks.h"
 #include "core/AppState.h"
 #include "core/Guard.h"
+#include "core/ListLoad.h"
 #include "core/Money.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -112,6 +114,36 @@ bool passesStatus(const RoomEntry& e, const QString& filter) {
     if (filter == QLatin1String("cleaning"))
         return e.status == "cleaning" || e.flag;
     return !e.status.empty() && filter == QLatin1String(e.status.c_str());
+}
+
+// What a load gives the rack, read off the UI thread: the rooms in the order received, what each
+// one's fields say and the counts over all of them (a room can count under two chips).
+struct RackData {
+    Json rooms = Json::array();
+    std::vector<RoomEntry> entries;
+    std::array<int, 6> counts{}; // total, then by CardState order
+};
+
+RackData readRack(Json&& reply) {
+    RackData data;
+    data.rooms = Api::listAt(std::move(reply), "data");
+    data.entries.reserve(data.rooms.size());
+    for (const Json& room : data.rooms) {
+        RoomEntry e = readRoom(room);
+        ++data.counts[0];
+        if (e.status == "available")
+            ++data.counts[1];
+        else if (e.status == "booked")
+            ++data.counts[2];
+        else if (e.status == "occupied")
+            ++data.counts[3];
+        else if (e.status == "maintenance")
+            ++data.counts[5];
+        if (e.status == "cleaning" || e.flag)
+            ++data.counts[4];
+        data.entries.push_back(std::move(e));
+    }
+    return data;
 }
 
 QString orDefault(const Json& value, const QString& fallback) {
@@ -357,11 +389,12 @@ private:
 
 class RoomRackTabState {
 public:
-    explicit RoomRackTabState(RoomRackTab* tab) : m_tab(tab) {}
+    explicit RoomRackTabState(RoomRackTab* tab) : m_tab(tab) { load.setBusy(true); }
+    ~RoomRackTabState() { OffThread::release(std::make_pair(std::move(rooms), std::move(entries))); }
 
     RoomRackTab* m_tab;
     QScrollArea* scrollController = nullptr;
-    bool isLoading = true;
+    ListLoad load; // its busy flag is isLoading
     Json rooms = Json::array();
     QString statusFilter = QStringLiteral("all");
     QLineEdit* searchController = nullptr;
@@ -372,7 +405,6 @@ public:
     std::array<int, 6> counts{}; // total, then by CardState order
     bool firstShow = true;
     bool dataChanged = true;
-    LoadSequence loads;
 
     QWidget* busy = nullptr;
     QWidget* emptyBox = nullptr;
@@ -387,7 +419,8 @@ public:
     Ui::CounterCard* _buildRackKpiItem(const QString& caption, const QString& icon, Ui::Tone tone, const QString& key);
     void refreshView();
     std::vector<int> shownIndexes() const;
-    void rebuildEntries();
+    bool isLoading() const { return load.busy(); }
+    void takeRooms(RackData&& data);
 
     void _fetchRooms();
     void _checkInBooking(const Json& bookingId);
@@ -510,28 +543,13 @@ Ui::CounterCard* RoomRackTabState::_buildRackKpiItem(const QString& caption, con
     return tile;
 }
 
-void RoomRackTabState::rebuildEntries() {
+void RoomRackTabState::takeRooms(RackData&& data) {
     ++entriesLoad;
-    entries.clear();
+    OffThread::replace(rooms, std::move(data.rooms));
+    OffThread::replace(entries, std::move(data.entries));
+    counts = data.counts;
     // The grid's positions point into the old rooms until the next redraw works them out again.
     shown.clear();
-    entries.reserve(rooms.size());
-    counts.fill(0);
-    for (const Json& room : rooms) {
-        RoomEntry e = readRoom(room);
-        ++counts[0];
-        if (e.status == "available")
-            ++counts[1];
-        else if (e.status == "booked")
-            ++counts[2];
-        else if (e.status == "occupied")
-            ++counts[3];
-        else if (e.status == "maintenance")
-            ++counts[5];
-        if (e.status == "cleaning" || e.flag)
-            ++counts[4];
-        entries.push_back(std::move(e));
-    }
     dataChanged = true;
 }
 
@@ -563,30 +581,22 @@ void RoomRackTabState::refreshView() {
     }
 
     // While a load runs the cards keep their rooms (hidden): the keyboard goes back to its card after it.
-    if (!isLoading) {
+    if (!isLoading()) {
         std::vector<int> next = shownIndexes();
         const bool changed = dataChanged || next != shown;
         shown = std::move(next);
         grid->setCount(int(shown.size()), changed);
         dataChanged = false;
     }
-    Ui::showLoadState(isLoading, !shown.empty(), busy, grid, emptyBox);
+    Ui::showLoadState(isLoading(), !shown.empty(), busy, grid, emptyBox);
 }
 
 void RoomRackTabState::_fetchRooms() {
-    isLoading = true;
-    refreshView();
-    const int ticket = loads.next();
-    Api::send(m_tab, Api::get(QStringLiteral("/staff/rooms")), [this, ticket](const Api::Result& r) {
-        if (r.succeeded() && loads.isLatest(ticket)) {
-            Json list = Api::listAt(r.reply, "data");
-            rooms = std::move(list);
-            rebuildEntries();
-        }
-        isLoading = false;
-        refreshView();
-        emit m_tab->roomsLoaded();
-    });
+    load.start<RackData>(
+        m_tab, Api::get(QStringLiteral("/staff/rooms")),
+        [](Json&& reply) { return std::optional(readRack(std::move(reply))); },
+        [this](RackData&& data) { takeRooms(std::move(data)); }, [this] { refreshView(); },
+        [this](const Api::Result&) { emit m_tab->roomsLoaded(); });
 }
 
 void RoomRackTabState::_checkInBooking(const Json& bookingId) {
@@ -730,7 +740,7 @@ QString RoomRackTab::cardStateOf(const Json& roomId) const {
 
 std::vector<Json> RoomRackTab::shownRoomIds() const {
     std::vector<Json> ids;
-    if (d->isLoading)
+    if (d->isLoading())
         return ids;
     for (int index : d->shownIndexes())
         ids.push_back(jsonAt(d->rooms[size_t(index)], "id"));

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -41,13 +42,41 @@ constexpr int kDefaultPollMs = 15000;
 int s_pollIntervalMs = kDefaultPollMs;
 
 // A text of the first notification: missing or none is empty; another kind fails the poll.
-std::optional<QString> optionalText(const Json& item, const char* key) {
-    const Json& v = jsonAt(item, key);
-    if (v.is_null())
-        return QString();
-    if (!v.is_string())
-        return std::nullopt;
-    return qs(v.get<std::string>());
+// What a poll brings: the unread count and the line of the new-notification bar (the first item's
+// title and message, as much of them as a bar can show), read off the UI thread; nullptr when the
+// reply is of the wrong shape, which changes nothing.
+struct PollNews {
+    int count = 0;
+    bool hasItems = false;
+    QString line;
+    bool cut = false; // the line leaves out the end of a long title or message
+};
+
+// More than a line of a bar can hold, however narrow its characters.
+constexpr qsizetype kBarChars = 4096;
+
+std::shared_ptr<void> readPoll(const Json& reply) {
+    auto news = std::make_shared<PollNews>();
+    news->count = NotificationsCenterDialog::unreadCountOf(reply);
+    const Json& data = jsonAt(reply, "data");
+    if (!data.is_null() && !data.is_array())
+        return nullptr;
+    news->hasItems = data.is_array() && !data.empty();
+    if (!news->hasItems)
+        return news;
+    const Json& first = data.front();
+    const Json& title = jsonAt(first, "title");
+    const Json& message = jsonAt(first, "message");
+    if (!first.is_object() || !(title.is_null() || title.is_string()) || !(message.is_null() || message.is_string()))
+        return nullptr;
+    bool titleCut = false, messageCut = false;
+    QString line = QStringLiteral("إشعار جديد: ") +
+                   (title.is_null() ? QString() : TextForm::head(title, kBarChars, &titleCut)) + QStringLiteral(" - ") +
+                   (message.is_null() ? QString() : TextForm::head(message, kBarChars, &messageCut));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    news->line = TextForm::head(line, kBarChars, &news->cut);
+    news->cut = news->cut || titleCut || messageCut;
+    return news;
 }
 
 // Button texts take "&" as a mnemonic marker; the titles carry a literal one.
@@ -591,33 +620,18 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
     if (d->closed)
         return;
     const int ticket = d->notificationLoads.next();
-    Api::send(this, Api::get(QStringLiteral("/staff/notifications")), [this, ticket, silent](const Api::Result& r) {
-        if (!r.succeeded() || d->closed || !d->notificationLoads.isLatest(ticket))
+    Api::Request request = Api::get(QStringLiteral("/staff/notifications"));
+    request.prepare = [](Json&& reply) { return readPoll(reply); };
+    Api::send(this, std::move(request), [this, ticket, silent](const Api::Result& r) {
+        const auto polled = qScopeGuard([this] { emit notificationsPolled(); });
+        if (!r.succeeded() || !r.prepared || d->closed || !d->notificationLoads.isLatest(ticket))
             return;
-        const int count = NotificationsCenterDialog::unreadCountOf(r.reply);
-        const Json& data = jsonAt(r.reply, "data");
-        if (!data.is_null() && !data.is_array())
-            return;
-        const bool hasItems = data.is_array() && !data.empty();
-        QString title;
-        QString message;
-        if (hasItems) {
-            const Json& first = data.front();
-            if (!first.is_object())
-                return;
-            const auto t = optionalText(first, "title");
-            const auto m = optionalText(first, "message");
-            if (!t || !m)
-                return;
-            title = *t;
-            message = *m;
-        }
-
-        if (silent && count > d->unreadCount && hasItems) {
-            QString text = QStringLiteral("إشعار جديد: ") + title + QStringLiteral(" - ") + message;
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const PollNews& news = *static_cast<const PollNews*>(r.prepared.get());
+        if (silent && news.count > d->unreadCount && news.hasItems) {
             const int room = qMax(200, window()->width() - 240);
-            text = QFontMetrics(font()).elidedText(text, Qt::ElideRight, room);
+            QString text = QFontMetrics(font()).elidedText(news.line, Qt::ElideRight, room);
+            if (news.cut && !text.endsWith(QChar(0x2026)))
+                text += QChar(0x2026);
             MessageBarOptions options;
             options.tone = Ui::Tone::Accent;
             options.icon = QStringLiteral("🔔");
@@ -629,7 +643,7 @@ void MainDashboardScreen::_fetchNotifications(bool silent) {
             };
             MessageBar::show(this, text, options);
         }
-        d->unreadCount = count;
+        d->unreadCount = news.count;
         refreshView();
     });
 }

@@ -35,6 +35,10 @@ public:
     // The poll's period; 0 or less restores the 15 seconds.
     static void setPollIntervalForTests(int ms);
 
+signals:
+    // A poll's reply has been handled (whatever its outcome).
+    void notificationsPolled();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

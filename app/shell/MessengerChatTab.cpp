@@ -3,6 +3,8 @@
 #include "RecordText.h"
 
 #include "core/Api.h"
+#include "core/ListLoad.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/Avatar.h"
 #include "ui/Badges.h"
@@ -187,17 +189,47 @@ QFrame* verticalDivider(QWidget* parent) {
 
 } // namespace
 
+namespace {
+
+// What the contact search reads of a contact, lower-cased once per load.
+struct ContactKey {
+    QString name;
+    QString role;
+};
+
+struct ContactList {
+    Json contacts = Json::array();
+    std::vector<ContactKey> keys;
+};
+
+// Off the UI thread: the contacts of a reply (a wrong shape throws: the list stays) and their keys.
+std::optional<ContactList> readContacts(Json&& reply) {
+    ContactList list;
+    list.contacts = Api::listAt(std::move(reply), "data");
+    list.keys.reserve(list.contacts.size());
+    for (const Json& contact : list.contacts)
+        list.keys.push_back(
+            {recordText(jsonAt(contact, "name")).toLower(), recordText(jsonAt(contact, "role_label")).toLower()});
+    return list;
+}
+
+} // namespace
+
 class MessengerChatTabState {
 public:
-    explicit MessengerChatTabState(MessengerChatTab* tab) : m_tab(tab) {}
+    explicit MessengerChatTabState(MessengerChatTab* tab) : m_tab(tab) { contactsLoad.setBusy(true); }
+    ~MessengerChatTabState() {
+        OffThread::release(std::make_tuple(std::move(contacts), std::move(contactKeys), std::move(messages)));
+    }
 
     MessengerChatTab* m_tab;
     QScrollBar* contactsScrollController = nullptr;
     QScrollBar* messagesScrollController = nullptr;
-    bool isLoadingContacts = true;
+    ListLoad contactsLoad; // its busy flag is isLoadingContacts
     bool isLoadingMessages = false;
     Json contacts = Json::array();
-    Json selectedContact; // none until one is chosen
+    std::vector<ContactKey> contactKeys; // of contacts
+    Json selectedContact;                // none until one is chosen
     Json messages = Json::array();
     QLineEdit* messageController = nullptr;
     QLineEdit* searchController = nullptr;
@@ -207,7 +239,6 @@ public:
     int conversationShown = 0; // counts the changes of the selected contact
     bool contactsChanged = true;
     bool messagesChanged = true;
-    LoadSequence contactLoads;
     LoadSequence messageLoads;
     std::vector<size_t> shownContacts; // indexes into contacts that pass the search
 
@@ -230,7 +261,6 @@ public:
     QWidget* buildConversationPanel(QWidget* parent);
     void refreshView();
     void filterContacts();
-    bool passes(const Json& contact) const;
     bool isSelected(const Json& contact) const;
 
     void _fetchContacts();
@@ -418,22 +448,15 @@ QWidget* MessengerChatTabState::buildConversationPanel(QWidget* parent) {
     return panel;
 }
 
-bool MessengerChatTabState::passes(const Json& contact) const {
-    if (searchQuery.isEmpty())
-        return true;
-    const QString query = searchQuery.toLower();
-    return recordText(jsonAt(contact, "name")).toLower().contains(query) ||
-           recordText(jsonAt(contact, "role_label")).toLower().contains(query);
-}
-
 bool MessengerChatTabState::isSelected(const Json& contact) const {
     return !selectedContact.is_null() && jsonAt(contact, "id") == jsonAt(selectedContact, "id");
 }
 
 void MessengerChatTabState::filterContacts() {
     shownContacts.clear();
+    const QString query = searchQuery.toLower();
     for (size_t i = 0; i < contacts.size(); ++i)
-        if (passes(contacts[i]))
+        if (query.isEmpty() || contactKeys[i].name.contains(query) || contactKeys[i].role.contains(query))
             shownContacts.push_back(i);
 }
 
@@ -443,7 +466,7 @@ void MessengerChatTabState::refreshView() {
         contactsChanged = false;
         contactsList->setCount(int(shownContacts.size()), true);
     }
-    Ui::showLoadState(isLoadingContacts, !shownContacts.empty(), contactsBusy, contactsList, contactsEmpty);
+    Ui::showLoadState(contactsLoad.busy(), !shownContacts.empty(), contactsBusy, contactsList, contactsEmpty);
 
     const bool hasContact = !selectedContact.is_null();
     noContact->setVisible(!hasContact);
@@ -470,21 +493,17 @@ void MessengerChatTabState::refreshView() {
 }
 
 void MessengerChatTabState::_fetchContacts() {
-    isLoadingContacts = true;
-    refreshView();
-    const int ticket = contactLoads.next();
-    Api::send(m_tab, Api::get(QStringLiteral("/chat/contacts")), [this, ticket](const Api::Result& r) {
-        if (r.succeeded() && contactLoads.isLatest(ticket)) {
-            contacts = Api::listAt(r.reply, "data"); // a wrong shape throws: the list stays
+    contactsLoad.start<ContactList>(
+        m_tab, Api::get(QStringLiteral("/chat/contacts")), readContacts,
+        [this](ContactList&& list) {
+            OffThread::replace(contacts, std::move(list.contacts));
+            OffThread::replace(contactKeys, std::move(list.keys));
             contactsChanged = true;
             // The first of the whole list, whatever the search says.
             if (selectedContact.is_null() && !contacts.empty())
                 _selectContact(contacts.front());
-        }
-        isLoadingContacts = false;
-        refreshView();
-        emit m_tab->contactsLoaded();
-    });
+        },
+        [this] { refreshView(); }, [this](const Api::Result&) { emit m_tab->contactsLoaded(); });
 }
 
 void MessengerChatTabState::_selectContact(const Json& contact) {
@@ -504,21 +523,25 @@ void MessengerChatTabState::_fetchMessages(const Json& contactId) {
     isLoadingMessages = true;
     refreshView();
     const int ticket = messageLoads.next();
-    Api::send(m_tab, Api::get(QStringLiteral("/chat/messages?contact_id=") + Api::pathId(contactId)),
-              [this, ticket](const Api::Result& r) {
-                  // Only the newest load speaks: a late reply for an earlier contact is dropped.
-                  if (!messageLoads.isLatest(ticket))
-                      return;
-                  if (r.succeeded()) {
-                      messages = Api::listAt(r.reply, "data");
-                      messagesChanged = true;
-                  }
-                  isLoadingMessages = false;
-                  refreshView();
-                  // A loaded conversation opens at its first message.
-                  messagesList->scrollToStart();
-                  emit m_tab->messagesLoaded();
-              });
+    Api::Request request = Api::get(QStringLiteral("/chat/messages?contact_id=") + Api::pathId(contactId));
+    // Read off the UI thread when large (a wrong shape throws: the conversation stays).
+    request.prepare = [](Json&& reply) -> std::shared_ptr<void> {
+        return std::make_shared<Json>(Api::listAt(std::move(reply), "data"));
+    };
+    Api::send(m_tab, std::move(request), [this, ticket](const Api::Result& r) {
+        // Only the newest load speaks: a late reply for an earlier contact is dropped.
+        if (!messageLoads.isLatest(ticket))
+            return;
+        if (r.succeeded()) {
+            OffThread::replace(messages, std::move(*static_cast<Json*>(r.prepared.get())));
+            messagesChanged = true;
+        }
+        isLoadingMessages = false;
+        refreshView();
+        // A loaded conversation opens at its first message.
+        messagesList->scrollToStart();
+        emit m_tab->messagesLoaded();
+    });
 }
 
 void MessengerChatTabState::_sendMessage() {

@@ -6,6 +6,7 @@
 #include "core/AppLocale.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
+#include "core/OffThread.h"
 #include "core/TextForm.h"
 #include "ui/Badges.h"
 #include "ui/Bidi.h"
@@ -38,6 +39,10 @@ constexpr int kCentreMaxHeight = 740;
 
 // Cards are made as the list scrolls towards them, a batch at a time.
 constexpr int kCardBatch = 30;
+
+// A card shows the beginning of a longer message, and "…": a notice of megabytes would be a card of
+// thousands of lines, whose layout alone would hold the window up for seconds.
+constexpr qsizetype kMessageChars = 2000;
 
 const char* const kFilterKeys[] = {"all", "unread", "booking", "operations", "finance"};
 
@@ -102,7 +107,11 @@ public:
         }
         col->addLayout(first);
 
-        const QString message = textOf(item, "message");
+        const Json& messageValue = jsonAt(item, "message");
+        bool cut = false;
+        QString message = messageValue.is_null() ? QString() : TextForm::head(messageValue, kMessageChars, &cut);
+        if (cut)
+            message += QStringLiteral("…");
         if (!message.isEmpty()) {
             QLabel* text = Ui::paragraph(message, this, Ui::Text::Muted);
             text->setObjectName(QStringLiteral("notificationMessage"));
@@ -149,10 +158,36 @@ private:
 
 } // namespace
 
+namespace {
+
+struct NoticeList {
+    int unread = 0;
+    std::optional<Json> items; // none: a "data" of another kind keeps the list
+};
+
+// Off the UI thread: the count and the list of a reply.
+std::optional<NoticeList> readNotices(Json&& reply) {
+    NoticeList list;
+    list.unread = NotificationsCenterDialog::unreadCountOf(reply);
+    if (reply.is_object())
+        if (auto data = reply.find("data"); data != reply.end()) {
+            if (data->is_array())
+                list.items = std::move(*data);
+            else if (data->is_null())
+                list.items = Json::array();
+            return list;
+        }
+    list.items = Json::array();
+    return list;
+}
+
+} // namespace
+
 class NotificationsCenterDialogState {
 public:
     NotificationsCenterDialogState(NotificationsCenterDialog* dialog, NotificationsCenterDialog::NavigateToSection nav)
         : m_dialog(dialog), onNavigateToSection(std::move(nav)) {}
+    ~NotificationsCenterDialogState() { OffThread::release(std::move(notifications)); }
 
     NotificationsCenterDialog* m_dialog;
     NotificationsCenterDialog::NavigateToSection onNavigateToSection;
@@ -366,28 +401,30 @@ void NotificationsCenterDialogState::buildMoreCards() {
         const Json& id = jsonAt(item, "id");
         card->setObjectName(QStringLiteral("notificationCard_") +
                             (id.is_null() ? QStringLiteral("at%1").arg(passing[built]) : TextForm::qOf(id)));
-        const Json copy = item;
-        QObject::connect(card, &QAbstractButton::clicked, m_dialog, [this, copy] { _handleNotificationClick(copy); });
+        // The card names its item by place (a notice can be megabytes long): the cards are built
+        // afresh whenever the list changes.
+        QObject::connect(card, &QAbstractButton::clicked, m_dialog, [this, index = passing[built]] {
+            if (index < notifications.size())
+                _handleNotificationClick(notifications[index]);
+        });
         listLayout->insertWidget(listLayout->count() - 1, card);
         card->show();
     }
 }
 
 void NotificationsCenterDialogState::_fetch() {
-    load.start(
-        m_dialog, Api::get(QStringLiteral("/staff/notifications")),
-        [this](const Json& reply) {
-            unreadCount = NotificationsCenterDialog::unreadCountOf(reply);
-            const Json& data = jsonAt(reply, "data");
-            if (data.is_null())
-                notifications = Json::array();
-            else if (data.is_array())
-                notifications = data; // a "data" of another kind keeps the list
+    load.start<NoticeList>(
+        m_dialog, Api::get(QStringLiteral("/staff/notifications")), readNotices,
+        [this](NoticeList&& list) {
+            unreadCount = list.unread;
+            if (list.items)
+                OffThread::replace(notifications, std::move(*list.items));
         },
         [this] {
             if (!closed)
                 refreshView();
-        });
+        },
+        [this](const Api::Result&) { emit m_dialog->notificationsLoaded(); });
 }
 
 void NotificationsCenterDialogState::_filterChip(const QString& key, const QString&) {

@@ -33,6 +33,10 @@ public:
     const Json& notifications() const;
     QString categoryFilter() const;
 
+signals:
+    // A load of the list has ended (whatever its outcome) and the centre has been redrawn.
+    void notificationsLoaded();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

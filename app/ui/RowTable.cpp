@@ -211,7 +211,7 @@ int TableRow::cellHint(int column) const {
     if (!c.widget || !c.used)
         return 0;
     if (auto* l = qobject_cast<QLabel*>(c.widget); l && !dynamic_cast<StatusBadge*>(c.widget))
-        return l->fontMetrics().horizontalAdvance(l->text()) + 4;
+        return m_table->textWidth(l) + 4;
     return c.widget->sizeHint().width();
 }
 
@@ -231,20 +231,28 @@ void TableRow::beginBind(int index) {
 }
 
 void TableRow::endBind() {
+    endMeasure();
     QStringList spoken;
+    for (const Cell& c : m_cells) {
+        if (!c.widget || !c.used)
+            continue;
+        if (!c.plain.isEmpty())
+            spoken << c.plain;
+        else if (auto* badge = dynamic_cast<StatusBadge*>(c.widget))
+            spoken << badge->text();
+    }
+    setAccessibleName(spoken.join(QStringLiteral(" ، ")));
+    place();
+}
+
+void TableRow::endMeasure() {
     for (Cell& c : m_cells) {
         if (!c.widget)
             continue;
         if (auto* a = dynamic_cast<RowActions*>(c.widget); a && c.used)
             a->endBind();
         c.widget->setVisible(c.used);
-        if (c.used && !c.plain.isEmpty())
-            spoken << c.plain;
-        else if (auto* badge = dynamic_cast<StatusBadge*>(c.widget); badge && c.used)
-            spoken << badge->text();
     }
-    setAccessibleName(spoken.join(QStringLiteral(" ، ")));
-    place();
 }
 
 void TableRow::release() {
@@ -462,7 +470,7 @@ void RowTable::measure() {
         for (int i = 0; i < rows; ++i) {
             m_scratch->beginBind(i);
             bindRow(*m_scratch, i);
-            m_scratch->endBind();
+            m_scratch->endMeasure();
             for (size_t c = 0; c < m_columns.size(); ++c)
                 wanted[c] = qMax(wanted[c], m_scratch->cellHint(int(c)));
         }
@@ -483,6 +491,21 @@ void RowTable::measure() {
     for (size_t c = 0; c < m_columns.size(); ++c)
         m_header->setText(int(c), m_columns[c].header, true);
     m_header->endBind();
+}
+
+int RowTable::textWidth(const QLabel* label) const {
+    const QFont& font = label->font();
+    TextWidths& known = m_textWidths[font.bold() ? 1 : 0];
+    // Another font (a change of style) or too many texts: they are measured afresh.
+    if (known.font != font || known.widths.size() > 20000) {
+        known.font = font;
+        known.widths.clear();
+    }
+    const QString text = label->text();
+    auto it = known.widths.constFind(text);
+    if (it == known.widths.constEnd())
+        it = known.widths.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    return *it;
 }
 
 void RowTable::placeColumns() {
@@ -563,6 +586,8 @@ void RowTable::bindVisibleRows() {
     if (m_pageViewport && isVisible())
         view = QRect(m_canvas->mapFrom(m_pageViewport, QPoint(0, 0)), m_pageViewport->size())
                    .intersected(QRect(QPoint(0, 0), m_canvas->size()));
+    else if (m_pageViewport && window()->isVisible())
+        view = QRect(); // hidden for a while in a shown window (a load): its rows are bound when it shows
     else
         view = QRect(0, 0, m_canvas->width(), qMin(m_canvas->height(), 1200));
     const int bindable = bindableCount();
@@ -603,11 +628,15 @@ void RowTable::bindVisibleRows() {
             if (bindRow)
                 bindRow(*b.row, i);
             b.row->endBind();
-            for (size_t c = 0; c < m_columns.size(); ++c)
-                if (m_columns[c].width == 0 && b.row->cellHint(int(c)) + 2 * kCellPadding > m_widths[c]) {
-                    m_widths[c] = b.row->cellHint(int(c)) + 2 * kCellPadding;
+            for (size_t c = 0; c < m_columns.size(); ++c) {
+                if (m_columns[c].width != 0)
+                    continue;
+                const int wanted = b.row->cellHint(int(c)) + 2 * kCellPadding;
+                if (wanted > m_widths[c]) {
+                    m_widths[c] = wanted;
                     grew = true;
                 }
+            }
         } else {
             b.row->place();
         }

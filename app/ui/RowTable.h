@@ -3,6 +3,8 @@
 #include "Style.h"
 #include "TabChain.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -73,6 +75,8 @@ public:
     // Used by the table.
     void beginBind(int index);
     void endBind();
+    // The end of a bind that only measures the cells: the widgets are neither placed nor named.
+    void endMeasure();
     void place();
     void release();
 
@@ -148,6 +152,9 @@ public:
     QRgb headerFill() const { return m_headerFill; }
     int contentWidth() const;
     void updateVisibleRows();
+    // How wide a cell's text is in its label's font, remembered by text: fitting the columns to a
+    // few hundred records after every load measures each distinct text once.
+    int textWidth(const QLabel* label) const;
     // Ledgers: every second row (index 1, 3, ...) on the light grey of the header, and a line
     // between the columns.
     void setStriped(bool striped);
@@ -195,6 +202,11 @@ private:
     bool m_striped = false;
     bool m_columnLines = false;
     bool m_fillWidth = false;
+    struct TextWidths {
+        QFont font;
+        QHash<QString, int> widths;
+    };
+    mutable TextWidths m_textWidths[2]; // regular, bold
     ListKeyboard m_keys{this};
 };
 

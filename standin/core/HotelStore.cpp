@@ -87,6 +87,15 @@ bool readTable(const Json& document, const char* key, Table& table, QString* err
     return true;
 }
 
+const char* const kFirstNames[] = {"محمد", "أحمد", "علي",  "عمر",  "خالد", "سارة", "ليلى", "نور",  "ريم",  "حسن",
+                                   "جود",  "مريم", "طارق", "باسل", "هالة", "زياد", "دانة", "وسيم", "سلمى", "إياد"};
+const char* const kLastNames[] = {"الأحمد", "الحسن",   "السعدي", "الدباغ",  "الكيلاني", "العظمة", "المارديني",
+                                  "الحمصي", "البيطار", "القدسي", "الأتاسي", "الجابري",  "العلبي", "الشهابي"};
+
+int pickFrom(std::mt19937& random, int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(std::max(1, n)));
+}
+
 QString fail(QString* error, const QString& text) {
     *error = text;
     return text;
@@ -263,12 +272,17 @@ std::optional<HotelStore> HotelStore::fromJson(const Json& source, const QDate& 
 }
 
 void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate& today) {
+    Growth growth;
+    growth.rooms = roomCount;
+    growth.bookings = bookingCount;
+    grow(seed, growth, today);
+}
+
+void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
+    const int roomCount = growth.rooms;
+    const int bookingCount = growth.bookings;
     std::mt19937 random(seed);
-    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, n))); };
-    static const char* firstNames[] = {"محمد", "أحمد", "علي",  "عمر",  "خالد", "سارة", "ليلى", "نور",  "ريم",  "حسن",
-                                       "جود",  "مريم", "طارق", "باسل", "هالة", "زياد", "دانة", "وسيم", "سلمى", "إياد"};
-    static const char* lastNames[] = {"الأحمد", "الحسن",   "السعدي", "الدباغ",  "الكيلاني", "العظمة", "المارديني",
-                                      "الحمصي", "البيطار", "القدسي", "الأتاسي", "الجابري",  "العلبي", "الشهابي"};
+    auto pick = [&random](int n) { return pickFrom(random, n); };
 
     std::vector<qint64> typeIds;
     for (const auto& [id, type] : roomTypes)
@@ -302,32 +316,20 @@ void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate
     for (const auto& [id, guest] : guests)
         guestIds.push_back(id);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // Past stays only (checked out and paid, or cancelled, or pending far ahead), so the rooms'
-    // present state stays as the sample left it.
+    auto newGuest = [&] {
+        const qint64 guestId = generateGuest(random, now.toStdString());
+        guestIds.push_back(guestId);
+        return guestId;
+    };
+    // A returning guest two times in three.
+    auto anyGuest = [&] {
+        return guestIds.empty() || pick(3) == 0 ? newGuest() : guestIds[pick(static_cast<int>(guestIds.size()))];
+    };
+    growStays(growth.stays, today, random, anyGuest);
+    // The rest are past stays (checked out and paid, or cancelled, or pending far ahead), so the
+    // rooms' present state stays as the stays in progress left it.
     while (static_cast<int>(bookings.size()) < bookingCount) {
-        qint64 guestId;
-        if (guestIds.empty() || pick(3) == 0) {
-            guestId = nextId(guests);
-            guestIds.push_back(guestId);
-            const std::string name = std::string(firstNames[pick(20)]) + " " + lastNames[pick(14)];
-            const std::string number = QString::number(1000000000LL + random() % 900000000LL).toStdString();
-            guests[guestId] = Json{{"id", guestId},
-                                   {"name", name},
-                                   {"father_name", firstNames[pick(20)]},
-                                   {"nationality", "سوري"},
-                                   {"phone", "+9639" + QString::number(30000000 + random() % 60000000).toStdString()},
-                                   {"email", nullptr},
-                                   {"id_type", "national_id"},
-                                   {"id_number", number},
-                                   {"national_id", number},
-                                   {"birth_date", nullptr},
-                                   {"address", "دمشق"},
-                                   {"notes", nullptr},
-                                   {"created_at", now.toStdString()}};
-        } else {
-            guestId = guestIds[pick(static_cast<int>(guestIds.size()))];
-        }
-        const Json& guest = guests[guestId];
+        const qint64 guestId = anyGuest();
         const qint64 roomId = roomIds[pick(static_cast<int>(roomIds.size()))];
         const Json& room = rooms[roomId];
         const int kind = pick(20);
@@ -337,30 +339,13 @@ void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate
         const std::string currency = pick(3) == 0 ? "SYP" : "USD";
         const double rate = currency == "USD" ? room["price_usd"].get<double>() : room["price_syp"].get<double>();
         const std::string status = kind == 0 ? "pending" : kind <= 4 ? "cancelled" : "checked_out";
-        const qint64 id = nextId(bookings);
         const std::string created = checkIn.addDays(-3).toString(QStringLiteral("yyyy-MM-dd 10:00:00")).toStdString();
-        bookings[id] = Json{{"id", id},
-                            {"room_id", roomId},
-                            {"guest_id", guestId},
-                            {"guest_name", guest["name"]},
-                            {"guest_phone", guest["phone"]},
-                            {"check_in", checkIn.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"check_out", checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                            {"total_price", rate * nights},
-                            {"currency", currency},
-                            {"status", status},
-                            {"notes", nullptr},
-                            {"created_at", created}};
+        const qint64 id = addBooking(roomId, guestId, checkIn, checkOut, rate * nights, currency, status, created);
         if (status != "checked_out")
             continue;
-        const qint64 invoiceId = nextId(invoices);
         const std::string paidAt = checkOut.toString(QStringLiteral("yyyy-MM-dd 11:00:00")).toStdString();
-        const std::string number = QStringLiteral("INV-G-%1").arg(invoiceId, 6, 10, QChar('0')).toStdString();
-        invoices[invoiceId] = Json{{"id", invoiceId},        {"invoice_number", number},  {"booking_id", id},
-                                   {"room_id", roomId},      {"guest_id", guestId},       {"amount", rate * nights},
-                                   {"service_amount", 0.0},  {"service_description", ""}, {"tax", 0.0},
-                                   {"total", rate * nights}, {"currency", currency},      {"status", "paid"},
-                                   {"paid_at", paidAt},      {"payment_method", "cash"},  {"created_at", paidAt}};
+        const qint64 invoiceId = addInvoice(id, roomId, guestId, rate * nights, 0.0, "", currency, true, paidAt);
+        const std::string number = invoices[invoiceId]["invoice_number"].get<std::string>();
         const qint64 entryId = nextId(entries);
         const std::string day = checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         const std::string text = "سداد الفاتورة " + number + " - غرفة " + room["room_number"].get<std::string>();
@@ -377,4 +362,202 @@ void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate
                                 {"invoice_id", invoiceId},
                                 {"created_at", paidAt}};
     }
+
+    while (static_cast<int>(guests.size()) < growth.guests)
+        newGuest();
+    growEntries(growth.entries, today, random);
+    growConversation(growth.contacts, growth.messages, random);
+    if (growth.noticeBytes > 0)
+        addNotice(growth.noticeBytes, now.toStdString());
+}
+
+qint64 HotelStore::generateGuest(std::mt19937& random, const std::string& now) {
+    auto pick = [&random](int n) { return pickFrom(random, n); };
+    const qint64 guestId = nextId(guests);
+    const std::string name = std::string(kFirstNames[pick(20)]) + " " + kLastNames[pick(14)];
+    const std::string number = QString::number(1000000000LL + random() % 900000000LL).toStdString();
+    guests[guestId] = Json{{"id", guestId},
+                           {"name", name},
+                           {"father_name", kFirstNames[pick(20)]},
+                           {"nationality", "سوري"},
+                           {"phone", "+9639" + QString::number(30000000 + random() % 60000000).toStdString()},
+                           {"email", nullptr},
+                           {"id_type", "national_id"},
+                           {"id_number", number},
+                           {"national_id", number},
+                           {"birth_date", nullptr},
+                           {"address", "دمشق"},
+                           {"notes", nullptr},
+                           {"created_at", now}};
+    return guestId;
+}
+
+qint64 HotelStore::addInvoice(qint64 bookingId, qint64 roomId, qint64 guestId, double amount, double services,
+                              const std::string& description, const std::string& currency, bool paid,
+                              const std::string& at) {
+    const qint64 id = nextId(invoices);
+    const std::string number = QStringLiteral("INV-G-%1").arg(id, 6, 10, QChar('0')).toStdString();
+    invoices[id] = Json{{"id", id},
+                        {"invoice_number", number},
+                        {"booking_id", bookingId},
+                        {"room_id", roomId},
+                        {"guest_id", guestId},
+                        {"amount", amount},
+                        {"service_amount", services},
+                        {"service_description", description},
+                        {"tax", 0.0},
+                        {"total", amount + services},
+                        {"currency", currency},
+                        {"status", paid ? "paid" : "unpaid"},
+                        {"paid_at", paid ? Json(at) : Json()},
+                        {"payment_method", paid ? Json("cash") : Json()},
+                        {"created_at", at}};
+    return id;
+}
+
+qint64 HotelStore::addBooking(qint64 roomId, qint64 guestId, const QDate& checkIn, const QDate& checkOut, double total,
+                              const std::string& currency, const std::string& status, const std::string& created) {
+    const Json& guest = guests[guestId];
+    const qint64 id = nextId(bookings);
+    bookings[id] = Json{{"id", id},
+                        {"room_id", roomId},
+                        {"guest_id", guestId},
+                        {"guest_name", guest["name"]},
+                        {"guest_phone", guest["phone"]},
+                        {"check_in", checkIn.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+                        {"check_out", checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+                        {"total_price", total},
+                        {"currency", currency},
+                        {"status", status},
+                        {"notes", nullptr},
+                        {"created_at", created}};
+    return id;
+}
+
+// Stays in progress in the free rooms (a room holds several when there are more stays than free
+// rooms), each with its unpaid room invoice and two paid service invoices.
+void HotelStore::growStays(int count, const QDate& today, std::mt19937& random,
+                           const std::function<qint64()>& pickGuest) {
+    auto pick = [&random](int n) { return pickFrom(random, n); };
+    int stays = 0;
+    for (const auto& [id, booking] : bookings)
+        stays += booking.value("status", std::string()) == "checked_in";
+    if (stays >= count || rooms.empty())
+        return;
+    // The free rooms, the generated ones (at the end) first; rooms in cleaning or maintenance stay so.
+    std::vector<qint64> roomIds;
+    for (auto it = rooms.rbegin(); it != rooms.rend(); ++it)
+        if (it->second.value("status", std::string()) == "available")
+            roomIds.push_back(it->first);
+    if (roomIds.empty())
+        for (auto it = rooms.rbegin(); it != rooms.rend(); ++it)
+            roomIds.push_back(it->first);
+    static const char* const services[] = {"ميني بار", "مغسلة", "مطعم", "خدمة الغرف", "نقل من المطار"};
+    for (int made = 0; stays < count; ++stays, ++made) {
+        const qint64 roomId = roomIds[size_t(made) % roomIds.size()];
+        Json& room = rooms[roomId];
+        const qint64 guestId = pickGuest();
+        const int nights = 1 + pick(6);
+        const QDate checkIn = today.addDays(-pick(nights));
+        const std::string currency = pick(3) == 0 ? "SYP" : "USD";
+        const double rate = currency == "USD" ? room["price_usd"].get<double>() : room["price_syp"].get<double>();
+        const std::string created = checkIn.toString(QStringLiteral("yyyy-MM-dd 12:00:00")).toStdString();
+        const qint64 id = addBooking(roomId, guestId, checkIn, checkIn.addDays(nights), rate * nights, currency,
+                                     "checked_in", created);
+        room["status"] = "occupied";
+        room["needs_cleaning"] = false;
+        addInvoice(id, roomId, guestId, rate * nights, 0.0, "", currency, false, created);
+        for (int s = 0; s < 2; ++s) {
+            const double amount = currency == "USD" ? 5.0 + pick(60) : 15000.0 * (1 + pick(40));
+            addInvoice(id, roomId, guestId, 0.0, amount, services[pick(5)], currency, true, created);
+        }
+    }
+}
+
+// General vouchers of both kinds and currencies, not linked to an invoice.
+void HotelStore::growEntries(int count, const QDate& today, std::mt19937& random) {
+    auto pick = [&random](int n) { return pickFrom(random, n); };
+    static const char* const income[] = {"إيراد إقامة فندقية", "إيراد خدمات إضافية وميني بار", "إيراد غسيل ومطعم",
+                                         "إيرادات أخرى متنوعة"};
+    static const char* const expense[] = {"مصاريف تشغيل وصيانة", "مشتريات مواد تنظيف وضيافة",
+                                          "فواتير كهرباء وماء وإنترنت", "رواتب ومكافآت موظفين", "مصروفات نثرية"};
+    while (static_cast<int>(entries.size()) < count) {
+        const qint64 id = nextId(entries);
+        const bool isIncome = pick(3) != 0;
+        const std::string currency = pick(2) == 0 ? "SYP" : "USD";
+        const double amount = currency == "USD" ? 10.0 + pick(900) + pick(100) / 100.0 : 10000.0 * (1 + pick(300));
+        const std::string category = isIncome ? income[pick(4)] : expense[pick(5)];
+        const std::string day = today.addDays(-pick(365)).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const std::string text = (isIncome ? "سند قبض رقم " : "سند صرف رقم ") + std::to_string(id) + " - " + category;
+        entries[id] = Json{{"id", id},
+                           {"type", isIncome ? "income" : "expense"},
+                           {"amount", amount},
+                           {"currency", currency},
+                           {"category", category},
+                           {"title", text},
+                           {"description", text},
+                           {"notes", nullptr},
+                           {"transaction_date", day},
+                           {"date", day},
+                           {"invoice_id", nullptr},
+                           {"created_at", day + " 09:00:00"}};
+    }
+}
+
+// Staff accounts without a password, and the newest conversation of the first manager.
+void HotelStore::growConversation(int contacts, int messages, std::mt19937& random) {
+    auto pick = [&random](int n) { return pickFrom(random, n); };
+    static const char* const roles[] = {"reception", "accountant", "cleaner", "maintenance"};
+    while (static_cast<int>(users.size()) < contacts + 1) {
+        const qint64 id = nextId(users);
+        users[id] = Json{{"id", id},
+                         {"name", std::string(kFirstNames[pick(20)]) + " " + kLastNames[pick(14)]},
+                         {"email", "staff-" + std::to_string(id) + "@generated.invalid"},
+                         {"role", roles[pick(4)]},
+                         {"permissions", Json::array()},
+                         {"is_owner", false}};
+    }
+    if (messages <= 0)
+        return;
+    qint64 manager = -1;
+    for (const auto& [id, user] : users)
+        if (manager < 0 && user.value("role", std::string()) == "hotel_admin")
+            manager = id;
+    qint64 other = -1;
+    for (auto it = users.rbegin(); it != users.rend() && other < 0; ++it)
+        if (it->first != manager)
+            other = it->first;
+    if (manager < 0 || other < 0)
+        return;
+    static const char* const words[] = {"صباح", "الخير", "هل",      "وصل",  "نزلاء", "الغرفة", "الفاتورة", "جاهزة",
+                                        "نعم",  "شكراً",  "التنظيف", "الآن", "موعد",  "الوصول", "check-in", "103"};
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-60 * static_cast<qint64>(messages));
+    for (int i = 0; i < messages; ++i) {
+        std::string body;
+        const int length = 2 + pick(30);
+        for (int w = 0; w < length; ++w)
+            body += std::string(w ? " " : "") + words[pick(16)];
+        const bool mine = pick(2) == 0;
+        const qint64 id = nextId(chatMessages);
+        chatMessages[id] = Json{
+            {"id", id},
+            {"sender_id", mine ? manager : other},
+            {"receiver_id", mine ? other : manager},
+            {"body", body},
+            {"created_at",
+             start.addSecs(60 * static_cast<qint64>(i)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()},
+            {"read", mine || i < messages - 3}};
+    }
+}
+
+void HotelStore::addNotice(int bytes, const std::string& now) {
+    const std::string sentence = "تعميم إداري: يرجى من جميع الموظفين مراجعة إجراءات الاستقبال والتسكين الجديدة. ";
+    std::string message;
+    message.reserve(static_cast<size_t>(bytes) + sentence.size());
+    while (message.size() < static_cast<size_t>(bytes))
+        message += sentence;
+    const qint64 id = nextId(notifications);
+    notifications[id] = Json{
+        {"id", id},        {"type", "notice"},     {"title", "تعميم من الإدارة"}, {"message", message}, {"icon", "📢"},
+        {"link", nullptr}, {"target", "everyone"}, {"read_by", Json::array()},    {"created_at", now}};
 }

@@ -5,6 +5,7 @@
 #include "RecordViews.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace standin::shell {
 
@@ -19,31 +20,39 @@ Reply chatContacts(StandinState& state, const Call& call) {
         Json record;
         std::string lastAt;
     };
+    // One pass over the messages for every contact's unread count and last message.
+    struct Thread {
+        int unread = 0;
+        std::string last;
+        std::string lastAt;
+    };
+    std::unordered_map<qint64, Thread> threads;
+    for (const auto& [mid, m] : state.store.chatMessages) {
+        const qint64 from = JsonRead::id(m, "sender_id");
+        const qint64 to = JsonRead::id(m, "receiver_id");
+        if (from != me && to != me)
+            continue;
+        Thread& t = threads[from == me ? to : from];
+        if (from != me && !flag(m, "read"))
+            ++t.unread;
+        t.last = str(m, "body");
+        t.lastAt = str(m, "created_at");
+    }
     std::vector<Contact> contacts;
     for (const auto& [id, user] : state.store.users) {
         if (id == me)
             continue;
-        int unread = 0;
-        std::string last;
-        std::string lastAt;
-        for (const auto& [mid, m] : state.store.chatMessages) {
-            const qint64 from = JsonRead::id(m, "sender_id");
-            const qint64 to = JsonRead::id(m, "receiver_id");
-            if (!((from == me && to == id) || (from == id && to == me)))
-                continue;
-            if (from == id && !flag(m, "read"))
-                ++unread;
-            last = str(m, "body");
-            lastAt = str(m, "created_at");
-        }
+        const auto found = threads.find(id);
+        const Thread none;
+        const Thread& t = found == threads.end() ? none : found->second;
         contacts.push_back({Json{{"id", id},
                                  {"name", at(user, "name")},
                                  {"role", at(user, "role")},
                                  {"role_label", s(RecordViews::roleLabel(qstr(user, "role")))},
                                  {"email", at(user, "email")},
-                                 {"unread_count", unread},
-                                 {"last_message", last.empty() ? Json() : Json(last)}},
-                            lastAt});
+                                 {"unread_count", t.unread},
+                                 {"last_message", t.last.empty() ? Json() : Json(t.last)}},
+                            t.lastAt});
     }
     std::stable_sort(contacts.begin(), contacts.end(),
                      [](const Contact& a, const Contact& b) { return a.lastAt > b.lastAt; });

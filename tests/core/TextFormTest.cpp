@@ -92,3 +92,47 @@ TEST(TextForm, IndentedJsonForPeople) {
     EXPECT_EQ(TextForm::indentedJson(Json("INV-1")), "\"INV-1\"");
     EXPECT_EQ(TextForm::indentedJson(Json()), "null");
 }
+
+// The head of a text, from a QString and from a JSON text alike: a surrogate pair is never split,
+// and cut says whether anything was left out.
+TEST(TextForm, HeadOfALongText) {
+    const QString hotel = QStringLiteral("🏨");
+    const QString arabic = QString(5000, QChar(0x0639)); // two bytes each in UTF-8
+    const QString han = QString(5000, QChar(0x4E2D));    // three bytes each
+    struct Case {
+        QString text;
+        qsizetype maxChars;
+        QString head;
+        bool cut;
+    } cases[] = {
+        {"abc", 5, "abc", false},
+        {"abc", 3, "abc", false},
+        {"abcdef", 3, "abc", true},
+        {"", 0, "", false},
+        {"abc", 0, "", true},
+        {"ab" + hotel + "c", 3, "ab", true},
+        {"ab" + hotel + "c", 4, "ab" + hotel, true},
+        {hotel + hotel, 4, hotel + hotel, false},
+        {arabic, 2000, arabic.left(2000), true},
+        {han, 2000, han.left(2000), true},
+        {QString(2000, hotel[0]) + "x", 1, "", true}, // lone high surrogates: none is kept alone
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(TextForm::head(c.text, c.maxChars, &cut), c.head)
+            << c.text.left(8).toStdString() << " " << c.maxChars;
+        EXPECT_EQ(cut, c.cut) << c.text.left(8).toStdString() << " " << c.maxChars;
+        if (c.text.startsWith(QChar(hotel[0])) && !c.text.startsWith(hotel))
+            continue; // not a text that UTF-8 carries
+        cut = !c.cut;
+        EXPECT_EQ(TextForm::head(Json(c.text.toStdString()), c.maxChars, &cut), c.head)
+            << c.text.left(8).toStdString() << " " << c.maxChars;
+        EXPECT_EQ(cut, c.cut) << c.text.left(8).toStdString() << " " << c.maxChars;
+    }
+    // Another value is cut in its text form.
+    bool cut = false;
+    EXPECT_EQ(TextForm::head(Json(1234567), 3, &cut), "123");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(TextForm::head(Json(), 10, &cut), "null");
+    EXPECT_FALSE(cut);
+}

@@ -268,6 +268,27 @@ TEST_F(CentreTest, ClickOnAnUnreadItemMarksItReadClosesAndOpensItsSection) {
     EXPECT_EQ(centre->notifications()[2]["is_read"], true);
 }
 
+// A filtered card opens its own item's section; a notice too long for a card shows its head.
+TEST_F(CentreTest, AFilteredCardOpensItsItemAndALongNoticeShowsItsHead) {
+    const QString sentence = QStringLiteral("يرجى الالتزام بتعليمات السلامة الجديدة. ");
+    const QString notice = sentence.repeated(400); // 16,000 characters
+    Json reply = Json::parse(kFive);
+    reply["data"][4]["message"] = notice.toStdString();
+    const std::string body = reply.dump();
+    open(body.c_str());
+    const QString shownText = read(card("5"), "notificationMessage");
+    EXPECT_EQ(shownText, notice.left(2000) + QStringLiteral("…"));
+    EXPECT_EQ(centre->notifications()[4]["message"], notice.toStdString()) << "the item itself is whole";
+
+    click(centre, "notificationsFilter_finance");
+    ASSERT_EQ(cards(), 1);
+    click(centre, "notificationCard_4");
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    ASSERT_EQ(navigations.size(), 1u);
+    EXPECT_EQ(navigations[0].section, NotificationsCenterDialog::sectionFor(reply["data"][3]));
+    EXPECT_FALSE(navigations[0].section.isEmpty());
+}
+
 TEST_F(CentreTest, ReadItemsAndItemsWithoutIdSendNothing) {
     const struct {
         const char* card;

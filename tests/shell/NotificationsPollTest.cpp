@@ -32,7 +32,8 @@ void pollEvery(MainDashboardScreen* shell, int ms) {
 
 TEST_F(ShellFixture, PollSetsTheCountSilentlyFirstAndShowsABarOnlyOnARiseWithItems) {
     MainDashboardScreen::setPollIntervalForTests(kHeldPollMs);
-    const std::string longMessage(400, 'Y');
+    // Longer than any bar line: only its head is read into the bar.
+    const std::string longMessage(20000, 'Y');
     const auto polls = [this] { return m_backend->count("GET", "/staff/notifications"); };
     m_backend->onJson("GET", "/staff/notifications", 200, R"({"unread_count":2,"data":[{"title":"A","message":"B"}]})");
     login(R"({"role":"reception"})");

@@ -4,6 +4,9 @@
 #include "StandinOptions.h"
 
 #include <QDate>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -115,10 +118,108 @@ TEST(HotelStore, GrowsToTheRequestedSizeTheSameWayForTheSameSeed) {
         EXPECT_NE(it->second["status"], "checked_in");
 }
 
+// A busy hotel: stays in progress in free rooms, each with its unpaid room invoice and two paid
+// service invoices; guests, cash-book entries, messenger contacts, one long conversation and a long
+// notice; the same seed, the same hotel.
+TEST(HotelStore, GrowsABusyHotelTheSameWayForTheSameSeed) {
+    QString error;
+    auto a = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
+    auto b = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
+    ASSERT_TRUE(a && b);
+    const size_t usersBefore = a->users.size();
+    const size_t messagesBefore = a->chatMessages.size();
+    const size_t noticesBefore = a->notifications.size();
+    std::set<qint64> sampleBookings;
+    for (const auto& [id, booking] : a->bookings)
+        sampleBookings.insert(id);
+    Growth busy;
+    busy.rooms = 300;
+    busy.bookings = 2000;
+    busy.guests = 500;
+    busy.stays = 200;
+    busy.entries = 1500;
+    busy.contacts = 40;
+    busy.messages = 120;
+    busy.noticeBytes = 64 * 1024;
+    a->grow(9, busy, QDate::currentDate());
+    b->grow(9, busy, QDate::currentDate());
+
+    EXPECT_EQ(a->rooms.size(), 300u);
+    EXPECT_EQ(a->bookings.size(), 2000u);
+    EXPECT_GE(a->guests.size(), 500u);
+    EXPECT_GE(a->entries.size(), 1500u);
+    EXPECT_EQ(a->users.size(), std::max<size_t>(usersBefore, 41));
+    EXPECT_EQ(a->chatMessages.size(), messagesBefore + 120);
+    EXPECT_EQ(a->notifications.size(), noticesBefore + 1);
+    EXPECT_EQ(Json(a->bookings.rbegin()->second), Json(b->bookings.rbegin()->second));
+    EXPECT_EQ(Json(a->invoices.rbegin()->second), Json(b->invoices.rbegin()->second));
+    // Messages are stamped back from the present moment: all but the stamp is the same.
+    Json messageA = a->chatMessages.rbegin()->second, messageB = b->chatMessages.rbegin()->second;
+    messageA.erase("created_at");
+    messageB.erase("created_at");
+    EXPECT_EQ(messageA, messageB);
+
+    // The stays: checked in today or before, not yet out, in rooms that show as occupied.
+    std::map<qint64, std::vector<const Json*>> invoicesOf;
+    for (const auto& [id, invoice] : a->invoices)
+        if (invoice["booking_id"].is_number_integer())
+            invoicesOf[invoice["booking_id"].get<qint64>()].push_back(&invoice);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    int stays = 0;
+    for (const auto& [id, booking] : a->bookings) {
+        if (booking["status"] != "checked_in")
+            continue;
+        ++stays;
+        EXPECT_LE(QString::fromStdString(booking["check_in"].get<std::string>()), today) << id;
+        EXPECT_GT(QString::fromStdString(booking["check_out"].get<std::string>()), today) << id;
+        EXPECT_EQ(a->rooms.at(booking["room_id"].get<qint64>())["status"], "occupied") << id;
+        if (sampleBookings.count(id))
+            continue; // the sample's own stays keep their invoices
+        const auto& mine = invoicesOf[id];
+        ASSERT_EQ(mine.size(), 3u) << id;
+        int unpaid = 0;
+        for (const Json* invoice : mine)
+            unpaid += (*invoice)["status"] != "paid";
+        EXPECT_EQ(unpaid, 1) << id;
+    }
+    EXPECT_GE(stays, 200);
+
+    // The conversation: the first manager with the newest account, both ways.
+    const Json& last = a->chatMessages.rbegin()->second;
+    const std::set<qint64> between = {last["sender_id"].get<qint64>(), last["receiver_id"].get<qint64>()};
+    EXPECT_EQ(between.count(a->users.rbegin()->first), 1u);
+    const Json& notice = a->notifications.rbegin()->second;
+    EXPECT_GE(notice["message"].get<std::string>().size(), size_t(64 * 1024));
+    EXPECT_EQ(notice["target"], "everyone");
+}
+
 TEST(StandinOptions, ParsesTheCommandLine) {
     QString error;
-    auto options = StandinOptions::parse({"tarvelo-standin", "--port", "0", "--data=/x.json", "--seed", "7", "--rooms",
-                                          "2000", "--bookings=20000", "--delay", "150", "--page-size", "20", "--quiet"},
+    auto options = StandinOptions::parse({"tarvelo-standin",
+                                          "--port",
+                                          "0",
+                                          "--data=/x.json",
+                                          "--seed",
+                                          "7",
+                                          "--rooms",
+                                          "2000",
+                                          "--bookings=20000",
+                                          "--delay",
+                                          "150",
+                                          "--page-size",
+                                          "20",
+                                          "--quiet",
+                                          "--guests",
+                                          "5000",
+                                          "--stays=11000",
+                                          "--entries",
+                                          "20000",
+                                          "--contacts",
+                                          "5000",
+                                          "--messages",
+                                          "300",
+                                          "--notice-kb",
+                                          "2048"},
                                          &error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_EQ(options->port, 0);
@@ -129,6 +230,12 @@ TEST(StandinOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options->delayMs, 150);
     EXPECT_EQ(options->pageSize, 20);
     EXPECT_TRUE(options->quiet);
+    EXPECT_EQ(options->guests, 5000);
+    EXPECT_EQ(options->stays, 11000);
+    EXPECT_EQ(options->entries, 20000);
+    EXPECT_EQ(options->contacts, 5000);
+    EXPECT_EQ(options->messages, 300);
+    EXPECT_EQ(options->noticeKb, 2048);
 
     auto defaults = StandinOptions::parse({"tarvelo-standin"}, &error);
     ASSERT_TRUE(defaults);
@@ -138,7 +245,7 @@ TEST(StandinOptions, ParsesTheCommandLine) {
     for (const QStringList& bad :
          {QStringList{"x", "--port", "70000"}, QStringList{"x", "--port", "-1"}, QStringList{"x", "--port"},
           QStringList{"x", "--delay", "soon"}, QStringList{"x", "--data="}, QStringList{"x", "--colour", "red"},
-          QStringList{"x", "stray"}}) {
+          QStringList{"x", "stray"}, QStringList{"x", "--notice-kb", "70000"}, QStringList{"x", "--stays", "-3"}}) {
         EXPECT_FALSE(StandinOptions::parse(bad, &error)) << bad.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }

@@ -1,4 +1,5 @@
 // The main of every test executable: a guarded QApplication on the offscreen platform.
+#include "core/Api.h"
 #include "core/AppLocale.h"
 #include "core/Guard.h"
 #include "core/PlainTextLabels.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     // The network and keyring services are linked in, not loaded from a module file.
     platform::setServicesEntry(&tarvelo_platform_services);
+    // TARVELO_TEST_OFF_THREAD_BYTES=0 reads every reply off the UI thread, as a large list's is.
+    if (qEnvironmentVariableIsSet("TARVELO_TEST_OFF_THREAD_BYTES"))
+        Api::setOffThreadBytes(qEnvironmentVariableIntValue("TARVELO_TEST_OFF_THREAD_BYTES"));
     AppTheme::applyProcessTheme();
     PlainTextLabels::install();
     return RUN_ALL_TESTS();

@@ -496,6 +496,30 @@ TEST(RowTable, KeepsWidgetsOnlyForTheRowsInViewAndRecyclesTheirNames) {
     EXPECT_LT(binds - bindsBefore, 60) << "only the rows that came into view bound again";
 }
 
+// Texts are measured once per font: the same text fits its column in bold as well as in regular
+// type, whichever the table met first.
+TEST(RowTable, TheSameTextFitsInBoldAndInRegularType) {
+    const QString text = QStringLiteral("إجمالي الفاتورة المستحقة ") + QString(150, 'W');
+    for (bool boldFirst : {false, true}) {
+        Page page;
+        auto* table = new Ui::RowTable(page.content, {{"أ"}});
+        page.col->addWidget(table);
+        table->bindRow = [&](Ui::TableRow& row, int i) { row.setText(0, text, (i == 0) == boldFirst); };
+        table->setRowCount(1, true, true); // the first row alone
+        page.area.show();
+        QApplication::processEvents();
+        table->setRowCount(2, true, true);
+        QApplication::processEvents();
+        QFont bold = table->rowAt(0)->findChild<QLabel*>()->font();
+        bold.setBold(true);
+        QFont regular = bold;
+        regular.setBold(false);
+        const int boldWidth = QFontMetrics(bold).horizontalAdvance(Ui::cellText(text));
+        ASSERT_GT(boldWidth, QFontMetrics(regular).horizontalAdvance(Ui::cellText(text)) + 40);
+        EXPECT_GT(table->columnWidth(0), boldWidth) << boldFirst;
+    }
+}
+
 TEST(RowTable, ColumnsFitTheirContentAndMirrorInRightToLeft) {
     Page page;
     auto* table = new Ui::RowTable(page.content, {{"أ"}, {"ب", 200}});

@@ -6,10 +6,13 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -96,16 +99,28 @@ bool failedInTransport(QNetworkReply* reply, int status) {
 
 } // namespace
 
-QNetworkAccessManager* HttpClientQt::manager() {
+// The client's side on its network thread: the manager, its replies and their bodies live there,
+// so that reading a body of tens of megabytes never holds the UI thread up.
+class HttpClientQt::Network : public QObject {
+public:
+    void exchange(const HttpRequest& request, std::function<void(HttpAnswer&&)> done);
+
+private:
+    QNetworkAccessManager* manager();
+
+    QNetworkAccessManager* m_manager = nullptr;
+};
+
+QNetworkAccessManager* HttpClientQt::Network::manager() {
     if (!m_manager) {
-        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        m_manager = new QNetworkAccessManager(this);
         m_manager->setCookieJar(new NoCookieJar(m_manager));
         m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return m_manager;
 }
 
-void HttpClientQt::send(const HttpRequest& request, Done done) {
+void HttpClientQt::Network::exchange(const HttpRequest& request, std::function<void(HttpAnswer&&)> done) {
     QNetworkRequest nr(request.url);
     nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -141,7 +156,7 @@ void HttpClientQt::send(const HttpRequest& request, Done done) {
         timer->start(request.timeoutMs);
     }
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [timedOut, reply, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [timedOut, reply, done = std::move(done)]() mutable {
         reply->deleteLater();
         HttpAnswer answer;
         answer.timedOut = *timedOut;
@@ -154,9 +169,88 @@ void HttpClientQt::send(const HttpRequest& request, Done done) {
         } else {
             answer.error = reply->errorString();
         }
-        if (done)
-            done(answer);
+        done(std::move(answer));
     });
+}
+
+namespace {
+
+// Every client still running when the application ends stops its thread first.
+std::vector<HttpClientQt*>& runningClients() {
+    static std::vector<HttpClientQt*> clients;
+    return clients;
+}
+
+void stopRunningClients() {
+    for (HttpClientQt* client : std::vector<HttpClientQt*>(runningClients()))
+        client->stop();
+}
+
+} // namespace
+
+HttpClientQt::~HttpClientQt() {
+    stop();
+}
+
+void HttpClientQt::start() {
+    if (m_thread)
+        return;
+    // Answers come back to an object of the UI thread; with the application it goes, and so do
+    // answers still on their way.
+    m_home = new QObject(QCoreApplication::instance());
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("tarvelo-network"));
+    m_network = new Network;
+    m_network->moveToThread(m_thread);
+    m_thread->start();
+    if (runningClients().empty())
+        qAddPostRoutine(stopRunningClients);
+    runningClients().push_back(this);
+}
+
+void HttpClientQt::stop() {
+    if (!m_thread)
+        return;
+    auto& clients = runningClients();
+    clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    // The manager and its replies end on their own thread (an exchange still running is dropped).
+    Network* network = std::exchange(m_network, nullptr);
+    QMetaObject::invokeMethod(
+        network, [network] { delete network; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete std::exchange(m_thread, nullptr);
+    delete m_home.data();
+    m_waiting.clear();
+}
+
+void HttpClientQt::send(const HttpRequest& request, Done done) {
+    start();
+    const quint64 id = ++m_lastId;
+    m_waiting.emplace(id, std::move(done));
+    // What crosses to the network thread is plain data; the callback stays here. The home object
+    // outlives the thread (stop ends the thread first).
+    QObject* home = m_home.data();
+    Network* network = m_network;
+    QMetaObject::invokeMethod(
+        network,
+        [this, network, home, id, request] {
+            network->exchange(request, [this, home, id](HttpAnswer&& answer) {
+                QMetaObject::invokeMethod(
+                    home, [this, id, answer = std::move(answer)] { finish(id, answer); }, Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClientQt::finish(quint64 id, const HttpAnswer& answer) {
+    const auto it = m_waiting.find(id);
+    if (it == m_waiting.end())
+        return;
+    const Done done = std::move(it->second);
+    m_waiting.erase(it);
+    if (done)
+        done(answer);
 }
 
 } // namespace platform
