@@ -424,9 +424,10 @@ protected:
             row.setText(2, QStringLiteral("—"));
             auto* actions = row.actions(3);
             if (!disabledRecords.contains(records[size_t(i)]))
-                actions->button(QStringLiteral("reply"), QStringLiteral("معالجة / رد"), QStringLiteral("reply_") + id,
-                                [] {});
-            actions->button(QStringLiteral("view"), QStringLiteral("عرض"), QStringLiteral("view_") + id, [] {});
+                actions->button(QStringLiteral("reply"), QStringLiteral("معالجة / رد"), QStringLiteral("reply_") + id, [] {})
+                    ->setEnabled(!disabledButtons.contains(QStringLiteral("reply_") + id));
+            actions->button(QStringLiteral("view"), QStringLiteral("عرض"), QStringLiteral("view_") + id, [] {})
+                ->setEnabled(!disabledButtons.contains(QStringLiteral("view_") + id));
         };
         col->addWidget(table);
         col->addStretch();
@@ -450,6 +451,7 @@ protected:
     Ui::RowTable* table = nullptr;
     std::vector<int> records;
     QList<int> disabledRecords;
+    QStringList disabledButtons; // as a record's request in flight disables its button
 };
 
 TEST_F(TablePageTest, ATableShowsItsStartSideFirstAndTabBringsEachControlIntoViewInsideIt) {
@@ -531,17 +533,16 @@ TEST_F(TablePageTest, AfterAReloadTheKeyboardGoesBackToItsRecordInViewElseToTheN
         QWidget* waits = QApplication::focusWidget();
         ASSERT_NE(waits, nullptr);
         EXPECT_FALSE(waits->accessibleName().isEmpty()) << "assistive tools read where it waits";
+        if (*c.disabled)
+            disabledButtons = {QString::fromLatin1(c.disabled)};
         setRecords(c.after);
         table->horizontalScrollBar()->setValue(0);
-        if (*c.disabled)
-            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(false);
         Ui::setShownKeepingFocus(table, true);
         QApplication::processEvents();
         EXPECT_EQ(focusName(), c.focus);
         EXPECT_TRUE(inView(QApplication::focusWidget())) << "in view within the table and the page";
         EXPECT_TRUE(waits->accessibleName().isEmpty()) << "the wait's name goes with the wait";
-        if (*c.disabled)
-            buttonOf(QString::fromLatin1(c.disabled))->setEnabled(true);
+        disabledButtons.clear();
     }
 }
 
