@@ -218,3 +218,20 @@ TEST_F(ShellFixture, SidebarLogoutCallsBackAtOnceAndSendsNothingMore) {
     for (const auto& r : m_backend->requests())
         EXPECT_EQ(r.method, "GET");
 }
+
+TEST_F(ShellFixture, TabReachesTheSidebarsLogoutButton) {
+    login(R"({"role":"reception"})");
+    openShell();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    find<QWidget>("category_dashboard")->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 80 && !reached.contains("logoutButton"); ++i) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QApplication::processEvents();
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)");
+    }
+    EXPECT_TRUE(reached.contains("logoutButton")) << reached.join(' ').toStdString();
+}
