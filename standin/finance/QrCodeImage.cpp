@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <memory>
 #include <optional>
+#if TARVELO_STANDIN_QR
 #include <qrencode.h>
+#endif
 
 namespace standin::finance {
 
@@ -65,6 +67,9 @@ HttpResponse qrCodeImage(const HttpRequest& request) {
     if (!margin)
         return refused(400, QStringLiteral("الهامش غير صالح: من 0 إلى %1.").arg(kMaxMargin));
 
+#if !TARVELO_STANDIN_QR
+    return refused(404, QStringLiteral("لا يرسم هذا البناء رموز QR."));
+#else
     // Any bytes (a NUL too) in 8-bit mode, the smallest version that holds them.
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0, QR_ECLEVEL_M),
@@ -94,6 +99,7 @@ HttpResponse qrCodeImage(const HttpRequest& request) {
     if (!image.save(&buffer, "PNG"))
         return refused(500, QStringLiteral("تعذر إنشاء صورة رمز QR."));
     return response;
+#endif
 }
 
 } // namespace standin::finance
