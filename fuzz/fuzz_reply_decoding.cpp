@@ -19,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString error;
     const auto reply = Api::decodeReply(body, contentType, &error);
     FUZZ_CHECK(reply.has_value() != !error.isEmpty(), "an answer and an error");
+    // With its longest list read on several threads, the same answer or the same error.
+    Api::setSplitReadingBytes(0);
+    QString splitError;
+    const auto split = Api::decodeReply(body, contentType, &splitError);
+    Api::setSplitReadingBytes(1024 * 1024);
+    FUZZ_CHECK(split.has_value() == reply.has_value() && splitError == error, "split reading differs: %s",
+               qPrintable(splitError));
+    FUZZ_CHECK(!reply || split->dump() == reply->dump(), "split reading builds another value");
     if (!text) {
         FUZZ_CHECK(!reply, "a reply from bytes that do not decode");
         return 0;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace Api {
@@ -150,6 +152,10 @@ public:
 
     Json root;
     std::string error;
+    // Set for the outline of a reply whose longest list was read apart: the items of the
+    // holeOrdinal-th array (counted from 1, in the order the arrays open) are these.
+    int holeOrdinal = 0;
+    std::vector<Json>* holeItems = nullptr;
 
     bool null() { return put(Json()); }
     bool boolean(bool value) { return put(Json(value)); }
@@ -179,13 +185,22 @@ public:
         m_key = std::move(frame.key);
         return put(std::move(object));
     }
-    bool start_array(std::size_t) { return open(false); }
+    bool start_array(std::size_t) {
+        if (!open(false))
+            return false;
+        m_stack.back().hole = ++m_arrays == holeOrdinal;
+        return true;
+    }
     bool end_array() {
         Frame frame = close();
         Json array = Json::array();
         auto& items = *array.get_ptr<Json::array_t*>();
-        items.reserve(m_items.size() - frame.start);
-        std::move(m_items.begin() + std::ptrdiff_t(frame.start), m_items.end(), std::back_inserter(items));
+        if (frame.hole && holeItems) {
+            items = std::move(*holeItems);
+        } else {
+            items.reserve(m_items.size() - frame.start);
+            std::move(m_items.begin() + std::ptrdiff_t(frame.start), m_items.end(), std::back_inserter(items));
+        }
         m_items.resize(frame.start);
         m_key = std::move(frame.key);
         return put(std::move(array));
@@ -197,6 +212,7 @@ private:
         bool object;
         size_t start;    // where its members or items begin in the gathered ones
         std::string key; // the key it stands under in the object around it
+        bool hole = false;
     };
 
     bool fail(const std::string& what) {
@@ -207,7 +223,7 @@ private:
     bool open(bool object) {
         if (m_stack.size() >= size_t(kMaxReplyDepth))
             return fail("the reply is nested too deeply");
-        m_stack.push_back({object, object ? m_members.size() : m_items.size(), std::move(m_key)});
+        m_stack.push_back({object, object ? m_members.size() : m_items.size(), std::move(m_key), false});
         return true;
     }
     Frame close() {
@@ -229,9 +245,145 @@ private:
     std::vector<std::pair<std::string, Json>> m_members;
     std::vector<Json> m_items;
     std::string m_key;
+    int m_arrays = 0;
 };
 
+qsizetype s_splitBytes = 1024 * 1024;
+
+// Where the longest list of a JSON text lies: found by a scan that knows only strings and brackets.
+struct LongestList {
+    int ordinal = 0;                 // which array it is, counted from 1 in the order they open
+    std::vector<size_t> separators;  // its opening bracket, each comma between its items, its closing one
+    size_t deepest = 0;              // the deepest nesting of the whole text
+};
+
+std::optional<LongestList> findLongestList(const char* text, size_t size) {
+    struct Open {
+        bool array;
+        int ordinal;
+        size_t at;
+    };
+    std::vector<Open> stack;
+    std::vector<std::vector<size_t>> commas; // of each open array, by its depth
+    LongestList best;
+    size_t bestSpan = 0;
+    int arrays = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            // To the closing quote: one not escaped by an odd run of backslashes.
+            for (;;) {
+                const void* q = std::memchr(text + i + 1, '"', size - i - 1);
+                if (!q)
+                    return std::nullopt;
+                i = size_t(static_cast<const char*>(q) - text);
+                size_t slashes = 0;
+                while (text[i - 1 - slashes] == '\\')
+                    ++slashes;
+                if (slashes % 2 == 0)
+                    break;
+            }
+        } else if (c == '[' || c == '{') {
+            const bool array = c == '[';
+            stack.push_back({array, array ? ++arrays : 0, i});
+            best.deepest = std::max(best.deepest, stack.size());
+            if (commas.size() < stack.size())
+                commas.resize(stack.size());
+            commas[stack.size() - 1].clear();
+        } else if (c == ',') {
+            if (!stack.empty() && stack.back().array)
+                commas[stack.size() - 1].push_back(i);
+        } else if (c == ']' || c == '}') {
+            if (stack.empty() || stack.back().array != (c == ']'))
+                return std::nullopt;
+            const Open open = stack.back();
+            std::vector<size_t>& its = commas[stack.size() - 1];
+            stack.pop_back();
+            if (open.array && !its.empty() && i - open.at > bestSpan) {
+                bestSpan = i - open.at;
+                best.ordinal = open.ordinal;
+                best.separators.clear();
+                best.separators.reserve(its.size() + 2);
+                best.separators.push_back(open.at);
+                best.separators.insert(best.separators.end(), its.begin(), its.end());
+                best.separators.push_back(i);
+            }
+        }
+    }
+    if (!stack.empty() || best.ordinal == 0)
+        return std::nullopt;
+    return best;
+}
+
+// Reads a large JSON text with its longest list split between threads: each reads a run of the
+// list's items, and the text around the list is read with the items put in place. The result is the
+// one-thread reading's; anything that does not read (or a text too deep) gives std::nullopt, and
+// the caller reads it again on one thread for the reason.
+std::optional<Json> readSplit(const char* text, size_t size) {
+    const std::optional<LongestList> list = findLongestList(text, size);
+    if (!list || list->deepest > size_t(kMaxReplyDepth))
+        return std::nullopt;
+    const std::vector<size_t>& cut = list->separators;
+    const size_t count = cut.size() - 1;
+    const size_t threads = std::min<size_t>(std::clamp(QThread::idealThreadCount() / 2, 1, 4), count);
+
+    // Runs of about the same length in bytes (records differ in size: a stay carries its invoices).
+    std::vector<size_t> runStart(threads + 1, count);
+    for (size_t run = 0; run < threads; ++run)
+        runStart[run] = size_t(std::lower_bound(cut.begin(), cut.end() - 1,
+                                                cut.front() + (cut.back() - cut.front()) * run / threads) -
+                               cut.begin());
+    std::vector<Json> items(count);
+    std::vector<char> failed(threads, 0);
+    auto readRun = [&](size_t run) {
+        ReplyBuilder builder;
+        try {
+            for (size_t k = runStart[run]; k < runStart[run + 1]; ++k) {
+                // The library skips a byte order mark at the start of what it reads: within the
+                // list one is not valid.
+                if (text[cut[k] + 1] == '\xEF' || !Json::sax_parse(text + cut[k] + 1, text + cut[k + 1], &builder)) {
+                    failed[run] = 1;
+                    return;
+                }
+                items[k] = std::move(builder.root);
+            }
+        } catch (...) {
+            failed[run] = 1;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t run = 1; run < threads; ++run) {
+        try {
+            helpers.emplace_back(readRun, run);
+        } catch (...) { // no thread to be had: read that run here
+            readRun(run);
+        }
+    }
+    readRun(0);
+    for (std::thread& t : helpers)
+        t.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        return std::nullopt;
+
+    std::string outline;
+    outline.reserve(size - (cut.back() - cut.front()) + 1);
+    outline.append(text, cut.front() + 1);
+    outline.append(text + cut.back(), size - cut.back());
+    ReplyBuilder builder;
+    builder.holeOrdinal = list->ordinal;
+    builder.holeItems = &items;
+    try {
+        if (Json::sax_parse(outline.begin(), outline.end(), &builder))
+            return std::move(builder.root);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 template <class Input> std::optional<Json> readJson(Input first, Input last, std::string* error) {
+    if (qsizetype(last - first) >= s_splitBytes && first != last)
+        if (std::optional<Json> read = readSplit(&*first, size_t(last - first)))
+            return read;
     try {
         ReplyBuilder builder;
         if (Json::sax_parse(first, last, &builder))
@@ -545,6 +697,10 @@ Json listOrPageItems(Json&& reply) {
 
 void setOffThreadBytes(qsizetype bytes) {
     s_offThreadBytes = std::max<qsizetype>(bytes, 0);
+}
+
+void setSplitReadingBytes(qsizetype bytes) {
+    s_splitBytes = std::max<qsizetype>(bytes, 0);
 }
 
 qsizetype offThreadBytes() {

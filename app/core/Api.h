@@ -112,6 +112,9 @@ std::optional<Json> decodeReply(const QByteArray& body, const QByteArray& conten
 // Replies of at least this many bytes are decoded off the UI thread (64 KiB unless set; 0: all).
 void setOffThreadBytes(qsizetype bytes);
 qsizetype offThreadBytes();
+// UTF-8 replies of at least this many bytes have their longest list read on several threads at once
+// (1 MiB unless set; 0: all).
+void setSplitReadingBytes(qsizetype bytes);
 void setDefaultTimeoutMs(int ms);
 int defaultTimeoutMs();
 // Requests sent whose callback has not run yet (or been dropped).

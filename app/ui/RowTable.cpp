@@ -22,7 +22,9 @@ namespace {
 constexpr int kCellPadding = 8;
 constexpr int kOverscanRows = 6;
 constexpr int kMeasuredWidgetRows = 30;
-constexpr int kMeasuredTextRows = 200;
+// Rows bound off screen at each load to fit the columns (a list shows fewer at once); a row that
+// needs more room widens its column when it comes into view.
+constexpr int kMeasuredTextRows = 60;
 constexpr int kHeaderHeight = 40;
 } // namespace
 

@@ -154,9 +154,10 @@ TEST_F(LargeReplyTest, ReplyReadsTheSameOnAWorker) {
 }
 
 // The reply reader builds what the JSON library's own reading builds, in the same member order,
-// and refuses what it refuses.
+// and refuses what it refuses: on one thread, and with its longest list read on several.
 TEST(ReplyReading, BuildsWhatTheLibraryReads) {
-    const char* bodies[] = {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string bodies[] = {
         R"({})",
         R"({"b":1,"a":2,"c":{"z":[],"y":{}}})",
         R"({"a":1,"b":2,"a":3})",                         // a repeated key keeps its first place, its last value
@@ -169,21 +170,54 @@ TEST(ReplyReading, BuildsWhatTheLibraryReads) {
         R"({"a":1,})",
         R"({"a" 1})",
         R"([1,2)",
+        // Lists whose items hold what a scan for brackets must see through.
+        R"({"data":{"data":[{"a":"],[\"{"},{"b":"\\"},{"c":[1,{"d":"}"}]}],"total":3},"x":[1]})",
+        R"({"data":[1,2,3],"data":[4,5]})",
+        R"({"list":[[1,2],[3],[]],"other":[[],[],[],[],[]]})",
+        R"({"a":[1,,2]})",
+        R"({"a":[1,2,]})",
+        R"({"a":[1 2,3]})",
+        R"({"a":[1,2}})",
+        R"({"a":[1,"x],[2]})",
+        "{\"a\":[1,\xEF\xBB\xBF" "2]}", // a byte order mark inside the list
+        "\xEF\xBB\xBF{\"a\":[1,2]}", // and at the start, as the library reads it
+        R"({"a":[1,2]} [3,4])",
+        "{\"a\":[1,2],\"deep\":" + deep + "}",
+        "{\"a\":[" + deep + "," + deep + "]}",
+        R"([{"a":1},{"b":2}])",
     };
-    for (const char* body : bodies) {
-        QString error;
-        const std::optional<Json> read = Api::decodeReply(body, "application/json", &error);
-        std::optional<Json> library;
-        try {
-            library = Json::parse(body);
-        } catch (const std::exception&) {
+    auto read = [](const std::string& body, qsizetype split, QString* error) {
+        Api::setSplitReadingBytes(split);
+        std::optional<Json> out = Api::decodeReply(QByteArray::fromStdString(body), "application/json", error);
+        Api::setSplitReadingBytes(1024 * 1024);
+        return out;
+    };
+    for (const std::string& body : bodies) {
+        const bool tooDeep = body.find(deep) != std::string::npos; // the library reads any depth
+        QString error, splitError;
+        const std::optional<Json> one = read(body, 1024 * 1024, &error);
+        const std::optional<Json> split = read(body, 0, &splitError);
+        const std::string what = body.substr(0, 80);
+        if (!tooDeep) {
+            std::optional<Json> library;
+            try {
+                library = Json::parse(body);
+                if (!library->is_object())
+                    library.reset();
+            } catch (const std::exception&) {
+            }
+            ASSERT_EQ(one.has_value(), library.has_value()) << what << " " << error.toStdString();
+            if (one) {
+                EXPECT_EQ(one->dump(), library->dump()) << what;
+            }
         }
-        ASSERT_EQ(read.has_value(), library.has_value()) << body;
-        if (read) {
-            EXPECT_EQ(read->dump(), library->dump()) << body;
+        ASSERT_EQ(split.has_value(), one.has_value()) << what;
+        if (one) {
+            EXPECT_EQ(split->dump(), one->dump()) << what;
         } else {
-            EXPECT_TRUE(error.startsWith(QStringLiteral("FormatException: "))) << body;
+            EXPECT_TRUE(error.startsWith(QStringLiteral("FormatException: "))) << what;
         }
+        EXPECT_EQ(splitError, error) << what;
     }
 }
 
