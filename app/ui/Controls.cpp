@@ -19,37 +19,6 @@
 
 namespace Ui {
 
-// Qt asks a control that is disabled while it has the keyboard to hand it on: it keeps it.
-bool PushButton::focusNextPrevChild(bool next) {
-    return keepsKeyboardWhileDisabled(this) || QPushButton::focusNextPrevChild(next);
-}
-
-void PushButton::changeEvent(QEvent* event) {
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        takeKeyboardBackWhenEnabled(this);
-}
-
-bool ToolButton::focusNextPrevChild(bool next) {
-    return keepsKeyboardWhileDisabled(this) || QToolButton::focusNextPrevChild(next);
-}
-
-void ToolButton::changeEvent(QEvent* event) {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        takeKeyboardBackWhenEnabled(this);
-}
-
-bool ComboBox::focusNextPrevChild(bool next) {
-    return keepsKeyboardWhileDisabled(this) || QComboBox::focusNextPrevChild(next);
-}
-
-void ComboBox::changeEvent(QEvent* event) {
-    QComboBox::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        takeKeyboardBackWhenEnabled(this);
-}
-
 void PushButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -115,7 +84,7 @@ private:
 
 } // namespace
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+ComboBox::ComboBox(QWidget* parent) : KeepsKeyboardWhileDisabled(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setItemDelegate(new DirectedItems(itemDelegate(), this));
 }

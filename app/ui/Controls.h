@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "KeyboardPlace.h"
+
 // The workstation's push buttons, tool buttons and drop-downs. The toolkit lays their labels out
 // left to right whatever their direction, so an icon that opens an Arabic label ("💬 تسجيل شكوى")
 // lands at the left end; these draw the label in its own language's direction (Ui::labelDirection):
@@ -12,42 +14,51 @@
 // whatever the control's direction), one that ends the label at its end ("تسجيل نزيل جديد (+)").
 namespace Ui {
 
-class PushButton : public QPushButton {
+// A control that keeps the keyboard while it is disabled (a busy button): keys do nothing until it
+// is enabled again, when it takes them again (see keepsKeyboardWhileDisabled).
+template <class Control> class KeepsKeyboardWhileDisabled : public Control {
 public:
-    explicit PushButton(QWidget* parent = nullptr) : QPushButton(parent) {}
-    explicit PushButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent) {}
+    using Control::Control;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        return keepsKeyboardWhileDisabled(this) || Control::focusNextPrevChild(next);
+    }
+    void changeEvent(QEvent* event) override {
+        Control::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange)
+            takeKeyboardBackWhenEnabled(this);
+    }
+};
+
+class PushButton : public KeepsKeyboardWhileDisabled<QPushButton> {
+public:
+    explicit PushButton(QWidget* parent = nullptr) : KeepsKeyboardWhileDisabled(parent) {}
+    explicit PushButton(const QString& text, QWidget* parent = nullptr) : KeepsKeyboardWhileDisabled(text, parent) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Each of these controls keeps the keyboard while it is disabled (a busy button): keys do nothing
-    // until it is enabled again, when it takes them again (see keepsKeyboardWhileDisabled).
-    bool focusNextPrevChild(bool next) override;
-    void changeEvent(QEvent* event) override;
 };
 
 // An icon button in a tone ("tone" property) draws a colour emoji in the tone's colour (a red delete
 // icon): the emoji font draws it in its own colours whatever the text colour.
-class ToolButton : public QToolButton {
+class ToolButton : public KeepsKeyboardWhileDisabled<QToolButton> {
 public:
-    explicit ToolButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+    explicit ToolButton(QWidget* parent = nullptr) : KeepsKeyboardWhileDisabled(parent) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void changeEvent(QEvent* event) override;
 };
 
 // Its current item and the items of its list read in its direction. The wheel over it changes its
 // value only once it has the focus (see controlRule).
-class ComboBox : public QComboBox {
+class ComboBox : public KeepsKeyboardWhileDisabled<QComboBox> {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
     void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
-    void changeEvent(QEvent* event) override;
 };
 
 // Rules for every drop-down and spin box of the application, the toolkit's own included: the mouse
