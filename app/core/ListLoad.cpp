@@ -1,5 +1,9 @@
 #include "ListLoad.h"
 
+#include "ui/BindSlices.h"
+
+#include <memory>
+
 void ListLoad::start(QObject* context, Api::Request request, std::function<void(Json&& reply)> apply,
                      std::function<void()> changed, std::function<void(const Api::Result&)> ended) {
     send(
@@ -27,14 +31,27 @@ void ListLoad::send(QObject* context, Api::Request request, std::function<void(A
         };
     Api::send(
         context, std::move(request),
-        [this, ticket, take = std::move(take), changed = std::move(changed), ended = std::move(ended)](Api::Result& r) {
+        [this, context, ticket, take = std::move(take), changed = std::move(changed),
+         ended = std::move(ended)](Api::Result& r) {
             // A throwing take sends this handler round again with Outcome::Error.
             if (r.succeeded() && m_latest->load() == ticket && take)
                 take(r);
             m_busy = false;
             if (changed)
                 changed();
-            if (ended)
+            if (!ended)
+                return;
+            // A large list binds its rows in view over a few steps: the load has ended once they show.
+            if (!Ui::listsBinding(context)) {
                 ended(r);
+                return;
+            }
+            auto kept = std::make_shared<Api::Result>();
+            kept->outcome = r.outcome;
+            kept->status = r.status;
+            kept->reply = std::move(r.reply);
+            kept->error = r.error;
+            kept->kind = r.kind;
+            Ui::whenListsSettled(context, [ended, kept] { ended(*kept); });
         });
 }

@@ -5,11 +5,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 namespace Ui {
 
-CardGrid::CardGrid(QWidget* parent, Shape shape) : QWidget(parent), m_shape(shape) {
+CardGrid::CardGrid(QWidget* parent, Shape shape)
+    : QWidget(parent), m_shape(shape), m_slices(new BindSlices(this, [this] { updateVisibleCards(); })) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_keys.count = [this] { return bindableCount(); };
     m_keys.positionOf = [this](const QWidget* w) {
@@ -111,6 +113,7 @@ int CardGrid::bindableCount() const {
 
 void CardGrid::updateVisibleCards() {
     m_keys.bindUntilSettled([this] { bindVisibleCards(); });
+    m_slices->announce();
 }
 
 void CardGrid::bindVisibleCards() {
@@ -121,35 +124,64 @@ void CardGrid::bindVisibleCards() {
     QRect view;
     if (m_viewport && isVisible())
         view = QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()).intersected(rect());
+    else if (m_viewport && window()->isVisible())
+        view = QRect(); // hidden for a while in a shown window (a load): its cards are bound when it shows
     else
         view = QRect(0, 0, width(), qMin(height(), 1200));
     const int ch = cardHeight();
     const int rowStep = ch + m_shape.gap;
     int firstRow = 0;
     int lastRow = -1;
+    int viewFirstRow = 0;
+    int viewLastRow = -1;
     if (!view.isEmpty() && rows > 0) {
-        firstRow = qMax(0, view.top() / rowStep - 1);
-        lastRow = qMin(rows - 1, view.bottom() / rowStep + 1);
+        viewFirstRow = qMax(0, view.top() / rowStep);
+        viewLastRow = qMin(rows - 1, view.bottom() / rowStep);
+        firstRow = qMax(0, viewFirstRow - 1);
+        lastRow = qMin(rows - 1, viewLastRow + 1);
     }
     const int firstPos = firstRow * cols;
     const int lastPos = qMin(count - 1, (lastRow + 1) * cols - 1);
+    const int viewFirst = viewFirstRow * cols;
+    const int viewLast = qMin(count - 1, (viewLastRow + 1) * cols - 1);
 
+    const auto letGo = [this](QWidget* card) {
+        card->hide();
+        if (unbindCard)
+            unbindCard(card);
+        m_free.push_back(card);
+    };
     for (auto it = m_active.begin(); it != m_active.end();) {
         if (!m_keys.staysBound(it->first, firstPos, lastPos)) {
-            QWidget* card = it->second.card;
-            card->hide();
-            if (unbindCard)
-                unbindCard(card);
-            m_free.push_back(card);
+            letGo(it->second.card);
             it = m_active.erase(it);
         } else {
             ++it;
         }
     }
+    // The card that has the keyboard first, then those in view, then the rows around them.
+    const int kept = m_keys.kept();
+    std::vector<int> order = m_keys.positionsToBind(firstPos, lastPos);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto rank = [&](int i) { return i == kept ? 0 : (i >= viewFirst && i <= viewLast) ? 1 : 2; };
+        return rank(a) < rank(b);
+    });
+    m_slices->begin();
     const int cw = cardWidth();
     bool cameIn = false;
-    for (int pos : m_keys.positionsToBind(firstPos, lastPos)) {
+    int boundNow = 0;
+    for (int pos : order) {
         auto it = m_active.find(pos);
+        const bool current = it != m_active.end() && it->second.generation == m_generation;
+        if (!current && boundNow > 0 && m_slices->spent()) {
+            // Bound in a later step; a card that shows another record meanwhile shows none.
+            m_slices->defer();
+            if (it != m_active.end()) {
+                letGo(it->second.card);
+                m_active.erase(it);
+            }
+            continue;
+        }
         if (it == m_active.end()) {
             cameIn = true;
             QWidget* card = nullptr;
@@ -165,6 +197,7 @@ void CardGrid::bindVisibleCards() {
         if (b.generation != m_generation) {
             b.generation = m_generation;
             cameIn = true; // its controls may stand in another order now
+            ++boundNow;
             if (bindCard)
                 bindCard(b.card, pos);
         }
@@ -174,6 +207,7 @@ void CardGrid::bindVisibleCards() {
         b.card->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
         b.card->show();
     }
+    m_slices->end();
     if (cameIn) {
         orderTabChain(this, m_active, [](const Bound& b) { return b.card; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BindSlices.h"
 #include "TabChain.h"
 
 #include <QPointer>
@@ -79,6 +80,7 @@ private:
     std::map<int, Bound> m_active;
     std::vector<QWidget*> m_free;
     ListKeyboard m_keys{this};
+    BindSlices* m_slices;
 };
 
 } // namespace Ui

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace Ui {
 
@@ -302,7 +303,8 @@ void TableRow::paintEvent(QPaintEvent*) {
 // ---- RowTable ---------------------------------------------------------------------------------
 
 RowTable::RowTable(QWidget* parent, std::vector<Column> columns, int rowHeight)
-    : QScrollArea(parent), m_columns(std::move(columns)), m_rowHeight(rowHeight) {
+    : QScrollArea(parent), m_columns(std::move(columns)), m_rowHeight(rowHeight),
+      m_slices(new BindSlices(this, [this] { updateVisibleRows(); })) {
     installStyle();
     setProperty("kit", QByteArray("panel"));
     setFrameShape(QFrame::NoFrame);
@@ -580,6 +582,7 @@ TableRow* RowTable::takeRow() {
 
 void RowTable::updateVisibleRows() {
     m_keys.bindUntilSettled([this] { bindVisibleRows(); });
+    m_slices->announce();
 }
 
 void RowTable::bindVisibleRows() {
@@ -595,9 +598,13 @@ void RowTable::bindVisibleRows() {
     const int bindable = bindableCount();
     int first = 0;
     int last = -1;
+    int viewFirst = 0;
+    int viewLast = -1;
     if (!view.isEmpty() && bindable > 0) {
-        first = qMax(0, (view.top() - kHeaderHeight) / m_rowHeight - kOverscanRows);
-        last = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight + kOverscanRows);
+        viewFirst = qMax(0, (view.top() - kHeaderHeight) / m_rowHeight);
+        viewLast = qMin(bindable - 1, (view.bottom() - kHeaderHeight) / m_rowHeight);
+        first = qMax(0, viewFirst - kOverscanRows);
+        last = qMin(bindable - 1, viewLast + kOverscanRows);
     }
 
     for (auto it = m_active.begin(); it != m_active.end();) {
@@ -610,11 +617,31 @@ void RowTable::bindVisibleRows() {
             ++it;
         }
     }
+    // The row that has the keyboard first, then those in view, then the few around them.
+    const int kept = m_keys.kept();
+    std::vector<int> order = m_keys.positionsToBind(first, last);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto rank = [&](int i) { return i == kept ? 0 : (i >= viewFirst && i <= viewLast) ? 1 : 2; };
+        return rank(a) < rank(b);
+    });
+    m_slices->begin();
     const int w = m_canvas->width();
     bool grew = false;
     bool cameIn = false;
-    for (int i : m_keys.positionsToBind(first, last)) {
+    int boundNow = 0;
+    for (int i : order) {
         auto it = m_active.find(i);
+        const bool current = it != m_active.end() && it->second.generation == m_generation;
+        if (!current && boundNow > 0 && m_slices->spent()) {
+            // Bound in a later step; a row that shows another record meanwhile shows none.
+            m_slices->defer();
+            if (it != m_active.end()) {
+                it->second.row->release();
+                m_free.push_back(it->second.row);
+                m_active.erase(it);
+            }
+            continue;
+        }
         if (it == m_active.end()) {
             it = m_active.emplace(i, Bound{takeRow(), m_generation - 1}).first;
             cameIn = true;
@@ -626,6 +653,7 @@ void RowTable::bindVisibleRows() {
         if (b.generation != m_generation) {
             b.generation = m_generation;
             cameIn = true; // its buttons may stand in another order now
+            ++boundNow;
             b.row->beginBind(i);
             if (bindRow)
                 bindRow(*b.row, i);
@@ -644,6 +672,7 @@ void RowTable::bindVisibleRows() {
         }
         b.row->show();
     }
+    m_slices->end();
     if (cameIn) {
         orderTabChain(this, m_active, [](const Bound& b) { return b.row; });
     }

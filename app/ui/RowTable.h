@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BindSlices.h"
 #include "Style.h"
 #include "TabChain.h"
 
@@ -208,6 +209,7 @@ private:
     };
     mutable TextWidths m_textWidths[2]; // regular, bold
     ListKeyboard m_keys{this};
+    BindSlices* m_slices;
 };
 
 } // namespace Ui
