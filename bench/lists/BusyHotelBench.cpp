@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -391,6 +392,36 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
 
 } // namespace
 
+// TARVELO_BENCH_TRACE=ms prints each event the UI loop dispatches that takes longer (outermost only):
+// what a long step was spent on. (notify runs for the events of every thread: the others pass.)
+class TracingApplication : public GuardedApplication {
+public:
+    TracingApplication(int& argc, char** argv)
+        : GuardedApplication(argc, argv), m_traceMs(qEnvironmentVariableIntValue("TARVELO_BENCH_TRACE")) {}
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_traceMs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
+            return GuardedApplication::notify(receiver, event);
+        // Named before: the event may delete its receiver.
+        const QObject* parent = receiver->parent();
+        const QByteArray what = QByteArray(receiver->metaObject()->className()) + " \"" +
+                                receiver->objectName().toUtf8() + "\" (in " +
+                                (parent ? parent->metaObject()->className() : "-") + ")";
+        const int type = int(event->type());
+        ++m_depth;
+        const qint64 start = UiSteps::now();
+        const bool handled = GuardedApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = double(UiSteps::now() - start) / 1e6;
+        if (ms >= m_traceMs)
+            std::printf("    %.1f ms: event %d to %s\n", ms, type, what.constData());
+        return handled;
+    }
+
+private:
+    int m_traceMs;
+    int m_depth = 0;
+};
+
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -398,7 +429,7 @@ int main(int argc, char** argv) {
         qputenv("TARVELO_BIN_DIR", TARVELO_BIN_DIR);
     if (qgetenv("TARVELO_SOURCE_DIR").isEmpty())
         qputenv("TARVELO_SOURCE_DIR", TARVELO_SOURCE_DIR);
-    GuardedApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     platform::setServicesEntry(&UiSteps::timedServices);
     AppTheme::applyProcessTheme();
     Ui::installStyle();
