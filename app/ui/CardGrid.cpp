@@ -5,7 +5,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <algorithm>
 #include <cmath>
 
 namespace Ui {
@@ -160,12 +159,7 @@ void CardGrid::bindVisibleCards() {
         }
     }
     // The card that has the keyboard first, then those in view, then the rows around them.
-    const int kept = m_keys.kept();
-    std::vector<int> order = m_keys.positionsToBind(firstPos, lastPos);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto rank = [&](int i) { return i == kept ? 0 : (i >= viewFirst && i <= viewLast) ? 1 : 2; };
-        return rank(a) < rank(b);
-    });
+    const std::vector<int> order = m_keys.positionsToBind(firstPos, lastPos, viewFirst, viewLast);
     m_slices->begin();
     const int cw = cardWidth();
     bool cameIn = false;

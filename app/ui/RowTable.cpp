@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <algorithm>
 
 namespace Ui {
 
@@ -618,12 +617,7 @@ void RowTable::bindVisibleRows() {
         }
     }
     // The row that has the keyboard first, then those in view, then the few around them.
-    const int kept = m_keys.kept();
-    std::vector<int> order = m_keys.positionsToBind(first, last);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto rank = [&](int i) { return i == kept ? 0 : (i >= viewFirst && i <= viewLast) ? 1 : 2; };
-        return rank(a) < rank(b);
-    });
+    const std::vector<int> order = m_keys.positionsToBind(first, last, viewFirst, viewLast);
     m_slices->begin();
     const int w = m_canvas->width();
     bool grew = false;

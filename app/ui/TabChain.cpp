@@ -180,6 +180,14 @@ std::vector<int> ListKeyboard::positionsToBind(int first, int last) const {
     return out;
 }
 
+std::vector<int> ListKeyboard::positionsToBind(int first, int last, int viewFirst, int viewLast) const {
+    std::vector<int> out = positionsToBind(first, last);
+    const int keptAt = kept();
+    const auto rank = [&](int p) { return p == keptAt ? 0 : (p >= viewFirst && p <= viewLast) ? 1 : 2; };
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    return out;
+}
+
 bool ListKeyboard::staysBound(int position, int first, int last) const {
     return (position >= first && position <= last) || (position == kept() && position < count());
 }

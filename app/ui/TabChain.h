@@ -71,6 +71,9 @@ public:
     // lies outside them (it stays bound while its record is there: hidden, Qt would hand the keyboard
     // to whatever comes next in the window). staysBound says it of one bound position.
     std::vector<int> positionsToBind(int first, int last) const;
+    // The same in the order to bind them: the one that has the keyboard, then those in view
+    // (viewFirst..viewLast), then those around them.
+    std::vector<int> positionsToBind(int first, int last, int viewFirst, int viewLast) const;
     bool staysBound(int position, int first, int last) const;
     // Runs bind, and again while a pass asked for one from inside it: binding and releasing items
     // moves the keyboard, which may scroll the page, which asks the list to bind again.

@@ -1,4 +1,5 @@
 #include "ScriptedBackend.h"
+#include "ScrollingPage.h"
 #include "Wait.h"
 #include "core/Api.h"
 #include "core/AppState.h"
@@ -73,16 +74,9 @@ struct StepSubject {
     }
 
     QVBoxLayout* page(QScrollArea*& area) {
-        auto* col = new QVBoxLayout(window.get());
-        col->addWidget(new QPushButton(QStringLiteral("first"), window.get()));
-        area = new QScrollArea(window.get());
-        area->setWidgetResizable(true);
-        auto* content = new QWidget;
-        auto* contentCol = new QVBoxLayout(content);
-        area->setWidget(content);
-        col->addWidget(area, 1);
+        QVBoxLayout* col = scrollingPage(window.get(), area);
         bar = area->verticalScrollBar();
-        return contentCol;
+        return col;
     }
 
     std::vector<int> positionsInView(int count) const {
@@ -164,18 +158,25 @@ void showStepSubject(StepSubject& s) {
     WAIT_TRUE(!Ui::listsBinding(s.window.get()), 5000);
 }
 
-} // namespace
-
-TEST(BindSteps, AReloadBindsTheRowsInViewOverSeveralStepsAndSaysWhenTheyAllShow) {
-    const StepBudget budget;
+// Runs check on each list, shown with its rows in view bound.
+void forEachShownList(const std::function<void(StepSubject* s, const std::vector<int>& view)>& check) {
     for (const auto& [name, make] : stepSubjects()) {
         SCOPED_TRACE(name);
         std::unique_ptr<StepSubject> s = make();
         showStepSubject(*s);
-        if (HasFatalFailure())
+        if (::testing::Test::HasFatalFailure())
             return;
         const std::vector<int> view = s->positionsInView(300);
         ASSERT_GE(view.size(), 4u);
+        check(s.get(), view);
+    }
+}
+
+} // namespace
+
+TEST(BindSteps, AReloadBindsTheRowsInViewOverSeveralStepsAndSaysWhenTheyAllShow) {
+    const StepBudget budget;
+    forEachShownList([&](StepSubject* s, const std::vector<int>& view) {
         // The keyboard outside the list, as after a press in the side bar.
         s->window->findChild<QPushButton*>()->setFocus();
 
@@ -210,19 +211,12 @@ TEST(BindSteps, AReloadBindsTheRowsInViewOverSeveralStepsAndSaysWhenTheyAllShow)
         WAIT_TRUE(done, 10000);
         EXPECT_EQ(boundWhenDone, view) << "every row in view shows its record once the list says so";
         EXPECT_FALSE(Ui::listsBinding(s->window.get()));
-    }
+    });
 }
 
 TEST(BindSteps, WithTheKeyboardInTheListAReloadBindsAtOnceAndTheKeyboardStaysOnItsRecord) {
     const StepBudget budget;
-    for (const auto& [name, make] : stepSubjects()) {
-        SCOPED_TRACE(name);
-        std::unique_ptr<StepSubject> s = make();
-        showStepSubject(*s);
-        if (HasFatalFailure())
-            return;
-        const std::vector<int> view = s->positionsInView(300);
-        ASSERT_GE(view.size(), 4u);
+    forEachShownList([&](StepSubject* s, const std::vector<int>& view) {
         QPushButton* focused = s->buttonAt(view[1]);
         ASSERT_NE(focused, nullptr);
         focused->setFocus(Qt::TabFocusReason);
@@ -241,7 +235,7 @@ TEST(BindSteps, WithTheKeyboardInTheListAReloadBindsAtOnceAndTheKeyboardStaysOnI
         }
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), record);
-    }
+    });
 }
 
 // A list load ends (its screen says it has loaded) once the rows in view show the new records.

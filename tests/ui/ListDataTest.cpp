@@ -2,6 +2,7 @@
 #include "ui/RowTable.h"
 #include "ui/VirtualList.h"
 
+#include "ScrollingPage.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -78,16 +79,9 @@ struct Subject {
 
     // A page that scrolls as a whole: a control above, then the list.
     QVBoxLayout* page(QScrollArea*& area) {
-        auto* col = new QVBoxLayout(window.get());
-        col->addWidget(new QPushButton(QStringLiteral("first"), window.get()));
-        area = new QScrollArea(window.get());
-        area->setWidgetResizable(true);
-        auto* content = new QWidget;
-        auto* contentCol = new QVBoxLayout(content);
-        area->setWidget(content);
-        col->addWidget(area, 1);
+        QVBoxLayout* col = scrollingPage(window.get(), area);
         bar = area->verticalScrollBar();
-        return contentCol;
+        return col;
     }
 };
 
