@@ -475,15 +475,17 @@ void evaluateOffThread(const std::shared_ptr<Exchange>& ex, int status, const QB
     a->ex = ex;
     a->offThread = true;
     s_arrivals.push_back(a);
-    OffThread::read([a, status, body, contentType] {
-        auto result = std::make_shared<Result>();
+    OffThread::read([a, status, body, contentType]() mutable {
+        Result result;
         try {
-            *result = evaluate(a->ex->request, status, body, contentType);
+            result = evaluate(a->ex->request, status, body, contentType);
         } catch (...) {
-            *result = errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
+            result = errorResult(ErrorKind::Unreadable, Guard::describe(std::current_exception()), status);
         }
-        OffThread::post([a, result] {
-            a->result = std::move(*result);
+        // The exchange (and the screen's callback in it) goes over to the UI loop whole: it is
+        // never freed on this thread.
+        OffThread::post([a = std::move(a), result = std::move(result)]() mutable {
+            a->result = std::move(result);
             deliverArrived();
         });
     });
@@ -682,6 +684,12 @@ Json pageItems(Json&& reply) {
         if (auto it = reply.find("data"); it != reply.end() && it->is_object())
             return listAt(std::move(*it), "data");
     return pageItems(std::as_const(reply)); // empty, or the wrong shape's error
+}
+
+std::optional<Json> pageItemsIfPage(Json&& reply) {
+    if (!jsonAt(reply, "data").is_object())
+        return std::nullopt;
+    return pageItems(std::move(reply));
 }
 
 Json listOrPageItems(Json&& reply) {

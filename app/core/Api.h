@@ -100,6 +100,9 @@ Json listOrPageItems(const Json& reply);
 Json listAt(Json&& object, const char* key);
 Json pageItems(Json&& reply);
 Json listOrPageItems(Json&& reply);
+// The page's items of a reply whose "data" is a page; none for a reply without one (a list screen
+// then keeps what it shows).
+std::optional<Json> pageItemsIfPage(Json&& reply);
 
 // Decodes reply bytes by their content type: UTF-8 for application/json without a charset, the
 // named charset when there is one, Latin-1 otherwise. std::nullopt when the bytes are invalid.

@@ -1,5 +1,6 @@
 #include "ListLoad.h"
 
+#include "OffThread.h"
 #include "ui/BindSlices.h"
 
 #include <memory>
@@ -46,12 +47,12 @@ void ListLoad::send(QObject* context, Api::Request request, std::function<void(A
                 ended(r);
                 return;
             }
-            auto kept = std::make_shared<Api::Result>();
-            kept->outcome = r.outcome;
-            kept->status = r.status;
-            kept->reply = std::move(r.reply);
-            kept->error = r.error;
-            kept->kind = r.kind;
-            Ui::whenListsSettled(context, [ended, kept] { ended(*kept); });
+            // The result is this handler's own (a superseded reply still holds its whole list):
+            // kept until then, and freed off the UI thread after.
+            auto kept = std::make_shared<Api::Result>(std::move(r));
+            Ui::whenListsSettled(context, [ended, kept] {
+                ended(*kept);
+                OffThread::release(std::move(*kept));
+            });
         });
 }

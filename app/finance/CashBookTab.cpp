@@ -131,10 +131,11 @@ struct CashData {
 
 // A reply without a "data" page changes nothing; a page without a list is empty.
 std::optional<CashData> readCashBook(Json&& reply) {
-    if (!jsonAt(reply, "data").is_object())
+    std::optional<Json> items = Api::pageItemsIfPage(std::move(reply));
+    if (!items)
         return std::nullopt;
     CashData data;
-    data.entries = Api::pageItems(std::move(reply));
+    data.entries = std::move(*items);
     data.keys.reserve(data.entries.size());
     for (const Json& entry : data.entries) {
         EntryKey k = readEntry(entry);

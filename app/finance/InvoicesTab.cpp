@@ -104,10 +104,11 @@ struct InvoiceList {
 
 // A reply without a "data" page changes nothing; a page without a list is empty.
 std::optional<InvoiceList> readInvoices(Json&& reply) {
-    if (!jsonAt(reply, "data").is_object())
+    std::optional<Json> items = Api::pageItemsIfPage(std::move(reply));
+    if (!items)
         return std::nullopt;
     InvoiceList list;
-    list.invoices = Api::pageItems(std::move(reply));
+    list.invoices = std::move(*items);
     list.figures = figuresOf(list.invoices);
     return list;
 }

@@ -58,14 +58,6 @@ QString orDash(const Json& value) {
     return value.is_null() ? QStringLiteral("—") : TextForm::qOf(value);
 }
 
-// The bookings of a reply (off the UI thread). A reply without a "data" page changes nothing; a page
-// without a list is empty.
-std::optional<Json> readBookings(Json&& reply) {
-    if (!jsonAt(reply, "data").is_object())
-        return std::nullopt;
-    return Api::pageItems(std::move(reply));
-}
-
 } // namespace
 
 class BookingsTabState {
@@ -237,7 +229,8 @@ void BookingsTabState::bindActions(Ui::RowActions& a, const Json& record) {
 
 void BookingsTabState::_fetchBookings() {
     load.start<Json>(
-        m_tab, Api::get(QStringLiteral("/staff/bookings?status=") + statusFilter), readBookings,
+        m_tab, Api::get(QStringLiteral("/staff/bookings?status=") + statusFilter),
+        Api::pageItemsIfPage,
         [this](Json&& list) {
             OffThread::replace(bookings, std::move(list));
             dataChanged = true;

@@ -124,7 +124,7 @@ struct RackData {
     std::array<int, 6> counts{}; // total, then by CardState order
 };
 
-RackData readRack(Json&& reply) {
+std::optional<RackData> readRack(Json&& reply) {
     RackData data;
     data.rooms = Api::listAt(std::move(reply), "data");
     data.entries.reserve(data.rooms.size());
@@ -594,7 +594,7 @@ void RoomRackTabState::refreshView() {
 void RoomRackTabState::_fetchRooms() {
     load.start<RackData>(
         m_tab, Api::get(QStringLiteral("/staff/rooms")),
-        [](Json&& reply) { return std::optional(readRack(std::move(reply))); },
+        readRack,
         [this](RackData&& data) { takeRooms(std::move(data)); }, [this] { refreshView(); },
         [this](const Api::Result&) { emit m_tab->roomsLoaded(); });
 }

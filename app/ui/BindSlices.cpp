@@ -42,7 +42,7 @@ void BindSlices::begin() {
     const QWidget* focus = m_list->window()->focusWidget();
     const bool keyboardHere =
         focus && (focus == m_list || m_list->isAncestorOf(focus) || focus->isAncestorOf(m_list));
-    m_mayStop = g_budgetMs > 0 && m_list->isVisible() && m_list->window()->isVisible() && !keyboardHere;
+    m_mayStop = g_budgetMs > 0 && m_list->isVisible() && !keyboardHere;
     if (!m_stepOpen) {
         // The passes of one step (a load's apply that sets the count, then shows the list) share
         // its time.

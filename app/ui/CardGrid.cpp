@@ -1,5 +1,7 @@
 #include "CardGrid.h"
 
+#include "KeyboardPlace.h"
+
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -38,17 +40,7 @@ CardGrid::CardGrid(QWidget* parent, Shape shape)
 void CardGrid::scrollToCard(int position) {
     if (position < 0 || position >= bindableCount())
         return;
-    auto* page = m_viewport ? qobject_cast<QScrollArea*>(m_viewport->parentWidget()) : nullptr;
-    if (page && page->widget() && page->widget()->isAncestorOf(this)) {
-        const int rowStep = cardHeight() + m_shape.gap;
-        const int top = mapTo(page->widget(), QPoint(0, (position / columns()) * rowStep)).y();
-        QScrollBar* bar = page->verticalScrollBar();
-        const int view = m_viewport->height();
-        if (top < bar->value())
-            bar->setValue(top);
-        else if (top + cardHeight() > bar->value() + view)
-            bar->setValue(top + cardHeight() - view);
-    }
+    scrollPageToShow(m_viewport, this, (position / columns()) * (cardHeight() + m_shape.gap), cardHeight());
     updateVisibleCards();
 }
 
@@ -201,10 +193,10 @@ void CardGrid::bindVisibleCards() {
         b.card->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
         b.card->show();
     }
-    m_slices->end();
     if (cameIn) {
         orderTabChain(this, m_active, [](const Bound& b) { return b.card; });
     }
+    m_slices->end();
 }
 
 void CardGrid::resizeEvent(QResizeEvent* event) {

@@ -257,6 +257,20 @@ void takeKeyboardBackWhenEnabled(QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
 }
 
+void scrollPageToShow(QWidget* pageViewport, QWidget* list, int top, int height) {
+    auto* page = pageViewport ? qobject_cast<QScrollArea*>(pageViewport->parentWidget()) : nullptr;
+    if (!page || !page->widget() || !page->widget()->isAncestorOf(list))
+        return;
+    // The band's place in the page, as ensureWidgetVisible would take it.
+    const int y = list->mapTo(page->widget(), QPoint(0, top)).y();
+    QScrollBar* bar = page->verticalScrollBar();
+    const int view = pageViewport->height();
+    if (y < bar->value())
+        bar->setValue(y);
+    else if (y + height > bar->value() + view)
+        bar->setValue(y + height - view);
+}
+
 void bringIntoView(QWidget* w) {
     if (!w)
         return;

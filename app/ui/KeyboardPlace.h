@@ -34,6 +34,9 @@ void takeKeyboardBackWhenEnabled(QWidget* control);
 // Scrolls w into view in every area that scrolls it, from the innermost (a table that scrolls
 // sideways, a list that keeps only the items in view) to the page, as Tab brings a control there.
 void bringIntoView(QWidget* w);
+// Scrolls the page whose viewport is pageViewport so that the band top..top+height of list (in its
+// own coordinates) is in view, for a list that has no widget there yet.
+void scrollPageToShow(QWidget* pageViewport, QWidget* list, int top, int height);
 
 // The control inside within nearest to where the control named name stood (at, in within's
 // coordinates) that takes the keyboard by Tab now: one of the same record (a recycled list names its

@@ -3,6 +3,7 @@
 #include "Badges.h"
 #include "Bidi.h"
 #include "Controls.h"
+#include "KeyboardPlace.h"
 #include "TabChain.h"
 #include "Widgets.h"
 
@@ -350,17 +351,7 @@ RowTable::RowTable(QWidget* parent, std::vector<Column> columns, int rowHeight)
 void RowTable::scrollToRow(int index) {
     if (index < 0 || index >= bindableCount())
         return;
-    auto* page = m_pageViewport ? qobject_cast<QScrollArea*>(m_pageViewport->parentWidget()) : nullptr;
-    if (page && page->widget() && page->widget()->isAncestorOf(this)) {
-        // The row's place in the page, as ensureWidgetVisible would take it, without a widget yet.
-        const int top = mapTo(page->widget(), QPoint(0, kHeaderHeight + index * m_rowHeight)).y();
-        QScrollBar* bar = page->verticalScrollBar();
-        const int view = m_pageViewport->height();
-        if (top < bar->value())
-            bar->setValue(top);
-        else if (top + m_rowHeight > bar->value() + view)
-            bar->setValue(top + m_rowHeight - view);
-    }
+    scrollPageToShow(m_pageViewport, this, kHeaderHeight + index * m_rowHeight, m_rowHeight);
     updateVisibleRows();
 }
 
@@ -666,7 +657,6 @@ void RowTable::bindVisibleRows() {
         }
         b.row->show();
     }
-    m_slices->end();
     if (cameIn) {
         orderTabChain(this, m_active, [](const Bound& b) { return b.row; });
     }
@@ -679,6 +669,8 @@ void RowTable::bindVisibleRows() {
         for (auto& [i, b] : m_active)
             b.row->place();
     }
+    // Last: the relayout above runs a pass of its own, and the list is settled only after it.
+    m_slices->end();
 }
 
 void RowTable::setStriped(bool striped) {

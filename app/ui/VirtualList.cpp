@@ -301,14 +301,9 @@ void VirtualList::place(int first, int last, int value) {
         w->setGeometry(QStyle::visualRect(layoutDirection(), area, r));
         w->show();
     };
-    for (int i = first; i <= last; ++i)
+    // With the item kept for the keyboard where it belongs, outside the view.
+    for (int i : m_keys.positionsToBind(first, last))
         put(i);
-    // The item kept for the keyboard stands where it belongs, outside the view.
-    for (const auto& entry : m_active)
-        if (entry.first < first || entry.first > last) {
-            put(entry.first);
-            break;
-        }
     if (m_tabOrderStale) {
         m_tabOrderStale = false;
         orderTabChain(this, m_active, [](const Bound& b) { return b.widget; });
