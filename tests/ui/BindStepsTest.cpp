@@ -1,20 +1,15 @@
+#include "ListSubjects.h"
 #include "ScriptedBackend.h"
-#include "ScrollingPage.h"
 #include "Wait.h"
 #include "core/Api.h"
 #include "core/AppState.h"
 #include "core/ListLoad.h"
 #include "ui/BindSlices.h"
-#include "ui/CardGrid.h"
-#include "ui/RowTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
-#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,131 +37,33 @@ struct StepBudget {
     int old;
 };
 
-class StepCard : public QWidget {
-public:
-    explicit StepCard(QWidget* parent) : QWidget(parent), button(new QPushButton(this)) {
-        button->setGeometry(4, 4, 120, 30);
-    }
-    QPushButton* button;
-};
+using ListSubjects::Subject;
 
-// A list of the kit in a page that scrolls, shown in its window.
-struct StepSubject {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QWidget* list = nullptr;
-    QScrollBar* bar = nullptr;
-    std::vector<QString> data;
-    std::function<void(int)> setCount;
-    std::function<QPushButton*(int)> buttonAt; // the button bound at a position, else null
-    std::function<bool(int)> inView;           // whether a position lies in the page's view
-
-    void bindButton(QPushButton* button, int position) {
-        spinFor(kStepBindMs);
-        const QString text = data[size_t(position)];
-        button->setText(text);
-        button->setObjectName(QStringLiteral("item_") + text);
-    }
-
-    void fill(const QString& prefix, int n) {
-        data.clear();
-        for (int i = 0; i < n; ++i)
-            data.push_back(prefix + QString::number(i));
-    }
-
-    QVBoxLayout* page(QScrollArea*& area) {
-        QVBoxLayout* col = scrollingPage(window.get(), area);
-        bar = area->verticalScrollBar();
-        return col;
-    }
-
-    std::vector<int> positionsInView(int count) const {
-        std::vector<int> out;
-        for (int p = 0; p < count; ++p)
-            if (inView(p))
-                out.push_back(p);
-        return out;
-    }
-};
-
-std::unique_ptr<StepSubject> stepTable() {
-    auto s = std::make_unique<StepSubject>();
-    QScrollArea* area = nullptr;
-    QVBoxLayout* col = s->page(area);
-    auto* t = new Ui::RowTable(area->widget(), {{QStringLiteral("الإجراءات"), 200}});
-    t->setPageViewport(area->viewport());
-    StepSubject* raw = s.get();
-    t->bindRow = [raw](Ui::TableRow& row, int index) {
-        auto* b = row.actions(0)->button(QStringLiteral("go"), QString(), QString(), [] {});
-        raw->bindButton(b, index);
+// The table and the grid, each bind taking its time.
+std::vector<std::pair<const char*, std::function<std::unique_ptr<Subject>()>>> stepSubjects() {
+    const auto slow = [](std::unique_ptr<Subject> s) {
+        s->onBind = [] { spinFor(kStepBindMs); };
+        return s;
     };
-    t->dataCount = [raw] { return int(raw->data.size()); };
-    col->addWidget(t);
-    col->addStretch();
-    s->list = t;
-    s->setCount = [t](int n) { t->setRowCount(n, true, false); };
-    s->buttonAt = [t](int p) {
-        Ui::TableRow* row = t->rowAt(p);
-        return row ? row->findChild<QPushButton*>() : nullptr;
-    };
-    s->inView = [t, area](int p) {
-        const int top = t->mapTo(area->widget(), QPoint(0, 40 + p * t->rowHeight())).y() - area->verticalScrollBar()->value();
-        return top + t->rowHeight() > 0 && top < area->viewport()->height();
-    };
-    return s;
-}
-
-std::unique_ptr<StepSubject> stepGrid() {
-    auto s = std::make_unique<StepSubject>();
-    QScrollArea* area = nullptr;
-    QVBoxLayout* col = s->page(area);
-    auto* g = new Ui::CardGrid(area->widget(), {200, 120, 0.0, 8});
-    g->setViewport(area->viewport());
-    g->createCard = [](QWidget* parent) { return new StepCard(parent); };
-    StepSubject* raw = s.get();
-    g->bindCard = [raw](QWidget* card, int position) { raw->bindButton(static_cast<StepCard*>(card)->button, position); };
-    g->unbindCard = [](QWidget* card) { static_cast<StepCard*>(card)->button->setObjectName(QString()); };
-    g->dataCount = [raw] { return int(raw->data.size()); };
-    col->addWidget(g);
-    col->addStretch();
-    s->list = g;
-    s->setCount = [g](int n) { g->setCount(n, true); };
-    s->buttonAt = [g](int p) {
-        QWidget* card = g->cardAt(p);
-        return card ? static_cast<StepCard*>(card)->button : nullptr;
-    };
-    s->inView = [g, area](int p) {
-        const int rowStep = g->cardHeight() + 8;
-        const int top = g->mapTo(area->widget(), QPoint(0, (p / g->columns()) * rowStep)).y() -
-                        area->verticalScrollBar()->value();
-        return top + g->cardHeight() > 0 && top < area->viewport()->height();
-    };
-    return s;
-}
-
-std::vector<std::pair<const char*, std::function<std::unique_ptr<StepSubject>()>>> stepSubjects() {
-    return {{"row table", stepTable}, {"card grid", stepGrid}};
+    return {{"row table", [slow] { return slow(ListSubjects::guardedTable(false)); }},
+            {"card grid", [slow] { return slow(ListSubjects::guardedGrid()); }}};
 }
 
 // The list shown with 300 records, every one in view bound.
-void showStepSubject(StepSubject& s) {
-    s.fill(QStringLiteral("old "), 300);
-    s.setCount(300);
-    s.window->resize(700, 500);
-    s.window->show();
-    s.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+void showSubject(Subject& s) {
+    s.showWith(300, QStringLiteral("old "));
     WAIT_TRUE(!Ui::listsBinding(s.window.get()), 5000);
 }
 
 // Runs check on each list, shown with its rows in view bound.
-void forEachShownList(const std::function<void(StepSubject* s, const std::vector<int>& view)>& check) {
+void forEachShownList(const std::function<void(Subject* s, const std::vector<int>& view)>& check) {
     for (const auto& [name, make] : stepSubjects()) {
         SCOPED_TRACE(name);
-        std::unique_ptr<StepSubject> s = make();
-        showStepSubject(*s);
+        std::unique_ptr<Subject> s = make();
+        showSubject(*s);
         if (::testing::Test::HasFatalFailure())
             return;
-        const std::vector<int> view = s->positionsInView(300);
+        const std::vector<int> view = s->positionsInView();
         ASSERT_GE(view.size(), 4u);
         check(s.get(), view);
     }
@@ -176,11 +73,11 @@ void forEachShownList(const std::function<void(StepSubject* s, const std::vector
 
 TEST(BindSteps, AReloadBindsTheRowsInViewOverSeveralStepsAndSaysWhenTheyAllShow) {
     const StepBudget budget;
-    forEachShownList([&](StepSubject* s, const std::vector<int>& view) {
+    forEachShownList([&](Subject* s, const std::vector<int>& view) {
         // The keyboard outside the list, as after a press in the side bar.
         s->window->findChild<QPushButton*>()->setFocus();
 
-        s->fill(QStringLiteral("new "), 300);
+        s->data = ListSubjects::listRecords(300, QStringLiteral("new "));
         s->setCount(300);
         EXPECT_TRUE(Ui::listsBinding(s->window.get()));
         int bound = 0;
@@ -216,7 +113,7 @@ TEST(BindSteps, AReloadBindsTheRowsInViewOverSeveralStepsAndSaysWhenTheyAllShow)
 
 TEST(BindSteps, WithTheKeyboardInTheListAReloadBindsAtOnceAndTheKeyboardStaysOnItsRecord) {
     const StepBudget budget;
-    forEachShownList([&](StepSubject* s, const std::vector<int>& view) {
+    forEachShownList([&](Subject* s, const std::vector<int>& view) {
         QPushButton* focused = s->buttonAt(view[1]);
         ASSERT_NE(focused, nullptr);
         focused->setFocus(Qt::TabFocusReason);
@@ -250,10 +147,11 @@ TEST(BindSteps, ALoadEndsOnceTheRowsInViewShowItsRecords) {
     body += "]}";
     backend.onJson("GET", "/list", 200, QByteArray::fromStdString(body));
 
-    std::unique_ptr<StepSubject> s = stepTable();
-    showStepSubject(*s);
+    std::unique_ptr<Subject> s = ListSubjects::guardedTable(false);
+    s->onBind = [] { spinFor(kStepBindMs); };
+    showSubject(*s);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<int> view = s->positionsInView(300);
+    const std::vector<int> view = s->positionsInView();
     s->window->findChild<QPushButton*>()->setFocus();
     ListLoad load;
     bool ended = false;
