@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,9 +131,14 @@ void setObserverForTests(std::function<void(const Request&, const Result&)> obse
 // Numbers the loads of one screen so that only the newest reply is applied.
 class LoadSequence {
 public:
-    int next() { return ++m_latest; }
-    bool isLatest(int ticket) const { return ticket == m_latest; }
+    int next() { return ++*m_latest; }
+    bool isLatest(int ticket) const { return ticket == m_latest->load(); }
+    // The same question for a worker that prepares a reply off the UI thread (it may outlive the
+    // sequence).
+    std::function<bool()> latestCheck(int ticket) const {
+        return [latest = m_latest, ticket] { return latest->load() == ticket; };
+    }
 
 private:
-    int m_latest = 0;
+    std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
 };

@@ -21,12 +21,12 @@ void ListLoad::send(QObject* context, Api::Request request, std::function<void(A
     m_busy = true;
     if (changed)
         changed();
-    const int ticket = ++*m_latest;
+    const int ticket = m_loads.next();
     if (request.prepare)
-        request.prepare = [prepare = std::move(request.prepare), latest = m_latest,
-                           ticket](Json&& reply) -> std::shared_ptr<void> {
+        request.prepare = [prepare = std::move(request.prepare),
+                           stillLatest = m_loads.latestCheck(ticket)](Json&& reply) -> std::shared_ptr<void> {
             // Superseded already: nothing of it will be shown.
-            if (latest->load() != ticket)
+            if (!stillLatest())
                 return nullptr;
             return prepare(std::move(reply));
         };
@@ -35,7 +35,7 @@ void ListLoad::send(QObject* context, Api::Request request, std::function<void(A
         [this, context, ticket, take = std::move(take), changed = std::move(changed),
          ended = std::move(ended)](Api::Result& r) {
             // A throwing take sends this handler round again with Outcome::Error.
-            if (r.succeeded() && m_latest->load() == ticket && take)
+            if (r.succeeded() && m_loads.isLatest(ticket) && take)
                 take(r);
             m_busy = false;
             if (changed)

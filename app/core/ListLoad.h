@@ -2,7 +2,6 @@
 
 #include "Api.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,7 +48,6 @@ private:
     void send(QObject* context, Api::Request request, std::function<void(Api::Result&)> take,
               std::function<void()> changed, std::function<void(const Api::Result&)> ended);
 
-    // The newest load's number; read by the workers that prepare replies.
-    std::shared_ptr<std::atomic<int>> m_latest = std::make_shared<std::atomic<int>>(0);
+    LoadSequence m_loads; // also asked by the workers that prepare replies
     bool m_busy = false;
 };

@@ -524,8 +524,11 @@ void MessengerChatTabState::_fetchMessages(const Json& contactId) {
     refreshView();
     const int ticket = messageLoads.next();
     Api::Request request = Api::get(QStringLiteral("/chat/messages?contact_id=") + Api::pathId(contactId));
-    // Read off the UI thread when large (a wrong shape throws: the conversation stays).
-    request.prepare = [](Json&& reply) -> std::shared_ptr<void> {
+    // Read off the UI thread when large (a wrong shape throws: the conversation stays); not at all
+    // once another contact's load has superseded it.
+    request.prepare = [stillLatest = messageLoads.latestCheck(ticket)](Json&& reply) -> std::shared_ptr<void> {
+        if (!stillLatest())
+            return nullptr;
         return std::make_shared<Json>(Api::listAt(std::move(reply), "data"));
     };
     Api::send(m_tab, std::move(request), [this, ticket](const Api::Result& r) {
