@@ -225,7 +225,9 @@ void pollNow(MainDashboardScreen* shell, int interval) {
 
 bool sendAndWait(Api::Request request) {
     bool done = false, ok = false;
-    Api::send(nullptr, std::move(request), [&](const Api::Result& r) {
+    // A reply after the wait has given up is dropped with the context, not written into this frame.
+    QObject context;
+    Api::send(&context, std::move(request), [&](const Api::Result& r) {
         done = true;
         ok = r.succeeded();
     });
