@@ -77,6 +77,9 @@ private:
                       const std::string& currency, const std::string& status, const std::string& created);
     qint64 addInvoice(qint64 bookingId, qint64 roomId, qint64 guestId, double amount, double services,
                       const std::string& description, const std::string& currency, bool paid, const std::string& at);
+    void addEntry(qint64 id, const std::string& type, double amount, const std::string& currency,
+                  const std::string& category, const std::string& text, const std::string& day, const Json& invoiceId,
+                  const std::string& created);
     void growStays(int count, const QDate& today, std::mt19937& random, const std::function<qint64()>& pickGuest);
     void growEntries(int count, const QDate& today, std::mt19937& random);
     void growConversation(int contacts, int messages, std::mt19937& random);
