@@ -271,13 +271,6 @@ std::optional<HotelStore> HotelStore::fromJson(const Json& source, const QDate& 
     return store;
 }
 
-void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate& today) {
-    Growth growth;
-    growth.rooms = roomCount;
-    growth.bookings = bookingCount;
-    grow(seed, growth, today);
-}
-
 void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
     const int roomCount = growth.rooms;
     const int bookingCount = growth.bookings;
