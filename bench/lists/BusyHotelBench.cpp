@@ -82,7 +82,6 @@ bool wanted(const char* screen) {
     const QString only = qEnvironmentVariable("TARVELO_BENCH_ONLY");
     return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(screen));
 }
-QWidget* g_window = nullptr;
 
 // Notes when the window next paints, as the event loop comes to it: the frame that shows a change.
 class PaintWatch : public QObject {
@@ -463,7 +462,6 @@ int main(int argc, char** argv) {
     constexpr int kPollInterval = 3600 * 1000 - 7; // only when the benchmark runs it
     MainDashboardScreen::setPollIntervalForTests(kPollInterval);
     QWidget window;
-    g_window = &window;
     window.setWindowTitle(QStringLiteral("tarvelo"));
     window.resize(1400, 900);
     auto* layout = new QVBoxLayout(&window);
