@@ -256,27 +256,12 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     // The notifications centre.
     NotificationsCenterDialog* centre = nullptr;
     if (wanted("centre")) {
-        const qint64 start = UiSteps::now();
         press(shell, QStringLiteral("notificationsChip"));
         centre = qobject_cast<NotificationsCenterDialog*>(ModalLayer::activeDialog());
         if (centre) {
-            qint64 painted = 0;
-            QObject::connect(centre, &NotificationsCenterDialog::notificationsLoaded, centre,
-                             [&] { g_paints->arm(&painted); });
-            QSignalSpy spy(centre, &NotificationsCenterDialog::notificationsLoaded);
-            if (spy.wait(kReplyWaitMs)) {
-                g_paints->waitFor(&painted);
-                settle();
-                Sample s;
-                qint64 stepsFrom = start;
-                if (const auto* reply = UiSteps::timedClient().lastArrival("/staff/notifications", start)) {
-                    s.shownMs = double(painted - reply->at) / 1e6;
-                    s.bytes = reply->bytes;
-                    stepsFrom = reply->at; // the dialog has just opened
-                }
-                s.stepMs = g_beat->longestStepMs(stepsFrom, painted);
-                note("notifications centre, open", s);
-            }
+            // Opened, it loads by itself: its reply arrives only once the loop runs again.
+            measureLoad("notifications centre, open", centre, &NotificationsCenterDialog::notificationsLoaded,
+                        "/staff/notifications", {}, StepsFrom::Reply);
             for (const char* key : {"unread", "booking", "operations", "finance", "all"})
                 measureLocal("notifications centre, chip",
                              [&] { press(centre, QStringLiteral("notificationsFilter_") + QLatin1String(key)); });
