@@ -26,6 +26,19 @@ const Count kCounts[] = {
     {"--delay", &StandinOptions::delayMs, kMaxCount},     {"--page-size", &StandinOptions::pageSize, kMaxCount},
 };
 
+const Count* countNamed(const QString& name) {
+    for (const Count& c : kCounts)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+// The options that take a value: the data, the port, the seed and every count.
+bool isValued(const QString& name) {
+    return name == QLatin1String("--data") || name == QLatin1String("--port") || name == QLatin1String("--seed") ||
+           countNamed(name) != nullptr;
+}
+
 } // namespace
 
 QString StandinOptions::usage() {
@@ -64,23 +77,20 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
             options.quiet = true;
             continue;
         }
-        static const QStringList valued = {"--data",      "--port",  "--seed",     "--rooms",    "--bookings",
-                                           "--guests",    "--stays", "--entries",  "--contacts", "--messages",
-                                           "--notice-kb", "--delay", "--page-size"};
         QString name = arg;
         QString value;
         const int eq = arg.indexOf('=');
         if (arg.startsWith(QLatin1String("--")) && eq > 0) {
             name = arg.left(eq);
             value = arg.mid(eq + 1);
-        } else if (valued.contains(arg)) {
+        } else if (isValued(arg)) {
             if (i + 1 >= arguments.size()) {
                 *error = QStringLiteral("%1 needs a value").arg(arg);
                 return std::nullopt;
             }
             value = arguments[++i];
         }
-        if (!valued.contains(name)) {
+        if (!isValued(name)) {
             *error = QStringLiteral("unknown option %1").arg(arg);
             return std::nullopt;
         }
@@ -95,10 +105,7 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList& arguments
         qint64 number = 0;
         const bool isPort = name == QLatin1String("--port");
         const bool isSeed = name == QLatin1String("--seed");
-        const Count* count = nullptr;
-        for (const Count& c : kCounts)
-            if (name == QLatin1String(c.name))
-                count = &c;
+        const Count* count = countNamed(name);
         const qint64 max = isPort ? 65535 : isSeed ? 4294967295LL : count->max;
         if (!readNumber(value, 0, max, &number)) {
             *error = QStringLiteral("%1 needs a whole number from 0 to %2, not \"%3\"").arg(name).arg(max).arg(value);

@@ -82,7 +82,6 @@ bool wanted(const char* screen) {
     const QString only = qEnvironmentVariable("TARVELO_BENCH_ONLY");
     return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(screen));
 }
-QWidget* g_window = nullptr;
 
 // Notes when the window next paints, as the event loop comes to it: the frame that shows a change.
 class PaintWatch : public QObject {
@@ -225,7 +224,9 @@ void pollNow(MainDashboardScreen* shell, int interval) {
 
 bool sendAndWait(Api::Request request) {
     bool done = false, ok = false;
-    Api::send(nullptr, std::move(request), [&](const Api::Result& r) {
+    // A reply after the wait has given up is dropped with the context, not written into this frame.
+    QObject context;
+    Api::send(&context, std::move(request), [&](const Api::Result& r) {
         done = true;
         ok = r.succeeded();
     });
@@ -255,27 +256,12 @@ void pass(MainDashboardScreen* shell, int pollInterval, const QString& bigNotice
     // The notifications centre.
     NotificationsCenterDialog* centre = nullptr;
     if (wanted("centre")) {
-        const qint64 start = UiSteps::now();
         press(shell, QStringLiteral("notificationsChip"));
         centre = qobject_cast<NotificationsCenterDialog*>(ModalLayer::activeDialog());
         if (centre) {
-            qint64 painted = 0;
-            QObject::connect(centre, &NotificationsCenterDialog::notificationsLoaded, centre,
-                             [&] { g_paints->arm(&painted); });
-            QSignalSpy spy(centre, &NotificationsCenterDialog::notificationsLoaded);
-            if (spy.wait(kReplyWaitMs)) {
-                g_paints->waitFor(&painted);
-                settle();
-                Sample s;
-                qint64 stepsFrom = start;
-                if (const auto* reply = UiSteps::timedClient().lastArrival("/staff/notifications", start)) {
-                    s.shownMs = double(painted - reply->at) / 1e6;
-                    s.bytes = reply->bytes;
-                    stepsFrom = reply->at; // the dialog has just opened
-                }
-                s.stepMs = g_beat->longestStepMs(stepsFrom, painted);
-                note("notifications centre, open", s);
-            }
+            // Opened, it loads by itself: its reply arrives only once the loop runs again.
+            measureLoad("notifications centre, open", centre, &NotificationsCenterDialog::notificationsLoaded,
+                        "/staff/notifications", {}, StepsFrom::Reply);
             for (const char* key : {"unread", "booking", "operations", "finance", "all"})
                 measureLocal("notifications centre, chip",
                              [&] { press(centre, QStringLiteral("notificationsFilter_") + QLatin1String(key)); });
@@ -461,7 +447,6 @@ int main(int argc, char** argv) {
     constexpr int kPollInterval = 3600 * 1000 - 7; // only when the benchmark runs it
     MainDashboardScreen::setPollIntervalForTests(kPollInterval);
     QWidget window;
-    g_window = &window;
     window.setWindowTitle(QStringLiteral("tarvelo"));
     window.resize(1400, 900);
     auto* layout = new QVBoxLayout(&window);

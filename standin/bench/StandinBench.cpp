@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    store->grow(1, rooms, bookings, QDate::currentDate());
+    store->grow(1, Growth{.rooms = rooms, .bookings = bookings}, QDate::currentDate());
     std::printf("load + grow to %d rooms / %d bookings: %lld ms\n", rooms, bookings,
                 static_cast<long long>(clock.elapsed()));
 

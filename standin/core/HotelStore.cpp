@@ -271,13 +271,6 @@ std::optional<HotelStore> HotelStore::fromJson(const Json& source, const QDate& 
     return store;
 }
 
-void HotelStore::grow(quint32 seed, int roomCount, int bookingCount, const QDate& today) {
-    Growth growth;
-    growth.rooms = roomCount;
-    growth.bookings = bookingCount;
-    grow(seed, growth, today);
-}
-
 void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
     const int roomCount = growth.rooms;
     const int bookingCount = growth.bookings;
@@ -346,21 +339,9 @@ void HotelStore::grow(quint32 seed, const Growth& growth, const QDate& today) {
         const std::string paidAt = checkOut.toString(QStringLiteral("yyyy-MM-dd 11:00:00")).toStdString();
         const qint64 invoiceId = addInvoice(id, roomId, guestId, rate * nights, 0.0, "", currency, true, paidAt);
         const std::string number = invoices[invoiceId]["invoice_number"].get<std::string>();
-        const qint64 entryId = nextId(entries);
         const std::string day = checkOut.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         const std::string text = "سداد الفاتورة " + number + " - غرفة " + room["room_number"].get<std::string>();
-        entries[entryId] = Json{{"id", entryId},
-                                {"type", "income"},
-                                {"amount", rate * nights},
-                                {"currency", currency},
-                                {"category", "إيراد إقامة فندقية"},
-                                {"title", text},
-                                {"description", text},
-                                {"notes", nullptr},
-                                {"transaction_date", day},
-                                {"date", day},
-                                {"invoice_id", invoiceId},
-                                {"created_at", paidAt}};
+        addEntry(nextId(entries), "income", rate * nights, currency, "إيراد إقامة فندقية", text, day, invoiceId, paidAt);
     }
 
     while (static_cast<int>(guests.size()) < growth.guests)
@@ -434,6 +415,24 @@ qint64 HotelStore::addBooking(qint64 roomId, qint64 guestId, const QDate& checkI
     return id;
 }
 
+// A cash-book entry under id, titled and described by text, dated day and made at created.
+void HotelStore::addEntry(qint64 id, const std::string& type, double amount, const std::string& currency,
+                          const std::string& category, const std::string& text, const std::string& day,
+                          const Json& invoiceId, const std::string& created) {
+    entries[id] = Json{{"id", id},
+                       {"type", type},
+                       {"amount", amount},
+                       {"currency", currency},
+                       {"category", category},
+                       {"title", text},
+                       {"description", text},
+                       {"notes", nullptr},
+                       {"transaction_date", day},
+                       {"date", day},
+                       {"invoice_id", invoiceId},
+                       {"created_at", created}};
+}
+
 // Stays in progress in the free rooms (a room holds several when there are more stays than free
 // rooms), each with its unpaid room invoice and two paid service invoices.
 void HotelStore::growStays(int count, const QDate& today, std::mt19937& random,
@@ -489,18 +488,8 @@ void HotelStore::growEntries(int count, const QDate& today, std::mt19937& random
         const std::string category = isIncome ? income[pick(4)] : expense[pick(5)];
         const std::string day = today.addDays(-pick(365)).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         const std::string text = (isIncome ? "سند قبض رقم " : "سند صرف رقم ") + std::to_string(id) + " - " + category;
-        entries[id] = Json{{"id", id},
-                           {"type", isIncome ? "income" : "expense"},
-                           {"amount", amount},
-                           {"currency", currency},
-                           {"category", category},
-                           {"title", text},
-                           {"description", text},
-                           {"notes", nullptr},
-                           {"transaction_date", day},
-                           {"date", day},
-                           {"invoice_id", nullptr},
-                           {"created_at", day + " 09:00:00"}};
+        addEntry(id, isIncome ? "income" : "expense", amount, currency, category, text, day, nullptr,
+                 day + " 09:00:00");
     }
 }
 

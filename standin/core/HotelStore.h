@@ -56,10 +56,9 @@ public:
     // The document of a file, or the merged files of a folder (see SampleData).
     static std::optional<HotelStore> fromFile(const QString& path, const QDate& today, QString* error);
 
-    // Adds generated rooms and bookings (with their guests, invoices and cash-book entries) until
-    // the hotel holds at least the given numbers; the same seed gives the same records.
-    void grow(quint32 seed, int roomCount, int bookingCount, const QDate& today);
-    // The same for every kind of record that a busy hotel has many of.
+    // Adds generated records (rooms, bookings with their guests, invoices and cash-book entries, and
+    // every other kind that a busy hotel has many of) until the hotel holds at least the given
+    // numbers; the same seed gives the same records.
     void grow(quint32 seed, const Growth& growth, const QDate& today);
 
     qint64 nextId(const Table& table) const { return table.empty() ? 1 : table.rbegin()->first + 1; }
@@ -77,6 +76,9 @@ private:
                       const std::string& currency, const std::string& status, const std::string& created);
     qint64 addInvoice(qint64 bookingId, qint64 roomId, qint64 guestId, double amount, double services,
                       const std::string& description, const std::string& currency, bool paid, const std::string& at);
+    void addEntry(qint64 id, const std::string& type, double amount, const std::string& currency,
+                  const std::string& category, const std::string& text, const std::string& day, const Json& invoiceId,
+                  const std::string& created);
     void growStays(int count, const QDate& today, std::mt19937& random, const std::function<qint64()>& pickGuest);
     void growEntries(int count, const QDate& today, std::mt19937& random);
     void growConversation(int contacts, int messages, std::mt19937& random);

@@ -24,6 +24,12 @@ Reply listReply(Json items) {
     return reply;
 }
 
+HttpResponse httpResponse(const Reply& reply) {
+    // Stored texts are valid UTF-8; "replace" keeps a stray byte from ever ending the program.
+    return HttpResponse::json(
+        reply.status, QByteArray::fromStdString(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
 Reply notFound() {
     return failure(404, QStringLiteral("السجل المطلوب غير موجود."));
 }

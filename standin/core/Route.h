@@ -51,5 +51,7 @@ Reply failure(int status, const QString& message);
 Reply notFound();
 // {"status": "success", "data": items}, built without copying a large list.
 Reply listReply(Json items);
+// The reply as the server sends it (a stray byte in a text is replaced, never fatal).
+HttpResponse httpResponse(const Reply& reply);
 
 } // namespace standin

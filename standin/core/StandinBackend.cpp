@@ -35,9 +35,7 @@ HttpResponse StandinBackend::handle(const HttpRequest& request) {
             reply = failure(500, QStringLiteral("خطأ داخلي في الخادم."));
         }
     }
-    // Stored texts are valid UTF-8; "replace" keeps a stray byte from ever ending the program.
-    HttpResponse response = HttpResponse::json(
-        reply.status, QByteArray::fromStdString(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    HttpResponse response = httpResponse(reply);
     response.delayMs = m_delayMs;
     return response;
 }

@@ -1,6 +1,7 @@
 #include "QrCodeImage.h"
 
 #include "HotelStore.h"
+#include "Route.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,8 +21,7 @@ constexpr int kMaxSide = 1000; // the largest image one request can make the sta
 constexpr int kMaxMargin = 100;
 
 HttpResponse refused(int status, const QString& message) {
-    const Json body{{"status", "error"}, {"message", message.toStdString()}};
-    return HttpResponse::json(status, QByteArray::fromStdString(body.dump()));
+    return httpResponse(failure(status, message));
 }
 
 // "WxH" with both sides in range; a missing value gives the default.

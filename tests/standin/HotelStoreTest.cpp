@@ -102,8 +102,9 @@ TEST(HotelStore, GrowsToTheRequestedSizeTheSameWayForTheSameSeed) {
     auto b = HotelStore::fromJson(sample(), QDate::currentDate(), &error);
     ASSERT_TRUE(a && b);
     std::map<qint64, Json> roomsBefore(a->rooms.begin(), a->rooms.end());
-    a->grow(42, 2000, 20000, QDate::currentDate());
-    b->grow(42, 2000, 20000, QDate::currentDate());
+    const Growth growth{.rooms = 2000, .bookings = 20000};
+    a->grow(42, growth, QDate::currentDate());
+    b->grow(42, growth, QDate::currentDate());
     EXPECT_EQ(a->rooms.size(), 2000u);
     EXPECT_EQ(a->bookings.size(), 20000u);
     EXPECT_EQ(Json(a->bookings.rbegin()->second), Json(b->bookings.rbegin()->second));

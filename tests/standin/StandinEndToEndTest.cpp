@@ -1,6 +1,7 @@
 // The whole workstation against the running stand-in: a receptionist signs in on the real login
 // screen and reaches the shell of the sample hotel; an administrator works it with the keyboard
 // alone, the login by keys, then every screen of the shell walked by Tab from its first control.
+#include "KeyboardUse.h"
 #include "StandinProcess.h"
 #include "ui/ModalLayer.h"
 
@@ -29,10 +30,8 @@
 
 namespace {
 
-QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QStringLiteral("(none)");
-}
+using KeyboardUse::focusName;
+using KeyboardUse::press;
 
 // Some of it within its window and within every area that clips it (a table taller than the page
 // counts while any of it shows, though its own rows cover it).
@@ -43,12 +42,6 @@ bool inView(QWidget* w) {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
     return !r.isEmpty();
-}
-
-void press(Qt::Key key) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard reaches nothing";
-    QTest::keyClick(QApplication::focusWidget(), key);
-    QCoreApplication::processEvents();
 }
 
 // Until every request has been answered and no busy ring shows (a busy button's either: the

@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/AppState.h"
 
+#include <QObject>
 #include <optional>
 
 // Signs in to the running stand-in as a sample account the way the login screen does, and keeps
@@ -18,11 +19,16 @@ inline std::optional<QString> signInToStandin(const char* email, int timeoutMs) 
     r.withAuth = false;
     r.test = Api::Test::StatusSuccess;
     std::optional<Api::Result> answer;
-    Api::send(nullptr, r, [&](const Api::Result& result) {
+    // A reply after the wait has given up is dropped with the context, not written into this frame.
+    QObject context;
+    Api::send(&context, r, [&](const Api::Result& result) {
         answer = result;
         if (!result.succeeded())
             return;
-        AppState::authToken = qs(result.reply["token"].get<std::string>());
+        if (const Json& token = jsonAt(result.reply, "token"); token.is_string())
+            AppState::authToken = qs(token.get<std::string>());
+        else
+            AppState::authToken.reset();
         AppState::currentUser = result.reply["user"];
     });
     if (!StandinProcess::waitFor([&] { return answer.has_value(); }, timeoutMs))

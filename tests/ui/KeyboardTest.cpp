@@ -1,3 +1,4 @@
+#include "KeyboardUse.h"
 #include "ScreenActions.h"
 #include "Wait.h"
 #include "ui/ModalLayer.h"
@@ -295,10 +296,7 @@ bool inView(QWidget* w) {
     return w && w->isVisible() && !w->visibleRegion().isEmpty();
 }
 
-bool focusInside(const QWidget* root) {
-    QWidget* w = QApplication::focusWidget();
-    return w && root->isAncestorOf(w);
-}
+using KeyboardUse::focusInside;
 
 // A busy button, a send button in flight, the login button after a refusal: disabled while it has the
 // keyboard, it keeps it (never the close icon or the control after it), takes no key meanwhile, and
