@@ -29,7 +29,7 @@ inline std::optional<QString> signInToStandin(const char* email, int timeoutMs) 
             AppState::authToken = qs(token.get<std::string>());
         else
             AppState::authToken.reset();
-        AppState::currentUser = result.reply["user"];
+        AppState::currentUser = jsonAt(result.reply, "user");
     });
     if (!StandinProcess::waitFor([&] { return answer.has_value(); }, timeoutMs))
         return QStringLiteral("no answer to the sign-in");
